@@ -1,0 +1,47 @@
+#pragma once
+
+// The constant value of a key, as evaluated at compile time from its tokens.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "zelk/macros/expr.h"
+
+namespace zelk::macros {
+
+// The 16 key kinds, in their fixed order; the variant index of
+// ParsedKey::Value is the kind.
+enum class KeyKind : std::uint8_t {
+  String, ByteString, Char,
+  I8, I16, I32, I64, I128, Isize,
+  U8, U16, U32, U64, U128, Usize,
+  Bool,
+};
+
+class ParsedKey {
+ public:
+  using Value = std::variant<std::string, std::vector<std::uint8_t>, char32_t,
+                             std::int8_t, std::int16_t, std::int32_t, std::int64_t, __int128, std::int64_t,
+                             std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t, unsigned __int128,
+                             std::uint64_t, bool>;
+
+  explicit ParsedKey(Value value) : value_(std::move(value)) {}
+
+  KeyKind kind() const { return static_cast<KeyKind>(value_.index()); }
+  const Value& value() const { return value_; }
+
+  // The key's value, or nothing when the expression is not one of the
+  // accepted constant forms. Throws shared::Panic for integer digits that do
+  // not fit the key's width.
+  static std::optional<ParsedKey> from_expr(const Expr& expr);
+
+  friend bool operator==(const ParsedKey&, const ParsedKey&) = default;
+
+ private:
+  Value value_;
+};
+
+}  // namespace zelk::macros

@@ -1,0 +1,40 @@
+#pragma once
+
+// The expression parser over token trees: finds where an expression ends and
+// builds the tree that key evaluation inspects.
+
+#include <cstdint>
+#include <string_view>
+
+#include "zelk/macros/error.h"
+#include "zelk/macros/expr.h"
+#include "zelk/macros/token.h"
+
+namespace zelk::macros {
+
+class Parser {
+ public:
+  // `input` must outlive the parser and every expression it returns.
+  Parser(const TokenStream& input, Span call_site);
+
+  Span call_site() const { return call_site_; }
+  bool at_end() const { return pos_ >= input_->size(); }
+  // The next tree, or nullptr at the end of input.
+  const TokenTree* peek() const { return at_end() ? nullptr : &(*input_)[pos_]; }
+
+  // Reads one complete expression in the form that allows struct literals.
+  Result<Expr> parse_expr();
+
+  // True when the next trees spell the operator `op` ("=>", ","), joined the
+  // way the tokenizer joins it.
+  bool peek_op(std::string_view op) const;
+  // Consumes `op` when it is next; tells whether it was.
+  bool eat_op(std::string_view op);
+
+ private:
+  const TokenStream* input_;
+  std::uint32_t pos_ = 0;
+  Span call_site_;
+};
+
+}  // namespace zelk::macros
