@@ -1,0 +1,36 @@
+#pragma once
+
+// Errors rendered the way rustc prints them:
+//
+//   error: duplicate key
+//    --> main.rs:3:5
+//     |
+//   3 |     "a" => 2,
+//     |     ^^^
+//
+// A range over several lines is drawn as rustc draws one: a line from the
+// start column down the gutter to the end column.
+
+#include <string>
+#include <string_view>
+
+#include "zelk/host/lexer.h"
+#include "zelk/host/source.h"
+#include "zelk/host/span_table.h"
+#include "zelk/macros/error.h"
+
+namespace zelk::host {
+
+// One error with its range: "error: <message>", the location of the range's
+// start, and the source lines with carets under the range (an empty range
+// gets one caret). Ends with an empty line, as rustc separates diagnostics.
+std::string render_error(const SourceFile& source, std::string_view message, ByteRange range);
+
+// Every message of a MacroError, each over its start span to its end span.
+std::string render_error(const SourceFile& source, const SpanTable& spans,
+                         const macros::MacroError& error);
+
+// A lexical error.
+std::string render_error(const SourceFile& source, const LexError& error);
+
+}  // namespace zelk::host

@@ -1,0 +1,74 @@
+#pragma once
+
+// Rust source text (edition 2021) into the library's token model, exactly as
+// the compiler hands the tokens of a macro call to a procedural macro:
+// comments dropped, doc comments turned into `#[doc = "..."]` attributes,
+// lifetimes as a joint `'` and an identifier, literals as written, and
+// punctuation joint exactly when the next character is punctuation too.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "zelk/host/source.h"
+#include "zelk/host/span_table.h"
+#include "zelk/macros/token.h"
+
+namespace zelk::host {
+
+// Groups nested deeper than this are an error at the opening delimiter that
+// reaches the limit; real code stays far below it, and it bounds every
+// recursion over a lexed tree (including its destruction).
+inline constexpr std::uint32_t kMaxGroupDepth = 256;
+
+// A lexical error: the compiler's wording where it has one, over the bytes
+// it concerns (an unterminated literal: from its start to the end of the
+// range lexed; a stray delimiter: that delimiter).
+struct LexError {
+  std::string message;
+  ByteRange range;
+};
+
+// The token stream of a range, or the first lexical error in it.
+class LexResult {
+ public:
+  LexResult(macros::TokenStream stream) : stream_(std::move(stream)) {}
+  LexResult(LexError error) : error_(std::move(error)) {}
+
+  bool ok() const { return !error_.has_value(); }
+  explicit operator bool() const { return ok(); }
+  const macros::TokenStream& stream() const& { return stream_; }
+  macros::TokenStream&& stream() && { return std::move(stream_); }
+  const LexError& error() const { return *error_; }
+
+ private:
+  macros::TokenStream stream_;
+  std::optional<LexError> error_;
+};
+
+// Lexes the bytes `range` of `source` (clamped to the text). Every token
+// span, and every group's open, close and whole span, is registered in
+// `spans`; spans of a failed lex stay registered but are unused. Every token
+// tree gets a fresh origin id, 1, 2, 3, ... in preorder (a group before its
+// contents). Never throws on any input except std::bad_alloc.
+LexResult lex(const SourceFile& source, ByteRange range, SpanTable& spans);
+
+// A whole text lexed as if it were the body of one macro call: the source
+// file, its span table (call site = the whole text) and the stream.
+struct LexedInput {
+  SourceFile source;
+  SpanTable spans;
+  macros::TokenStream stream;
+
+  // Where a span starts, and where it ends (the position just after its
+  // last character), as line and column.
+  LineColumn start(macros::Span span) const { return source.location(spans.range(span).begin); }
+  LineColumn end(macros::Span span) const { return source.location(spans.range(span).end); }
+};
+
+// For tests and tools: lexes `text` (file name `name`) as a macro input.
+// A lexical error throws std::invalid_argument with the rendered diagnostic.
+LexedInput lex_input(std::string text, std::string name = "<input>");
+
+}  // namespace zelk::host
