@@ -1,0 +1,81 @@
+#pragma once
+
+// One attempt of the hash-and-displace search under one set of key words:
+// keys go to buckets by their selector, and each bucket, largest first, takes
+// the first displacement pair (first, second) in lexicographic order that
+// sends all its keys to distinct free slots. The table has one slot per key.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "zelk/generator/fast_mod.h"
+#include "zelk/generator/free_slots.h"
+#include "zelk/generator/hash_state.h"
+#include "zelk/shared/hash.h"
+
+namespace zelk::generator {
+
+inline constexpr std::size_t KEYS_PER_BUCKET = 5;
+
+// The keys (entry indices, ascending) whose selector fell into bucket `index`.
+struct Bucket {
+  std::size_t index = 0;
+  std::vector<std::size_t> keys;
+};
+
+// Panics unless n entries fit the 32-bit slot arithmetic (n < 2^32).
+void check_entry_count(std::size_t n);
+
+class Generator {
+ public:
+  // A slot of map() that holds no entry.
+  static constexpr std::size_t EMPTY = SIZE_MAX;
+
+  // Working state for n entries (n < 2^32, else it panics); allocated once
+  // and reused by every attempt.
+  explicit Generator(std::size_t n);
+
+  // Prepares an attempt with the n words of the entries, in entry order.
+  void reset(std::span<const shared::Hashes> hashes);
+
+  // Runs the attempt: true when every bucket was placed.
+  bool try_generate_hash();
+
+  std::size_t size() const { return n_; }
+  std::size_t bucket_count() const { return disps_.size(); }
+  // Per bucket, by number: its pair; (0, 0) for one not (yet) placed.
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& disps() const { return disps_; }
+  // Per slot: the entry placed there, or EMPTY.
+  const std::vector<std::size_t>& map() const { return map_; }
+
+  // The result after a successful attempt under hash key `key`.
+  HashState state(std::uint64_t key) const;
+
+ private:
+  struct Placed {  // a key's words, copied next to its bucket's other keys
+    std::uint32_t factor;
+    std::uint32_t addend;
+    std::uint32_t entry;
+  };
+
+  bool place(std::uint32_t bucket, std::span<const Placed> keys);
+  std::uint32_t find_second(std::span<const std::uint32_t> offsets, std::uint32_t lo, std::uint32_t hi) const;
+
+  std::uint32_t n_ = 0;
+  FastMod mod_n_;
+  FastMod mod_buckets_;
+  std::vector<shared::Hashes> hashes_;
+  std::vector<std::uint32_t> bucket_of_;     // per entry
+  std::vector<std::uint32_t> bucket_start_;  // per bucket + 1: offsets into keys_
+  std::vector<std::uint32_t> order_;         // buckets with keys, in placement order
+  std::vector<Placed> keys_;                 // keys grouped by bucket, in placement order
+  std::vector<std::uint32_t> offsets_;       // scratch for one displacement
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> disps_;
+  std::vector<std::size_t> map_;
+  FreeSlots free_;
+};
+
+}  // namespace zelk::generator
