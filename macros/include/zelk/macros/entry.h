@@ -3,8 +3,13 @@
 // The four macros: one pipeline, driven by a table of declarations.
 
 #include <array>
+#include <span>
 #include <string_view>
+#include <vector>
 
+#include "zelk/generator/hash_state.h"
+#include "zelk/macros/error.h"
+#include "zelk/macros/input.h"
 #include "zelk/macros/token.h"
 
 namespace zelk::macros {
@@ -32,5 +37,24 @@ TokenStream zelk_map(const TokenStream& input, Span call_site);
 TokenStream zelk_set(const TokenStream& input, Span call_site);
 TokenStream zelk_ordered_map(const TokenStream& input, Span call_site);
 TokenStream zelk_ordered_set(const TokenStream& input, Span call_site);
+
+// The steps of expand(), for tools that time or inspect them: read_input,
+// then generator::generate_hash over the entries, then emit.
+
+// The entries of a map or set input (keys evaluated, duplicates rejected).
+// The entries point into `input`, which must outlive them.
+Result<std::vector<Entry>> read_input(const MacroDecl& decl, const TokenStream& input, Span call_site);
+
+// The emitter's expression, wrapped for the set macros.
+TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state,
+                 Span call_site);
+
+// `::core::compile_error! { "message" }` for every message, in order: the
+// tokens at the message's start span, the braces and the text at its end
+// span, so that the compiler reports the error over that range.
+TokenStream compile_errors(const MacroError& error);
+
+// `zelk::Set { map: <map expression> }` (or OrderedSet).
+TokenStream wrap_set(std::string_view wrapper, TokenStream map_expression, Span call_site);
 
 }  // namespace zelk::macros
