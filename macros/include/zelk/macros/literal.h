@@ -1,0 +1,61 @@
+#pragma once
+
+// Decoding of a literal token's text under Rust's lexical rules: its form,
+// its value and its suffix. Odd text is never an error here: whatever the
+// decoder cannot read as a well-formed literal comes back Unclassified.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelk::macros {
+
+enum class LiteralForm : std::uint8_t {
+  String,        // "..", r#".."#
+  ByteString,    // b"..", br".."
+  CString,       // c"..", cr".."
+  Byte,          // b'a'
+  Char,          // 'a'
+  Integer,       // 5, 0xffu8, 1_000i32
+  Float,         // 1.0, 1e5, 1f32
+  Bool,          // true, false
+  Unclassified,  // anything else
+};
+
+struct DecodedLiteral {
+  LiteralForm form = LiteralForm::Unclassified;
+  std::string text;                 // String: the decoded text, UTF-8
+  std::vector<std::uint8_t> bytes;  // ByteString, CString (no terminator)
+  char32_t scalar = 0;              // Char
+  std::uint8_t byte = 0;            // Byte
+  bool truth = false;               // Bool
+  // Integer: the value in decimal digits, radix and `_` resolved, without
+  // leading zeros; a '-' that the token itself carries stays in front.
+  std::string digits;
+  // The identifier written right after the literal, empty when there is
+  // none; for a Float, also the text after its digits.
+  std::string suffix;
+};
+
+// Reads one literal token's text ("true" and "false" included). Never throws
+// except std::bad_alloc.
+DecodedLiteral decode_literal(std::string_view text);
+
+// The outcome of reading decimal digits as an unsigned integer of a given
+// width, with the failure kinds of Rust's `from_str` for integers.
+enum class IntParseError : std::uint8_t { None, Empty, InvalidDigit, PosOverflow };
+
+struct UnsignedParse {
+  unsigned __int128 value = 0;
+  IntParseError error = IntParseError::None;
+};
+
+// Parses `digits` the way `uN::from_str` does for N = `width` (8 to 128): an
+// optional '+', then decimal digits only; 0 to 2^width - 1.
+UnsignedParse parse_unsigned(std::string_view digits, unsigned width);
+
+// Rust's description of a failure ("number too large to fit in target type").
+std::string_view describe(IntParseError error);
+
+}  // namespace zelk::macros

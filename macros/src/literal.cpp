@@ -1,0 +1,456 @@
+#include "zelk/macros/literal.h"
+
+#include <algorithm>
+
+namespace zelk::macros {
+namespace {
+
+// What a quoted body may hold, per literal kind.
+enum class Mode : std::uint8_t { Char, Byte, Str, ByteStr, CStr, RawStr, RawByteStr, RawCStr };
+
+bool is_raw(Mode m) { return m == Mode::RawStr || m == Mode::RawByteStr || m == Mode::RawCStr; }
+bool is_single(Mode m) { return m == Mode::Char || m == Mode::Byte; }
+// Byte kinds hold ASCII characters only and know no `\u{..}`.
+bool is_bytes(Mode m) { return m == Mode::Byte || m == Mode::ByteStr || m == Mode::RawByteStr; }
+// `\x` may go above 0x7F where the value is bytes rather than text.
+bool allows_high_bytes(Mode m) { return m == Mode::Byte || m == Mode::ByteStr || m == Mode::CStr; }
+bool is_c(Mode m) { return m == Mode::CStr || m == Mode::RawCStr; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+unsigned hex_value(char c) {
+  if (is_digit(c)) return static_cast<unsigned>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+  return static_cast<unsigned>(c - 'A' + 10);
+}
+
+// Identifier characters, with every non-ASCII byte let through: the host's
+// lexer has already decided what an identifier is.
+bool is_id_start(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+bool is_id_continue(char c) { return is_id_start(c) || is_digit(c); }
+
+// A suffix is an identifier directly after the literal, or nothing.
+bool valid_suffix(std::string_view s) {
+  if (s.empty()) return true;
+  if (!is_id_start(s[0])) return false;
+  return std::all_of(s.begin() + 1, s.end(), is_id_continue);
+}
+
+// Length of the well-formed UTF-8 sequence at s[i] and its scalar value;
+// length 0 for a malformed one.
+std::size_t utf8_at(std::string_view s, std::size_t i, char32_t& out) {
+  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  unsigned char c = b(0);
+  std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+  if (len == 0 || i + len > s.size()) return 0;
+  char32_t v = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+  for (std::size_t k = 1; k < len; ++k) {
+    if ((b(k) & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (b(k) & 0x3F);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (v < kMin[len] || (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF) return 0;
+  out = v;
+  return len;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// `\u{...}` after the "\u": reads up to the closing brace at s[i..].
+bool scan_unicode(std::string_view s, std::size_t& i, char32_t& out) {
+  // The braces are required.
+  if (i >= s.size() || s[i] != '{') return false;
+  ++i;
+  // The first character must be a digit: not `_`, not the closing brace.
+  if (i >= s.size() || !is_hex_digit(s[i])) return false;
+  std::uint32_t value = 0;
+  unsigned n_digits = 0;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '_') continue;
+    if (c == '}') {
+      ++i;
+      // At most six digits, and the value must be a Unicode scalar value.
+      if (n_digits > 6 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+      out = value;
+      return true;
+    }
+    if (!is_hex_digit(c)) return false;
+    if (++n_digits <= 6) value = value * 16 + hex_value(c);
+  }
+  return false;  // unclosed
+}
+
+// Resolves the escapes of a literal's body into `out` (UTF-8 text, or bytes
+// for the byte kinds). False where the compiler would reject the body.
+bool unescape(std::string_view s, Mode mode, std::string& out) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    char c = s[i];
+    if (c == '\\' && !is_raw(mode)) {
+      // A backslash must escape something.
+      if (i + 1 == s.size()) return false;
+      char e = s[i + 1];
+      if (e == '\n' && !is_single(mode)) {
+        // Line continuation: the newline and the whitespace after it vanish.
+        i += 1;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+        continue;
+      }
+      i += 2;
+      switch (e) {
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case '\\': out += '\\'; break;
+        case '0': out += '\0'; break;
+        case '\'': out += '\''; break;
+        case '"': out += '"'; break;
+        case 'x': {
+          // Exactly two hex digits; above 0x7F only where the value is bytes.
+          if (i + 2 > s.size() || !is_hex_digit(s[i]) || !is_hex_digit(s[i + 1])) return false;
+          unsigned v = hex_value(s[i]) * 16 + hex_value(s[i + 1]);
+          if (v > 0x7F && !allows_high_bytes(mode)) return false;
+          out += static_cast<char>(v);
+          i += 2;
+          break;
+        }
+        case 'u': {
+          char32_t v = 0;
+          if (!scan_unicode(s, i, v)) return false;
+          // Byte kinds have no Unicode escapes.
+          if (is_bytes(mode)) return false;
+          append_utf8(out, v);
+          break;
+        }
+        default:
+          return false;  // unknown escape
+      }
+      continue;
+    }
+    // A carriage return not followed by a newline is rejected everywhere.
+    if (c == '\r') return false;
+    // Character and byte literals must escape these.
+    if (is_single(mode) && (c == '\n' || c == '\t' || c == '\'')) return false;
+    char32_t scalar = 0;
+    std::size_t len = utf8_at(s, i, scalar);
+    if (len == 0) return false;
+    // Byte kinds hold ASCII characters only.
+    if (is_bytes(mode) && scalar > 0x7F) return false;
+    out.append(s.substr(i, len));
+    i += len;
+  }
+  // C strings cannot hold the terminator themselves.
+  if (is_c(mode) && out.find('\0') != std::string::npos) return false;
+  return true;
+}
+
+// End of a quoted body: the first `quote` not escaped by a backslash.
+std::size_t find_closing(std::string_view s, std::size_t i, char quote) {
+  while (i < s.size()) {
+    if (s[i] == '\\') {
+      i += 2;
+    } else if (s[i] == quote) {
+      return i;
+    } else {
+      ++i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+LiteralForm form_of(Mode mode) {
+  switch (mode) {
+    case Mode::Char: return LiteralForm::Char;
+    case Mode::Byte: return LiteralForm::Byte;
+    case Mode::Str: case Mode::RawStr: return LiteralForm::String;
+    case Mode::ByteStr: case Mode::RawByteStr: return LiteralForm::ByteString;
+    case Mode::CStr: case Mode::RawCStr: return LiteralForm::CString;
+  }
+  return LiteralForm::Unclassified;
+}
+
+// Fills `lit` from a decoded body; false when the body does not fit the kind.
+bool finish(DecodedLiteral& lit, Mode mode, std::string body) {
+  switch (form_of(mode)) {
+    case LiteralForm::String:
+      lit.text = std::move(body);
+      break;
+    case LiteralForm::ByteString:
+    case LiteralForm::CString:
+      lit.bytes.assign(body.begin(), body.end());
+      break;
+    case LiteralForm::Byte:
+      // Exactly one byte.
+      if (body.size() != 1) return false;
+      lit.byte = static_cast<std::uint8_t>(body[0]);
+      break;
+    case LiteralForm::Char: {
+      // Exactly one character.
+      char32_t c = 0;
+      if (body.empty() || utf8_at(body, 0, c) != body.size()) return false;
+      lit.scalar = c;
+      break;
+    }
+    default:
+      return false;
+  }
+  lit.form = form_of(mode);
+  return true;
+}
+
+// A quoted literal whose opening quote is at t[open].
+DecodedLiteral decode_quoted(std::string_view t, std::size_t open, Mode mode) {
+  DecodedLiteral lit;
+  char quote = t[open];
+  std::size_t close = find_closing(t, open + 1, quote);
+  if (close == std::string_view::npos) return lit;  // unterminated
+  std::string_view suffix = t.substr(close + 1);
+  if (!valid_suffix(suffix)) return lit;
+  std::string body;
+  if (!unescape(t.substr(open + 1, close - open - 1), mode, body)) return lit;
+  if (!finish(lit, mode, std::move(body))) return DecodedLiteral{};
+  lit.suffix = suffix;
+  return lit;
+}
+
+// A raw string whose `#`s (or quote) start at t[i]: taken as written.
+DecodedLiteral decode_raw(std::string_view t, std::size_t i, Mode mode) {
+  DecodedLiteral lit;
+  std::size_t hashes = 0;
+  while (i < t.size() && t[i] == '#') ++i, ++hashes;
+  // The compiler allows up to 255 `#`, and the quote must follow them.
+  if (hashes > 255 || i >= t.size() || t[i] != '"') return lit;
+  std::size_t content = i + 1;
+  std::string terminator = "\"" + std::string(hashes, '#');
+  std::size_t close = t.find(terminator, content);
+  if (close == std::string_view::npos) return lit;  // unterminated
+  std::string_view suffix = t.substr(close + terminator.size());
+  if (!valid_suffix(suffix)) return lit;
+  std::string body;
+  if (!unescape(t.substr(content, close - content), mode, body)) return lit;
+  if (!finish(lit, mode, std::move(body))) return DecodedLiteral{};
+  lit.suffix = suffix;
+  return lit;
+}
+
+// Digits of `radix` (underscores among them) as decimal digits without
+// leading zeros, however many there are.
+std::string to_decimal(std::string_view written, unsigned radix) {
+  std::string out;
+  if (radix == 10) {
+    for (char c : written) {
+      if (c == '_' || (c == '0' && out.empty())) continue;
+      out += c;
+    }
+    return out.empty() ? "0" : out;
+  }
+  constexpr std::uint32_t kBase = 1'000'000'000;
+  std::vector<std::uint32_t> limbs;  // little-endian, base 10^9
+  for (char c : written) {
+    if (c == '_') continue;
+    std::uint64_t carry = hex_value(c);
+    for (std::uint32_t& limb : limbs) {
+      std::uint64_t v = std::uint64_t{limb} * radix + carry;
+      limb = static_cast<std::uint32_t>(v % kBase);
+      carry = v / kBase;
+    }
+    if (carry != 0) limbs.push_back(static_cast<std::uint32_t>(carry));
+  }
+  if (limbs.empty()) return "0";
+  out = std::to_string(limbs.back());
+  for (std::size_t k = limbs.size() - 1; k-- > 0;) {
+    std::string part = std::to_string(limbs[k]);
+    out.append(9 - part.size(), '0');
+    out += part;
+  }
+  return out;
+}
+
+// `[0-9_]*` from t[i]; tells whether a digit was among them.
+bool eat_decimal(std::string_view t, std::size_t& i) {
+  bool any = false;
+  for (; i < t.size() && (is_digit(t[i]) || t[i] == '_'); ++i) any |= is_digit(t[i]);
+  return any;
+}
+
+bool is_float_suffix(std::string_view s) { return s == "f16" || s == "f32" || s == "f64" || s == "f128"; }
+
+// An integer or float literal, as the compiler's lexer splits it; `t` may
+// start with a '-' (a literal built by another macro).
+DecodedLiteral decode_number(std::string_view t) {
+  DecodedLiteral lit;
+  std::size_t i = t[0] == '-' ? 1 : 0;
+  if (i >= t.size() || !is_digit(t[i])) return lit;
+  unsigned radix = 10;
+  if (t[i] == '0' && i + 1 < t.size() && (t[i + 1] == 'b' || t[i + 1] == 'o' || t[i + 1] == 'x')) {
+    radix = t[i + 1] == 'b' ? 2 : t[i + 1] == 'o' ? 8 : 16;
+    i += 2;
+  }
+  std::size_t digits_begin = i;
+  bool any_digit = false;
+  if (radix == 16) {
+    for (; i < t.size() && (is_hex_digit(t[i]) || t[i] == '_'); ++i) any_digit |= t[i] != '_';
+  } else {
+    // Binary and octal literals take every decimal digit; the wrong ones are
+    // rejected below, as the compiler does.
+    any_digit = eat_decimal(t, i);
+  }
+  std::size_t digits_end = i;
+  // A radix prefix needs at least one digit.
+  if (!any_digit) return lit;
+
+  bool is_float = false;
+  if (i < t.size() && t[i] == '.' && !(i + 1 < t.size() && (t[i + 1] == '.' || is_id_start(t[i + 1])))) {
+    is_float = true;
+    ++i;
+    if (i < t.size() && is_digit(t[i])) {
+      eat_decimal(t, i);
+      if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        // An exponent needs a digit.
+        if (!eat_decimal(t, i)) return lit;
+      }
+    }
+  } else if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    is_float = true;
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (!eat_decimal(t, i)) return lit;
+  }
+  std::string_view suffix = t.substr(i);
+  if (!valid_suffix(suffix)) return lit;
+  if (is_float || is_float_suffix(suffix)) {
+    // Floats are decimal only.
+    if (radix != 10) return lit;
+    lit.form = LiteralForm::Float;
+    lit.suffix = suffix;
+    return lit;
+  }
+  std::string_view written = t.substr(digits_begin, digits_end - digits_begin);
+  // Binary and octal digits must be below the radix.
+  if (radix < 10 && std::any_of(written.begin(), written.end(),
+                                [&](char c) { return c != '_' && hex_value(c) >= radix; })) {
+    return lit;
+  }
+  lit.form = LiteralForm::Integer;
+  // The sign stays in front of the digits; reading them decides its fate.
+  lit.digits = t[0] == '-' ? std::string(1, '-') : std::string();
+  lit.digits += to_decimal(written, radix);
+  lit.suffix = suffix;
+  return lit;
+}
+
+// The compiler reads source with every CRLF turned into LF, so a literal's
+// text is decoded as it would have seen it.
+std::string normalize_newlines(std::string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') continue;
+    out += t[i];
+  }
+  return out;
+}
+
+DecodedLiteral decode(std::string_view t) {
+  if (t.empty()) return {};
+  if (t == "true" || t == "false") {
+    DecodedLiteral lit;
+    lit.form = LiteralForm::Bool;
+    lit.truth = t == "true";
+    return lit;
+  }
+  char c0 = t[0];
+  char c1 = t.size() > 1 ? t[1] : '\0';
+  switch (c0) {
+    case '"': return decode_quoted(t, 0, Mode::Str);
+    case '\'': return decode_quoted(t, 0, Mode::Char);
+    case 'b':
+      if (c1 == '"') return decode_quoted(t, 1, Mode::ByteStr);
+      if (c1 == '\'') return decode_quoted(t, 1, Mode::Byte);
+      if (c1 == 'r') return decode_raw(t, 2, Mode::RawByteStr);
+      return {};
+    case 'c':
+      if (c1 == '"') return decode_quoted(t, 1, Mode::CStr);
+      if (c1 == 'r') return decode_raw(t, 2, Mode::RawCStr);
+      return {};
+    case 'r':
+      if (c1 == '"' || c1 == '#') return decode_raw(t, 1, Mode::RawStr);
+      return {};
+    default:
+      if (c0 == '-' || is_digit(c0)) return decode_number(t);
+      return {};
+  }
+}
+
+}  // namespace
+
+DecodedLiteral decode_literal(std::string_view text) {
+  if (text.find('\r') != std::string_view::npos) return decode(normalize_newlines(text));
+  return decode(text);
+}
+
+UnsignedParse parse_unsigned(std::string_view digits, unsigned width) {
+  UnsignedParse r;
+  if (digits.empty()) {
+    r.error = IntParseError::Empty;
+    return r;
+  }
+  // A sign on its own is not a number; '+' is accepted, '-' is an invalid
+  // digit for an unsigned type.
+  if ((digits[0] == '+' || digits[0] == '-') && digits.size() == 1) {
+    r.error = IntParseError::InvalidDigit;
+    return r;
+  }
+  if (digits[0] == '+') digits.remove_prefix(1);
+  const unsigned __int128 max = width >= 128 ? ~static_cast<unsigned __int128>(0)
+                                             : (static_cast<unsigned __int128>(1) << width) - 1;
+  unsigned __int128 value = 0;
+  for (char c : digits) {
+    if (!is_digit(c)) {
+      r.error = IntParseError::InvalidDigit;
+      return r;
+    }
+    unsigned d = static_cast<unsigned>(c - '0');
+    if (value > (max - d) / 10) {
+      r.error = IntParseError::PosOverflow;
+      return r;
+    }
+    value = value * 10 + d;
+  }
+  r.value = value;
+  return r;
+}
+
+std::string_view describe(IntParseError error) {
+  switch (error) {
+    case IntParseError::None: return "";
+    case IntParseError::Empty: return "cannot parse integer from empty string";
+    case IntParseError::InvalidDigit: return "invalid digit found in string";
+    case IntParseError::PosOverflow: return "number too large to fit in target type";
+  }
+  return "";
+}
+
+}  // namespace zelk::macros
