@@ -1,0 +1,67 @@
+//! Static lookup tables built at compile time.
+//!
+//! The macros `zelk_map!`, `zelk_set!`, `zelk_ordered_map!` and
+//! `zelk_ordered_set!` (crate `zelk_macros`, re-exported here with the
+//! feature `macros`) evaluate the keys of a table written in the program,
+//! search a minimal perfect hash over them and expand to a struct literal of
+//! one of this crate's four types: [`Map`], [`Set`], [`OrderedMap`] and
+//! [`OrderedSet`]. The tables are plain static data: nothing is computed or
+//! allocated when the program starts, and a lookup hashes the key once and
+//! compares it with the single entry that can hold it.
+//!
+//! Keys can be string slices, byte strings (`&'static [u8]` or `[u8; N]`),
+//! `char`, any integer type and `bool`. Lookups take a borrowed form of the
+//! key type, as with std's `HashMap`: a `&str` for `&'static str` keys, a
+//! `&[u8]` for byte-string keys.
+//!
+//! ```
+//! # #[cfg(feature = "macros")] {
+//! use zelk::zelk_map;
+//!
+//! static MEDIA: zelk::Map<&'static str, &'static str> = zelk_map! {
+//!     "png" => "image/png",
+//!     "txt" => "text/plain",
+//! };
+//! assert_eq!(MEDIA.get("png"), Some(&"image/png"));
+//! assert_eq!(MEDIA.get("gif"), None);
+//! # }
+//! ```
+//!
+//! The same table written out as the macro expands it (the fields are hidden
+//! from these pages; they belong to the macros):
+//!
+//! ```
+//! static M: zelk::Map<&'static str, u32> = zelk::Map {
+//!     key: 12913932095322966823,
+//!     disps: &[(0, 0)],
+//!     entries: &[("b", 2), ("a", 1)],
+//! };
+//! assert_eq!(M.get("a"), Some(&1));
+//! assert_eq!(M.get("c"), None);
+//! ```
+//!
+//! The hash contract that the tables follow is public too ([`hash`],
+//! [`displace`], [`ZelkHash`]), for programs that check or build tables.
+
+#![no_std]
+#![forbid(unsafe_code)]
+#![warn(missing_docs)]
+
+mod hash;
+mod iter;
+mod map;
+mod ordered_map;
+mod ordered_set;
+mod set;
+mod sip;
+
+pub use crate::hash::{displace, hash, Hashes, ZelkHash};
+pub use crate::iter::{Iter, Keys, SetIter, Values};
+pub use crate::map::Map;
+pub use crate::ordered_map::OrderedMap;
+pub use crate::ordered_set::OrderedSet;
+pub use crate::set::Set;
+pub use crate::sip::{SipHasher, SipHasher13};
+
+#[cfg(feature = "macros")]
+pub use zelk_macros::{zelk_map, zelk_ordered_map, zelk_ordered_set, zelk_set};

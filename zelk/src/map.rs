@@ -1,0 +1,266 @@
+//! `Map`: the table of `zelk_map!`, entries in slot order.
+
+use core::borrow::Borrow;
+use core::fmt;
+use core::ops::Index;
+
+use crate::hash::{hash, slot, ZelkHash};
+use crate::iter::{Iter, Keys, Values};
+
+/// A static map built at compile time by `zelk_map!`, with a minimal perfect
+/// hash over its keys: a lookup hashes the key once and compares it with the
+/// one entry that can hold it.
+///
+/// Iteration visits the entries in the table's own (slot) order; use
+/// [`OrderedMap`](crate::OrderedMap) to keep the order of writing.
+///
+/// The fields are set by the macro and are not part of the interface.
+///
+/// # Example
+///
+/// ```
+/// // What `zelk_map! { "a" => 1, "b" => 2 }` expands to.
+/// static M: zelk::Map<&'static str, u32> = zelk::Map {
+///     key: 12913932095322966823,
+///     disps: &[(0, 0)],
+///     entries: &[("b", 2), ("a", 1)],
+/// };
+///
+/// assert_eq!(M.get("a"), Some(&1));
+/// assert_eq!(M["b"], 2);
+/// assert!(!M.contains_key("c"));
+/// assert_eq!(M.len(), 2);
+/// ```
+pub struct Map<K: 'static, V: 'static> {
+    #[doc(hidden)]
+    pub key: u64,
+    #[doc(hidden)]
+    pub disps: &'static [(u32, u32)],
+    #[doc(hidden)]
+    pub entries: &'static [(K, V)],
+}
+
+impl<K, V> Map<K, V> {
+    /// The number of entries.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// static M: zelk::Map<char, u8> = zelk::Map { key: 0, disps: &[(0, 0)], entries: &[('x', 1)] };
+    /// assert_eq!(M.len(), 1);
+    /// ```
+    #[inline]
+    #[must_use]
+    pub const fn len(&self) -> usize {
+        self.entries.len()
+    }
+
+    /// Whether the map has no entries.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// const EMPTY: zelk::Map<u32, ()> = zelk::Map { key: 0, disps: &[], entries: &[] };
+    /// assert!(EMPTY.is_empty());
+    /// assert_eq!(EMPTY.get(&5), None);
+    /// ```
+    #[inline]
+    #[must_use]
+    pub const fn is_empty(&self) -> bool {
+        self.entries.is_empty()
+    }
+
+    /// The value of `key`, if the map holds it.
+    ///
+    /// The key is given in a borrowed form of the key type: a `&str` for
+    /// `&'static str` keys, a `&[u8]` for byte-string keys.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// static M: zelk::Map<&'static [u8], u32> = zelk::Map {
+    ///     key: 12913932095322966823,
+    ///     disps: &[(0, 0)],
+    ///     entries: &[(b"b", 2), (b"a", 1)],
+    /// };
+    /// assert_eq!(M.get(&b"a"[..]), Some(&1));
+    /// assert_eq!(M.get(b"b".as_slice()), Some(&2));
+    /// assert_eq!(M.get(&b"c"[..]), None);
+    /// ```
+    #[inline]
+    pub fn get<Q>(&self, key: &Q) -> Option<&'static V>
+    where
+        K: Borrow<Q>,
+        Q: ?Sized + ZelkHash + Eq,
+    {
+        self.find(key).map(|(_, v)| v)
+    }
+
+    /// The stored key and the value of `key`, if the map holds it.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// static M: zelk::Map<&'static str, u32> = zelk::Map {
+    ///     key: 12913932095322966823,
+    ///     disps: &[(0, 0)],
+    ///     entries: &[("b", 2), ("a", 1)],
+    /// };
+    /// assert_eq!(M.get_key_value("a"), Some((&"a", &1)));
+    /// ```
+    #[inline]
+    pub fn get_key_value<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
+    where
+        K: Borrow<Q>,
+        Q: ?Sized + ZelkHash + Eq,
+    {
+        self.find(key).map(|(k, v)| (k, v))
+    }
+
+    /// The same as [`get_key_value`](Self::get_key_value).
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// static M: zelk::Map<u64, &'static str> = zelk::Map { key: 3, disps: &[(0, 0)], entries: &[(9, "nine")] };
+    /// assert_eq!(M.get_entry(&9), Some((&9, &"nine")));
+    /// ```
+    #[inline]
+    pub fn get_entry<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
+    where
+        K: Borrow<Q>,
+        Q: ?Sized + ZelkHash + Eq,
+    {
+        self.get_key_value(key)
+    }
+
+    /// Whether the map holds `key`.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// static M: zelk::Map<i8, ()> = zelk::Map { key: 0, disps: &[(0, 0)], entries: &[(-1, ())] };
+    /// assert!(M.contains_key(&-1));
+    /// assert!(!M.contains_key(&1));
+    /// ```
+    #[inline]
+    pub fn contains_key<Q>(&self, key: &Q) -> bool
+    where
+        K: Borrow<Q>,
+        Q: ?Sized + ZelkHash + Eq,
+    {
+        self.find(key).is_some()
+    }
+
+    /// An iterator over the entries, in the table's slot order.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// static M: zelk::Map<&'static str, u32> = zelk::Map {
+    ///     key: 12913932095322966823,
+    ///     disps: &[(0, 0)],
+    ///     entries: &[("b", 2), ("a", 1)],
+    /// };
+    /// let sum: u32 = M.iter().map(|(_, v)| v).sum();
+    /// assert_eq!(sum, 3);
+    /// ```
+    #[inline]
+    pub fn iter(&self) -> Iter<'static, K, V> {
+        Iter::new(self.entries)
+    }
+
+    /// An iterator over the keys, in the table's slot order.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// static M: zelk::Map<&'static str, u32> = zelk::Map {
+    ///     key: 12913932095322966823,
+    ///     disps: &[(0, 0)],
+    ///     entries: &[("b", 2), ("a", 1)],
+    /// };
+    /// let mut keys: Vec<_> = M.keys().copied().collect();
+    /// keys.sort();
+    /// assert_eq!(keys, ["a", "b"]);
+    /// ```
+    #[inline]
+    pub fn keys(&self) -> Keys<'static, K, V> {
+        Keys::new(self.entries)
+    }
+
+    /// An iterator over the values, in the table's slot order.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// static M: zelk::Map<bool, &'static str> = zelk::Map { key: 1, disps: &[(0, 0)], entries: &[(true, "yes")] };
+    /// assert_eq!(M.values().collect::<Vec<_>>(), [&"yes"]);
+    /// ```
+    #[inline]
+    pub fn values(&self) -> Values<'static, K, V> {
+        Values::new(self.entries)
+    }
+
+    #[inline]
+    fn find<Q>(&self, key: &Q) -> Option<&'static (K, V)>
+    where
+        K: Borrow<Q>,
+        Q: ?Sized + ZelkHash + Eq,
+    {
+        let entries: &'static [(K, V)] = self.entries;
+        let s = slot(hash(key, self.key), self.disps, entries.len())?;
+        let entry = entries.get(s)?;
+        if entry.0.borrow() == key {
+            Some(entry)
+        } else {
+            None
+        }
+    }
+}
+
+impl<K, V> Clone for Map<K, V> {
+    #[inline]
+    fn clone(&self) -> Self {
+        *self
+    }
+}
+
+impl<K, V> Copy for Map<K, V> {}
+
+impl<'a, K, V> IntoIterator for &'a Map<K, V> {
+    type Item = (&'a K, &'a V);
+    type IntoIter = Iter<'a, K, V>;
+
+    #[inline]
+    fn into_iter(self) -> Iter<'a, K, V> {
+        self.iter()
+    }
+}
+
+impl<K, V, Q> Index<&Q> for Map<K, V>
+where
+    K: Borrow<Q>,
+    Q: ?Sized + ZelkHash + Eq,
+{
+    type Output = V;
+
+    /// The value of `key`.
+    ///
+    /// # Panics
+    ///
+    /// When the map does not hold `key`.
+    #[inline]
+    fn index(&self, key: &Q) -> &V {
+        match self.get(key) {
+            Some(value) => value,
+            None => panic!("zelk::Map: key not found"),
+        }
+    }
+}
+
+impl<K: fmt::Debug, V: fmt::Debug> fmt::Debug for Map<K, V> {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        f.debug_map().entries(self.iter()).finish()
+    }
+}
