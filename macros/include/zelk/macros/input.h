@@ -36,4 +36,14 @@ struct Set {
 // "duplicate key" at the first key equal to an earlier one.
 Status check_duplicates(const std::vector<Entry>& entries);
 
+// A key hashes as its constant, an entry as its key: values never take part.
+template <class Sink>
+void zelk_hash(const Key& key, Sink& sink) {
+  zelk_hash(key.constant, sink);
+}
+template <class Sink>
+void zelk_hash(const Entry& entry, Sink& sink) {
+  zelk_hash(entry.key, sink);
+}
+
 }  // namespace zelk::macros

@@ -4,11 +4,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "zelk/macros/expr.h"
+#include "zelk/shared/encoding.h"
 
 namespace zelk::macros {
 
@@ -36,6 +40,11 @@ class ParsedKey {
   // The key's value, or nothing when the expression is not one of the
   // accepted constant forms. Throws shared::Panic for integer digits that do
   // not fit the key's width.
+  //
+  // A negation keeps a negative operand as it is (so -128i8, whose literal
+  // already reads as -128, stays -128), except where the operand is itself a
+  // negation: there it negates for real, as the compiler will when it
+  // evaluates the emitted key, and a negation that would overflow is absent.
   static std::optional<ParsedKey> from_expr(const Expr& expr);
 
   friend bool operator==(const ParsedKey&, const ParsedKey&) = default;
@@ -43,5 +52,24 @@ class ParsedKey {
  private:
   Value value_;
 };
+
+// Feeds the held value's encoding; the kind itself is never fed.
+template <class Sink>
+void zelk_hash(const ParsedKey& key, Sink& sink) {
+  std::visit(
+      [&](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::string>) {
+          shared::zelk_hash(std::string_view(v), sink);
+        } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
+          shared::zelk_hash(std::span<const std::uint8_t>(v), sink);
+        } else if constexpr (std::is_same_v<V, char32_t>) {
+          shared::zelk_hash(static_cast<std::uint32_t>(v), sink);
+        } else {
+          shared::zelk_hash(v, sink);
+        }
+      },
+      key.value());
+}
 
 }  // namespace zelk::macros

@@ -1,0 +1,135 @@
+#include "zelk/macros/input.h"
+
+#include <functional>
+#include <memory>
+#include <unordered_set>
+
+namespace zelk::macros {
+namespace {
+
+// Where an "expected `..`" error points: the token found (a group at its
+// opening delimiter), or the call site when the input has ended.
+Span found_span(const Parser& parser) {
+  const TokenTree* next = parser.peek();
+  return next != nullptr ? next->error_span() : parser.call_site();
+}
+
+// The value of a set entry: `()` of the library's own, at the call site.
+Expr unit_value(Span call_site) {
+  auto stream = std::make_shared<TokenStream>();
+  stream->push_back(TokenTree::group(Delimiter::Parenthesis, {}, call_site));
+  Expr unit;
+  unit.kind = ExprKind::Tuple;
+  unit.stream = stream.get();
+  unit.begin = 0;
+  unit.end = 1;
+  unit.owned = std::move(stream);
+  return unit;
+}
+
+// Items separated by ",", with an optional trailing ","; `read` reads one
+// item and appends it.
+template <class Read>
+Status read_list(Parser& parser, Read read) {
+  while (!parser.at_end()) {
+    if (Status item = read(); !item) return std::move(item).error();
+    if (parser.at_end()) break;
+    if (!parser.eat_op(",")) return MacroError::at(found_span(parser), "expected `,`");
+  }
+  return success();
+}
+
+std::uint64_t mix(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ULL;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+// Hash of kind and value together, agreeing with ParsedKey's equality. It
+// lives only inside the duplicate check.
+struct IdentityHash {
+  std::size_t operator()(const ParsedKey* key) const {
+    const std::uint64_t kind = static_cast<std::uint64_t>(key->kind()) * 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::size_t>(std::visit(
+        [&](const auto& v) -> std::uint64_t {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, std::string>) {
+            return mix(kind ^ std::hash<std::string_view>{}(v));
+          } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
+            std::string_view bytes(reinterpret_cast<const char*>(v.data()), v.size());
+            return mix(kind ^ std::hash<std::string_view>{}(bytes));
+          } else {
+            const auto bits = static_cast<unsigned __int128>(v);
+            return mix(kind ^ static_cast<std::uint64_t>(bits) ^ mix(static_cast<std::uint64_t>(bits >> 64)));
+          }
+        },
+        key->value()));
+  }
+};
+
+struct IdentityEqual {
+  bool operator()(const ParsedKey* a, const ParsedKey* b) const { return *a == *b; }
+};
+
+}  // namespace
+
+Result<Key> Key::parse(Parser& parser) {
+  Result<Expr> expression = parser.parse_expr();
+  if (!expression) return std::move(expression).error();
+  // Evaluated at once, before anything after the key is read, so that a key
+  // that cannot be evaluated is what gets reported.
+  std::optional<ParsedKey> constant = ParsedKey::from_expr(*expression);
+  if (!constant) return MacroError::spanning(*expression, "unsupported key expression");
+  return Key{std::move(*constant), std::move(expression).value()};
+}
+
+Result<Entry> Entry::parse(Parser& parser) {
+  Result<Key> key = Key::parse(parser);
+  if (!key) return std::move(key).error();
+  if (!parser.eat_op("=>")) return MacroError::at(found_span(parser), "expected `=>`");
+  Result<Expr> value = parser.parse_expr();
+  if (!value) return std::move(value).error();
+  return Entry{std::move(key).value(), std::move(value).value()};
+}
+
+Result<Map> Map::parse(Parser& parser) {
+  Map map;
+  Status read = read_list(parser, [&]() -> Status {
+    Result<Entry> entry = Entry::parse(parser);
+    if (!entry) return std::move(entry).error();
+    map.entries.push_back(std::move(entry).value());
+    return success();
+  });
+  if (!read) return std::move(read).error();
+  if (Status distinct = check_duplicates(map.entries); !distinct) return std::move(distinct).error();
+  return map;
+}
+
+Result<Set> Set::parse(Parser& parser) {
+  Set set;
+  Status read = read_list(parser, [&]() -> Status {
+    Result<Key> key = Key::parse(parser);
+    if (!key) return std::move(key).error();
+    set.entries.push_back(Entry{std::move(key).value(), unit_value(parser.call_site())});
+    return success();
+  });
+  if (!read) return std::move(read).error();
+  if (Status distinct = check_duplicates(set.entries); !distinct) return std::move(distinct).error();
+  return set;
+}
+
+Status check_duplicates(const std::vector<Entry>& entries) {
+  // Pointers to the constants: one insertion per entry, no key copied.
+  std::unordered_set<const ParsedKey*, IdentityHash, IdentityEqual> seen;
+  seen.reserve(entries.size());
+  for (const Entry& entry : entries) {
+    if (!seen.insert(&entry.key.constant).second) {
+      return MacroError::spanning(entry.key.expression, "duplicate key");
+    }
+  }
+  return success();
+}
+
+}  // namespace zelk::macros

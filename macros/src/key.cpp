@@ -1,0 +1,178 @@
+#include "zelk/macros/key.h"
+
+#include <limits>
+
+#include "zelk/macros/literal.h"
+#include "zelk/shared/panic.h"
+
+namespace zelk::macros {
+namespace {
+
+using Value = ParsedKey::Value;
+
+template <std::size_t I, class T>
+ParsedKey make(T v) {
+  return ParsedKey(Value(std::in_place_index<I>, static_cast<std::variant_alternative_t<I, Value>>(v)));
+}
+
+// The value of digits that must fit `width` bits; a stop of the invocation
+// when they do not, worded as the integer parser of Rust words it.
+unsigned __int128 read_digits(const DecodedLiteral& lit, unsigned width, std::string_view written,
+                              std::string_view what, std::string_view type) {
+  UnsignedParse r = parse_unsigned(lit.digits, width);
+  if (r.error != IntParseError::None) {
+    throw shared::Panic("cannot read " + std::string(what) + " `" + std::string(written) + "` as " +
+                        std::string(type) + ": " + std::string(describe(r.error)));
+  }
+  return r.value;
+}
+
+// Step for a suffixed integer literal: the digits read as unsigned of the
+// kind's width, their bit pattern taken as the kind's value.
+std::optional<ParsedKey> integer_key(const DecodedLiteral& lit, std::string_view written) {
+  struct Suffix {
+    std::string_view name;
+    unsigned width;
+    KeyKind kind;
+  };
+  static constexpr Suffix kSuffixes[] = {
+      {"i8", 8, KeyKind::I8},       {"i16", 16, KeyKind::I16},     {"i32", 32, KeyKind::I32},
+      {"i64", 64, KeyKind::I64},    {"i128", 128, KeyKind::I128},  {"isize", 64, KeyKind::Isize},
+      {"u8", 8, KeyKind::U8},       {"u16", 16, KeyKind::U16},     {"u32", 32, KeyKind::U32},
+      {"u64", 64, KeyKind::U64},    {"u128", 128, KeyKind::U128},  {"usize", 64, KeyKind::Usize},
+  };
+  for (const Suffix& s : kSuffixes) {
+    if (s.name != lit.suffix) continue;
+    const unsigned __int128 v = read_digits(lit, s.width, written, "integer key", s.name);
+    switch (s.kind) {
+      case KeyKind::I8: return make<3>(static_cast<std::uint8_t>(v));
+      case KeyKind::I16: return make<4>(static_cast<std::uint16_t>(v));
+      case KeyKind::I32: return make<5>(static_cast<std::uint32_t>(v));
+      case KeyKind::I64: return make<6>(static_cast<std::uint64_t>(v));
+      case KeyKind::I128: return make<7>(v);
+      case KeyKind::Isize: return make<8>(static_cast<std::uint64_t>(v));
+      case KeyKind::U8: return make<9>(v);
+      case KeyKind::U16: return make<10>(v);
+      case KeyKind::U32: return make<11>(v);
+      case KeyKind::U64: return make<12>(v);
+      case KeyKind::U128: return make<13>(v);
+      case KeyKind::Usize: return make<14>(v);
+      default: break;
+    }
+  }
+  return std::nullopt;  // no suffix, or one that names no integer key kind
+}
+
+// The decoded literal of a Lit expression; `true` and `false` included.
+std::optional<DecodedLiteral> literal_of(const Expr& e) {
+  if (e.kind != ExprKind::Lit || e.literal == nullptr) return std::nullopt;
+  const TokenTree& t = *e.literal;
+  if (t.is_ident() && (t.is_keyword("true") || t.is_keyword("false"))) return decode_literal(t.text);
+  if (!t.is_literal()) return std::nullopt;
+  return decode_literal(t.text);
+}
+
+const Expr* strip_invisible_groups(const Expr* e) {
+  while (e->kind == ExprKind::Group && e->children.size() == 1) e = &e->children[0];
+  return e;
+}
+
+std::optional<ParsedKey> literal_key(const Expr& e) {
+  std::optional<DecodedLiteral> lit = literal_of(e);
+  if (!lit) return std::nullopt;
+  switch (lit->form) {
+    case LiteralForm::String: return make<0>(std::move(lit->text));
+    case LiteralForm::ByteString: return make<1>(std::move(lit->bytes));
+    case LiteralForm::Byte: return make<9>(lit->byte);
+    case LiteralForm::Char: return make<2>(lit->scalar);
+    case LiteralForm::Bool: return make<15>(lit->truth);
+    case LiteralForm::Integer: return integer_key(*lit, e.literal->text);
+    default: return std::nullopt;  // C strings, floats, unclassified
+  }
+}
+
+// [a, b, ...] of integer literals suffixed u8 or not at all: a byte string.
+std::optional<ParsedKey> array_key(const Expr& e) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(e.children.size());
+  for (const Expr& element : e.children) {
+    // Only a bare literal counts: no group, parentheses or sign around it.
+    std::optional<DecodedLiteral> lit = literal_of(element);
+    if (!lit || lit->form != LiteralForm::Integer || !(lit->suffix.empty() || lit->suffix == "u8")) {
+      return std::nullopt;
+    }
+    bytes.push_back(static_cast<std::uint8_t>(
+        read_digits(*lit, 8, element.literal->text, "byte-array key element", "u8")));
+  }
+  return make<1>(std::move(bytes));
+}
+
+// *b"..": the bytes of a byte-string literal, through invisible groups only.
+std::optional<ParsedKey> deref_key(const Expr& operand) {
+  std::optional<DecodedLiteral> lit = literal_of(*strip_invisible_groups(&operand));
+  if (!lit || lit->form != LiteralForm::ByteString) return std::nullopt;
+  return make<1>(std::move(lit->bytes));
+}
+
+// Applies `count` negations to a signed value. The innermost one keeps a
+// negative value and negates any other; each one around it negates a
+// negation, which is real negation and must not overflow.
+template <std::size_t I>
+std::optional<ParsedKey> negate(const ParsedKey& key, std::size_t count) {
+  using T = std::variant_alternative_t<I, Value>;
+  T v = std::get<I>(key.value());
+  if (v >= 0) v = static_cast<T>(T{0} - v);
+  for (std::size_t k = 1; k < count; ++k) {
+    if (v == std::numeric_limits<T>::min()) return std::nullopt;
+    v = static_cast<T>(-v);
+  }
+  return make<I>(v);
+}
+
+std::optional<ParsedKey> negated(const ParsedKey& key, std::size_t count) {
+  switch (key.kind()) {
+    case KeyKind::I8: return negate<3>(key, count);
+    case KeyKind::I16: return negate<4>(key, count);
+    case KeyKind::I32: return negate<5>(key, count);
+    case KeyKind::I64: return negate<6>(key, count);
+    case KeyKind::I128: return negate<7>(key, count);
+    case KeyKind::Isize: return negate<8>(key, count);
+    default: return std::nullopt;  // only signed kinds can be negated
+  }
+}
+
+}  // namespace
+
+std::optional<ParsedKey> ParsedKey::from_expr(const Expr& expr) {
+  // Invisible groups and negations are walked in a loop, not by recursion,
+  // so that the depth of the input never matters here.
+  const Expr* e = &expr;
+  std::size_t negations = 0;
+  for (;;) {
+    e = strip_invisible_groups(e);
+    if (e->kind == ExprKind::Unary && e->unary_op == UnaryOp::Neg && e->children.size() == 1) {
+      ++negations;
+      e = &e->children[0];
+      continue;
+    }
+    break;
+  }
+  std::optional<ParsedKey> base;
+  switch (e->kind) {
+    case ExprKind::Lit:
+      base = literal_key(*e);
+      break;
+    case ExprKind::Array:
+      base = array_key(*e);
+      break;
+    case ExprKind::Unary:
+      if (e->unary_op == UnaryOp::Deref && e->children.size() == 1) base = deref_key(e->children[0]);
+      break;  // `!` is absent
+    default:
+      break;  // parentheses, paths, calls, casts, blocks, ...: absent
+  }
+  if (!base || negations == 0) return base;
+  return negated(*base, negations);
+}
+
+}  // namespace zelk::macros
