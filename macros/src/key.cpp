@@ -1,6 +1,6 @@
 #include "zelk/macros/key.h"
 
-#include <limits>
+#include <type_traits>
 
 #include "zelk/macros/literal.h"
 #include "zelk/shared/panic.h"
@@ -114,16 +114,25 @@ std::optional<ParsedKey> deref_key(const Expr& operand) {
   return make<1>(std::move(lit->bytes));
 }
 
-// Applies `count` negations to a signed value. The innermost one keeps a
-// negative value and negates any other; each one around it negates a
-// negation, which is real negation and must not overflow.
+// Applies `count` negations to a signed value. A single negation keeps a
+// negative value and negates any other. A chain is evaluated as the compiler
+// will evaluate the emitted key: the innermost negation folds into the
+// literal, wrapping, and each negation around it must not overflow.
 template <std::size_t I>
 std::optional<ParsedKey> negate(const ParsedKey& key, std::size_t count) {
   using T = std::variant_alternative_t<I, Value>;
+  // The standard traits know no 128-bit types in strict mode.
+  using U = std::conditional_t<std::is_same_v<T, __int128>, unsigned __int128, std::make_unsigned_t<
+                                   std::conditional_t<std::is_same_v<T, __int128>, std::int64_t, T>>>;
+  const T min = static_cast<T>(U{1} << (sizeof(T) * 8 - 1));
   T v = std::get<I>(key.value());
-  if (v >= 0) v = static_cast<T>(T{0} - v);
+  if (count == 1) {
+    if (v >= 0) v = static_cast<T>(T{0} - v);
+    return make<I>(v);
+  }
+  v = static_cast<T>(static_cast<U>(U{0} - static_cast<U>(v)));
   for (std::size_t k = 1; k < count; ++k) {
-    if (v == std::numeric_limits<T>::min()) return std::nullopt;
+    if (v == min) return std::nullopt;
     v = static_cast<T>(-v);
   }
   return make<I>(v);

@@ -42,9 +42,9 @@ class ParsedKey {
   // not fit the key's width.
   //
   // A negation keeps a negative operand as it is (so -128i8, whose literal
-  // already reads as -128, stays -128), except where the operand is itself a
-  // negation: there it negates for real, as the compiler will when it
-  // evaluates the emitted key, and a negation that would overflow is absent.
+  // already reads as -128, stays -128). A negation of a negation gives what
+  // the compiler will give the emitted key (- -5i8 is 5), and is absent
+  // where the compiler's negation would overflow (- -128i8).
   static std::optional<ParsedKey> from_expr(const Expr& expr);
 
   friend bool operator==(const ParsedKey&, const ParsedKey&) = default;
