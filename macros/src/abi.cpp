@@ -1,0 +1,355 @@
+#include "zelk/macros/abi.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "zelk/macros/entry.h"
+#include "zelk/shared/panic.h"
+
+namespace zelk::macros::wire {
+namespace {
+
+using shared::Panic;
+
+class Writer {
+ public:
+  explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+  void u8(std::uint8_t v) { out_.push_back(v); }
+  void u32(std::uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<std::uint8_t>(v >> shift));
+  }
+  void text(std::string_view s) {
+    if (s.size() > UINT32_MAX) throw Panic("zelk_macros: token text too long");
+    u32(static_cast<std::uint32_t>(s.size()));
+    out_.insert(out_.end(), s.begin(), s.end());
+  }
+  void tag(Tag t) { u8(static_cast<std::uint8_t>(t)); }
+
+ private:
+  std::vector<std::uint8_t>& out_;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> in) : in_(in) {}
+  bool at_end() const { return pos_ == in_.size(); }
+  std::uint8_t u8() {
+    need(1);
+    return in_[pos_++];
+  }
+  std::uint32_t u32() {
+    need(4);
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(in_[pos_++]) << (8 * i);
+    return v;
+  }
+  std::string text() {
+    std::uint32_t len = u32();
+    need(len);
+    std::string s(reinterpret_cast<const char*>(in_.data() + pos_), len);
+    pos_ += len;
+    return s;
+  }
+
+ private:
+  void need(std::size_t n) const {
+    if (in_.size() - pos_ < n) throw Panic("zelk_macros: truncated token records");
+  }
+  std::span<const std::uint8_t> in_;
+  std::size_t pos_ = 0;
+};
+
+std::uint8_t delimiter_code(Delimiter d) { return static_cast<std::uint8_t>(d); }
+
+Delimiter delimiter_of(std::uint8_t code) {
+  switch (code) {
+    case 0: return Delimiter::Parenthesis;
+    case 1: return Delimiter::Brace;
+    case 2: return Delimiter::Bracket;
+    case 3: return Delimiter::None;
+  }
+  throw Panic("zelk_macros: unknown delimiter in token records");
+}
+
+Spacing spacing_of(std::uint8_t code) {
+  if (code > 1) throw Panic("zelk_macros: unknown spacing in token records");
+  return code == 1 ? Spacing::Joint : Spacing::Alone;
+}
+
+// Writes one tree's own record: the whole tree for a leaf, the opening record
+// for a group. Spans are checked here so that the reply never names a span
+// the host does not have.
+void write_head(Writer& w, const TokenTree& t, std::uint32_t span_count) {
+  auto span = [&](Span s) {
+    if (s.id >= span_count) throw Panic("zelk_macros: span id " + std::to_string(s.id) + " out of range");
+    w.u32(s.id);
+  };
+  switch (t.kind) {
+    case TokenTree::Kind::Ident:
+      w.tag(Tag::Ident);
+      span(t.span);
+      w.u8(t.raw ? 1 : 0);
+      w.text(t.text);
+      return;
+    case TokenTree::Kind::Punct:
+      if (t.text.size() != 1) throw Panic("zelk_macros: punctuation must be one character");
+      w.tag(Tag::Punct);
+      span(t.span);
+      w.u8(static_cast<std::uint8_t>(t.text[0]));
+      w.u8(t.spacing == Spacing::Joint ? 1 : 0);
+      return;
+    case TokenTree::Kind::Literal:
+      w.tag(Tag::Literal);
+      span(t.span);
+      w.text(t.text);
+      return;
+    case TokenTree::Kind::Group:
+      w.tag(Tag::Open);
+      w.u8(delimiter_code(t.delimiter));
+      span(t.span);
+      span(t.open);
+      span(t.close);
+      return;
+  }
+  throw Panic("zelk_macros: unknown token kind");
+}
+
+// True when `out` is `in` in every part, so that sending the host's own tree
+// back by number loses nothing. Recursion is bounded by the depth of `in`,
+// which decoding limited.
+bool same_tree(const TokenTree& out, const TokenTree& in) {
+  if (out.kind != in.kind || out.origin != in.origin || out.span != in.span) return false;
+  switch (in.kind) {
+    case TokenTree::Kind::Ident: return out.text == in.text && out.raw == in.raw;
+    case TokenTree::Kind::Punct: return out.text == in.text && out.spacing == in.spacing;
+    case TokenTree::Kind::Literal: return out.text == in.text;
+    case TokenTree::Kind::Group:
+      if (out.delimiter != in.delimiter || out.open != in.open || out.close != in.close ||
+          out.stream.size() != in.stream.size()) {
+        return false;
+      }
+      for (std::size_t i = 0; i < in.stream.size(); ++i) {
+        if (!same_tree(out.stream[i], in.stream[i])) return false;
+      }
+      return true;
+  }
+  return false;
+}
+
+// Every input tree by origin; index 0 (no origin) stays empty.
+std::vector<const TokenTree*> index_by_origin(const TokenStream& trees) {
+  std::vector<const TokenTree*> index{nullptr};
+  std::vector<std::pair<const TokenStream*, std::size_t>> stack{{&trees, 0}};
+  while (!stack.empty()) {
+    auto& [stream, i] = stack.back();
+    if (i == stream->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const TokenTree& t = (*stream)[i++];
+    index.push_back(&t);
+    if (t.is_group()) stack.emplace_back(&t.stream, 0);
+  }
+  return index;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t span_count) {
+  std::vector<std::uint8_t> out;
+  Writer w(out);
+  w.u32(span_count);
+  std::vector<std::pair<const TokenStream*, std::size_t>> stack{{&trees, 0}};
+  while (!stack.empty()) {
+    auto& [stream, i] = stack.back();
+    if (i == stream->size()) {
+      stack.pop_back();
+      if (!stack.empty()) w.tag(Tag::Close);
+      continue;
+    }
+    const TokenTree& t = (*stream)[i++];
+    write_head(w, t, span_count);
+    if (t.is_group()) stack.emplace_back(&t.stream, 0);
+  }
+  return out;
+}
+
+Input decode_request(std::span<const std::uint8_t> bytes) {
+  Reader r(bytes);
+  Input input;
+  input.span_count = r.u32();
+  auto span = [&] {
+    std::uint32_t id = r.u32();
+    if (id >= input.span_count) throw Panic("zelk_macros: span id out of range in token records");
+    return Span{id};
+  };
+  // The streams being filled, innermost last. A parent stream is not touched
+  // while one of its groups is open, so the pointers stay valid.
+  std::vector<TokenStream*> open{&input.trees};
+  Origin next_origin = 1;
+  while (!r.at_end()) {
+    auto tag = static_cast<Tag>(r.u8());
+    TokenStream& into = *open.back();
+    switch (tag) {
+      case Tag::Ident: {
+        Span s = span();
+        bool raw = r.u8() != 0;
+        into.push_back(TokenTree::ident(r.text(), s, raw));
+        break;
+      }
+      case Tag::Punct: {
+        Span s = span();
+        char c = static_cast<char>(r.u8());
+        into.push_back(TokenTree::punct(c, spacing_of(r.u8()), s));
+        break;
+      }
+      case Tag::Literal: {
+        Span s = span();
+        into.push_back(TokenTree::literal(r.text(), s));
+        break;
+      }
+      case Tag::Open: {
+        if (open.size() > kMaxDepth) {
+          throw Panic("zelk_macros: token trees nested more than " + std::to_string(kMaxDepth) + " levels deep");
+        }
+        Delimiter d = delimiter_of(r.u8());
+        Span whole = span();
+        Span left = span();
+        Span right = span();
+        into.push_back(TokenTree::group(d, {}, whole, left, right));
+        into.back().origin = next_origin++;
+        open.push_back(&into.back().stream);
+        continue;
+      }
+      case Tag::Close:
+        if (open.size() == 1) throw Panic("zelk_macros: unbalanced group in token records");
+        open.pop_back();
+        continue;
+      default:
+        throw Panic("zelk_macros: unknown record in token request");
+    }
+    into.back().origin = next_origin++;
+  }
+  if (open.size() != 1) throw Panic("zelk_macros: unbalanced group in token records");
+  return input;
+}
+
+std::vector<std::uint8_t> encode_reply(const TokenStream& output, const Input& input) {
+  std::vector<const TokenTree*> by_origin = index_by_origin(input.trees);
+  std::vector<std::uint8_t> out;
+  Writer w(out);
+  std::vector<std::pair<const TokenStream*, std::size_t>> stack{{&output, 0}};
+  while (!stack.empty()) {
+    auto& [stream, i] = stack.back();
+    if (i == stream->size()) {
+      stack.pop_back();
+      if (!stack.empty()) w.tag(Tag::Close);
+      continue;
+    }
+    const TokenTree& t = (*stream)[i++];
+    if (t.origin != kNoOrigin && t.origin < by_origin.size() && same_tree(t, *by_origin[t.origin])) {
+      w.tag(Tag::Reuse);
+      w.u32(t.origin);
+      continue;
+    }
+    write_head(w, t, input.span_count);
+    if (t.is_group()) stack.emplace_back(&t.stream, 0);
+  }
+  return out;
+}
+
+TokenStream decode_reply(std::span<const std::uint8_t> bytes, const Input& input) {
+  std::vector<const TokenTree*> by_origin = index_by_origin(input.trees);
+  Reader r(bytes);
+  TokenStream result;
+  std::vector<TokenStream*> open{&result};
+  auto span = [&] { return Span{r.u32()}; };
+  while (!r.at_end()) {
+    auto tag = static_cast<Tag>(r.u8());
+    TokenStream& into = *open.back();
+    switch (tag) {
+      case Tag::Ident: {
+        Span s = span();
+        bool raw = r.u8() != 0;
+        into.push_back(TokenTree::ident(r.text(), s, raw));
+        break;
+      }
+      case Tag::Punct: {
+        Span s = span();
+        char c = static_cast<char>(r.u8());
+        into.push_back(TokenTree::punct(c, spacing_of(r.u8()), s));
+        break;
+      }
+      case Tag::Literal: {
+        Span s = span();
+        into.push_back(TokenTree::literal(r.text(), s));
+        break;
+      }
+      case Tag::Open: {
+        Delimiter d = delimiter_of(r.u8());
+        Span whole = span();
+        Span left = span();
+        Span right = span();
+        into.push_back(TokenTree::group(d, {}, whole, left, right));
+        open.push_back(&into.back().stream);
+        break;
+      }
+      case Tag::Close:
+        if (open.size() == 1) throw Panic("zelk_macros: unbalanced group in token records");
+        open.pop_back();
+        break;
+      case Tag::Reuse: {
+        std::uint32_t origin = r.u32();
+        if (origin == kNoOrigin || origin >= by_origin.size()) throw Panic("zelk_macros: unknown origin in reply");
+        into.push_back(*by_origin[origin]);
+        break;
+      }
+      default:
+        throw Panic("zelk_macros: unknown record in token reply");
+    }
+  }
+  if (open.size() != 1) throw Panic("zelk_macros: unbalanced group in token records");
+  return result;
+}
+
+std::vector<std::uint8_t> expand_records(std::string_view name, std::span<const std::uint8_t> request) {
+  const MacroDecl* decl = find_macro(name);
+  if (decl == nullptr) throw Panic("zelk_macros: unknown macro `" + std::string(name) + "`");
+  Input input = decode_request(request);
+  TokenStream output = expand(*decl, input.trees, Span{0});
+  return encode_reply(output, input);
+}
+
+}  // namespace zelk::macros::wire
+
+namespace {
+
+// Hands `bytes` to the caller in memory that zelk_macros_free releases.
+ZelkReply reply_of(const void* bytes, std::size_t len, ZelkStatus status) noexcept {
+  auto* data = static_cast<std::uint8_t*>(std::malloc(len == 0 ? 1 : len));
+  if (data == nullptr) return ZelkReply{nullptr, 0, kZelkOutOfMemory};
+  if (len != 0) std::memcpy(data, bytes, len);
+  return ZelkReply{data, len, status};
+}
+
+ZelkReply panic_reply(const char* message) noexcept { return reply_of(message, std::strlen(message), kZelkPanic); }
+
+}  // namespace
+
+extern "C" ZelkReply zelk_macros_expand(const char* name, std::size_t name_len, const std::uint8_t* request,
+                                        std::size_t request_len) noexcept {
+  try {
+    std::vector<std::uint8_t> reply = zelk::macros::wire::expand_records(
+        std::string_view(name, name_len), std::span<const std::uint8_t>(request, request_len));
+    return reply_of(reply.data(), reply.size(), kZelkTokens);
+  } catch (const std::exception& e) {
+    return panic_reply(e.what());
+  } catch (...) {
+    return panic_reply("zelk_macros: unknown C++ exception");
+  }
+}
+
+extern "C" void zelk_macros_free(std::uint8_t* data, std::size_t /*len*/) noexcept { std::free(data); }

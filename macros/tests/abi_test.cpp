@@ -1,0 +1,298 @@
+#include "zelk/macros/abi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "zelk/shared/panic.h"
+
+namespace zelk::macros {
+namespace {
+
+using wire::Tag;
+
+// Every part of every tree on one line, so that a lost span, spacing,
+// delimiter or origin shows up in the diff.
+std::string dump(const TokenStream& s);
+
+std::string dump(const TokenTree& t) {
+  std::string span = "@" + std::to_string(t.span.id) + "#" + std::to_string(t.origin);
+  switch (t.kind) {
+    case TokenTree::Kind::Ident: return std::string(t.raw ? "r#" : "").append(t.text).append(span);
+    case TokenTree::Kind::Punct: return t.text + (t.spacing == Spacing::Joint ? "j" : "a") + span;
+    case TokenTree::Kind::Literal: return "lit " + t.text + span;
+    case TokenTree::Kind::Group: {
+      static constexpr const char* kOpen[] = {"(", "{", "[", "<"};
+      static constexpr const char* kClose[] = {")", "}", "]", ">"};
+      auto d = static_cast<int>(t.delimiter);
+      return kOpen[d] + dump(t.stream) + kClose[d] + span + "/" + std::to_string(t.open.id) + "/" +
+             std::to_string(t.close.id);
+    }
+  }
+  return "?";
+}
+
+std::string dump(const TokenStream& s) {
+  std::string out;
+  for (const TokenTree& t : s) {
+    if (!out.empty()) out += ' ';
+    out += dump(t);
+  }
+  return out;
+}
+
+// A small input with every kind of tree: `r#type 'x' => [ -5i8 ( a ::b ) <{}> ]`.
+TokenStream sample() {
+  TokenStream inner{TokenTree::ident("a", Span{7}), TokenTree::punct(':', Spacing::Joint, Span{8}),
+                    TokenTree::punct(':', Spacing::Alone, Span{9}), TokenTree::ident("b", Span{10})};
+  TokenStream invisible{TokenTree::group(Delimiter::Brace, {}, Span{14}, Span{15}, Span{16})};
+  TokenStream bracket{TokenTree::literal("-5i8", Span{6}),
+                      TokenTree::group(Delimiter::Parenthesis, inner, Span{11}, Span{12}, Span{13}),
+                      TokenTree::group(Delimiter::None, invisible, Span{17}, Span{17}, Span{17})};
+  return {TokenTree::ident("type", Span{1}, true), TokenTree::literal("'x'", Span{2}),
+          TokenTree::punct('=', Spacing::Joint, Span{3}), TokenTree::punct('>', Spacing::Alone, Span{3}),
+          TokenTree::group(Delimiter::Bracket, bracket, Span{18}, Span{4}, Span{5})};
+}
+
+constexpr std::uint32_t kSampleSpans = 19;
+
+// Origins numbered 1, 2, 3 ... in preorder, as the decoder assigns them.
+void number(TokenStream& s, Origin& next) {
+  for (TokenTree& t : s) {
+    t.origin = next++;
+    if (t.is_group()) number(t.stream, next);
+  }
+}
+
+TokenStream numbered(TokenStream s) {
+  Origin next = 1;
+  number(s, next);
+  return s;
+}
+
+// How many records of `tag` a reply holds, read straight from its bytes.
+std::size_t count_tag(const std::vector<std::uint8_t>& reply, Tag tag) {
+  std::size_t count = 0;
+  std::size_t pos = 0;
+  auto u32 = [&] {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(reply.at(pos++)) << (8 * i);
+    return v;
+  };
+  while (pos < reply.size()) {
+    auto t = static_cast<Tag>(reply.at(pos++));
+    if (t == tag) ++count;
+    switch (t) {
+      case Tag::Ident: u32(); pos += 1; pos += u32(); break;
+      case Tag::Punct: u32(); pos += 2; break;
+      case Tag::Literal: u32(); pos += u32(); break;
+      case Tag::Open: pos += 1; u32(); u32(); u32(); break;
+      case Tag::Close: break;
+      case Tag::Reuse: u32(); break;
+    }
+  }
+  return count;
+}
+
+TEST(WireRequest, RoundTripKeepsEveryPartAndNumbersOriginsInPreorder) {
+  TokenStream trees = sample();
+  wire::Input input = wire::decode_request(wire::encode_request(trees, kSampleSpans));
+  EXPECT_EQ(input.span_count, kSampleSpans);
+  EXPECT_EQ(dump(input.trees), dump(numbered(trees)));
+  EXPECT_EQ(dump(input.trees),
+            "r#type@1#1 lit 'x'@2#2 =j@3#3 >a@3#4 "
+            "[lit -5i8@6#6 (a@7#8 :j@8#9 :a@9#10 b@10#11)@11#7/12/13 <{}@14#13/15/16>@17#12/17/17]@18#5/4/5");
+}
+
+TEST(WireRequest, EmptyInputIsAnEmptyStream) {
+  wire::Input input = wire::decode_request(wire::encode_request({}, 1));
+  EXPECT_TRUE(input.trees.empty());
+  EXPECT_EQ(input.span_count, 1u);
+}
+
+// Request records of `1u8` inside `depth` parentheses, written directly: a
+// tree that deep could not even be destroyed without deep recursion.
+std::vector<std::uint8_t> nested(std::size_t depth) {
+  std::vector<std::uint8_t> open = wire::encode_request(
+      {TokenTree::group(Delimiter::Parenthesis, {}, Span{0})}, 1);
+  std::vector<std::uint8_t> one = wire::encode_request({TokenTree::literal("1u8", Span{0})}, 1);
+  std::vector<std::uint8_t> bytes(open.begin(), open.begin() + 4);  // span_count
+  for (std::size_t i = 0; i < depth; ++i) bytes.insert(bytes.end(), open.begin() + 4, open.end() - 1);
+  bytes.insert(bytes.end(), one.begin() + 4, one.end());
+  bytes.insert(bytes.end(), depth, static_cast<std::uint8_t>(Tag::Close));
+  return bytes;
+}
+
+TEST(WireRequest, NestingIsBoundedBeforeAnythingRecurses) {
+  EXPECT_EQ(wire::decode_request(nested(wire::kMaxDepth)).trees.size(), 1u);
+  try {
+    (void)wire::decode_request(nested(wire::kMaxDepth + 1));
+    FAIL() << "too deep a request was accepted";
+  } catch (const shared::Panic& p) {
+    EXPECT_STREQ(p.what(), "zelk_macros: token trees nested more than 256 levels deep");
+  }
+  // Far beyond the bound, and still no stack overflow anywhere.
+  EXPECT_THROW((void)wire::decode_request(nested(100000)), shared::Panic);
+}
+
+TEST(WireRequest, MalformedRecordsArePanicsNotCrashes) {
+  std::vector<std::uint8_t> good = wire::encode_request(sample(), kSampleSpans);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<std::uint8_t> truncated(good.begin(), good.end() - 3);
+  std::vector<std::uint8_t> no_header{1, 0};
+  std::vector<std::uint8_t> unknown_tag{1, 0, 0, 0, 9};
+  std::vector<std::uint8_t> stray_close{1, 0, 0, 0, 4};
+  std::vector<std::uint8_t> unclosed{1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<std::uint8_t> span_too_big = wire::encode_request(sample(), kSampleSpans);
+  span_too_big[0] = 5;  // span_count 5, but the sample uses span ids up to 18
+  std::vector<std::uint8_t> huge_text{1, 0, 0, 0, 2, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 'x'};
+  std::vector<std::uint8_t> bad_delimiter{1, 0, 0, 0, 3, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4};
+  for (const Case& c : std::vector<Case>{{"truncated", truncated},
+                                         {"no header", no_header},
+                                         {"unknown tag", unknown_tag},
+                                         {"stray close", stray_close},
+                                         {"unclosed group", unclosed},
+                                         {"span id out of range", span_too_big},
+                                         {"text longer than the records", huge_text},
+                                         {"unknown delimiter", bad_delimiter}}) {
+    EXPECT_THROW((void)wire::decode_request(c.bytes), shared::Panic) << c.what;
+  }
+}
+
+TEST(WireReply, UnchangedInputTreesGoBackByOrigin) {
+  wire::Input input = wire::decode_request(wire::encode_request(sample(), kSampleSpans));
+  // The output names the library's own path around two of the user's trees,
+  // as an emitted table does.
+  TokenStream body{input.trees[1], TokenTree::punct(',', Spacing::Alone, Span{0}), input.trees[4]};
+  TokenStream output{TokenTree::ident("zelk", Span{0}),
+                     TokenTree::group(Delimiter::Parenthesis, body, Span{0})};
+  std::vector<std::uint8_t> reply = wire::encode_reply(output, input);
+  EXPECT_EQ(count_tag(reply, Tag::Reuse), 2u);
+  // The bracket group goes back whole: none of its contents is sent again.
+  EXPECT_EQ(count_tag(reply, Tag::Literal), 0u);
+  EXPECT_EQ(count_tag(reply, Tag::Open), 1u);
+  EXPECT_EQ(dump(wire::decode_reply(reply, input)), dump(output));
+}
+
+TEST(WireReply, AChangedTreeIsSentAsCreatedTokensAroundItsUnchangedParts) {
+  wire::Input input = wire::decode_request(wire::encode_request(sample(), kSampleSpans));
+  TokenTree bracket = input.trees[4];
+  bracket.stream.pop_back();  // drop the invisible group, keep the origin
+  TokenTree renamed = input.trees[0];
+  renamed.raw = false;
+  TokenTree respaced = input.trees[2];
+  respaced.spacing = Spacing::Alone;
+  TokenTree moved = input.trees[1];
+  moved.span = Span{0};
+  TokenStream output{bracket, renamed, respaced, moved};
+  std::vector<std::uint8_t> reply = wire::encode_reply(output, input);
+  // The literal and the parenthesis group inside the bracket are unchanged.
+  EXPECT_EQ(count_tag(reply, Tag::Reuse), 2u);
+  EXPECT_EQ(count_tag(reply, Tag::Open), 1u);
+  // What was sent as created comes back without an origin, and otherwise whole.
+  for (TokenTree& t : output) t.origin = kNoOrigin;
+  EXPECT_EQ(dump(wire::decode_reply(reply, input)), dump(output));
+}
+
+TEST(WireReply, CreatedTokensRoundTripWithTheirSpans) {
+  wire::Input input = wire::decode_request(wire::encode_request({}, 3));
+  TokenStream output{
+      TokenTree::punct(':', Spacing::Joint, Span{1}), TokenTree::punct(':', Spacing::Alone, Span{1}),
+      TokenTree::ident("core", Span{1}), TokenTree::ident("match", Span{0}, true),
+      TokenTree::group(Delimiter::Brace, {TokenTree::literal("\"duplicate key\"", Span{2})}, Span{2}),
+      TokenTree::group(Delimiter::None, {TokenTree::literal("7u64", Span{0})}, Span{0}, Span{1}, Span{2})};
+  EXPECT_EQ(dump(wire::decode_reply(wire::encode_reply(output, input), input)), dump(output));
+}
+
+TEST(WireReply, SpanOrOriginTheHostDoesNotHaveIsAPanic) {
+  wire::Input input = wire::decode_request(wire::encode_request(sample(), kSampleSpans));
+  TokenStream bad_span{TokenTree::ident("zelk", Span{kSampleSpans})};
+  EXPECT_THROW((void)wire::encode_reply(bad_span, input), shared::Panic);
+  // An origin beyond the input is not trusted: the tree is sent as created.
+  TokenTree foreign = TokenTree::ident("x", Span{0});
+  foreign.origin = 1000;
+  std::vector<std::uint8_t> reply = wire::encode_reply({foreign}, input);
+  EXPECT_EQ(count_tag(reply, Tag::Reuse), 0u);
+  std::vector<std::uint8_t> unknown_origin{static_cast<std::uint8_t>(Tag::Reuse), 0xe8, 0x03, 0, 0};
+  EXPECT_THROW((void)wire::decode_reply(unknown_origin, input), shared::Panic);
+}
+
+ZelkReply call(std::string_view name, const std::vector<std::uint8_t>& request) {
+  return zelk_macros_expand(name.data(), name.size(), request.data(), request.size());
+}
+
+std::string message_of(const ZelkReply& r) {
+  return std::string(reinterpret_cast<const char*>(r.data), r.len);
+}
+
+TEST(CEntry, FailuresComeBackAsMessagesNeverAsExceptions) {
+  ZelkReply unknown = call("zelk_bag", wire::encode_request({}, 1));
+  EXPECT_EQ(unknown.status, kZelkPanic);
+  EXPECT_EQ(message_of(unknown), "zelk_macros: unknown macro `zelk_bag`");
+  zelk_macros_free(unknown.data, unknown.len);
+
+  ZelkReply deep = call("zelk_map", nested(wire::kMaxDepth + 1));
+  EXPECT_EQ(deep.status, kZelkPanic);
+  EXPECT_EQ(message_of(deep), "zelk_macros: token trees nested more than 256 levels deep");
+  zelk_macros_free(deep.data, deep.len);
+
+  ZelkReply garbage = call("zelk_set", {1, 0, 0, 0, 4});
+  EXPECT_EQ(garbage.status, kZelkPanic);
+  zelk_macros_free(garbage.data, garbage.len);
+}
+
+// `"a" => 1, "b" => 2` as the compiler would hand it over.
+TokenStream two_entries() {
+  auto arrow = [](std::uint32_t span) {
+    return TokenStream{TokenTree::punct('=', Spacing::Joint, Span{span}),
+                       TokenTree::punct('>', Spacing::Alone, Span{span})};
+  };
+  TokenStream s{TokenTree::literal("\"a\"", Span{1})};
+  for (auto& t : arrow(2)) s.push_back(t);
+  s.push_back(TokenTree::literal("1", Span{3}));
+  s.push_back(TokenTree::punct(',', Spacing::Alone, Span{4}));
+  s.push_back(TokenTree::literal("\"b\"", Span{5}));
+  for (auto& t : arrow(6)) s.push_back(t);
+  s.push_back(TokenTree::literal("2", Span{7}));
+  return s;
+}
+
+TEST(CEntry, ATableReusesTheUsersKeyAndValueTokens) {
+  std::vector<std::uint8_t> request = wire::encode_request(two_entries(), 8);
+  ZelkReply reply = call("zelk_map", request);
+  ASSERT_EQ(reply.status, kZelkTokens) << message_of(reply);
+  std::vector<std::uint8_t> bytes(reply.data, reply.data + reply.len);
+  zelk_macros_free(reply.data, reply.len);
+  wire::Input input = wire::decode_request(request);
+  // Two keys and two values, each one of the user's trees.
+  EXPECT_EQ(count_tag(bytes, Tag::Reuse), 4u);
+  TokenStream out = wire::decode_reply(bytes, input);
+  ASSERT_GE(out.size(), 5u);
+  EXPECT_EQ(dump(TokenStream(out.begin(), out.begin() + 4)), "zelk@0#0 :j@0#0 :a@0#0 Map@0#0");
+}
+
+TEST(CEntry, UserErrorsAreTokensAndPanicsAreMessages) {
+  // `"a" 1`: the arrow is missing, a user error spanned at the literal.
+  TokenStream missing_arrow{TokenTree::literal("\"a\"", Span{1}), TokenTree::literal("1", Span{2})};
+  ZelkReply error = call("zelk_map", wire::encode_request(missing_arrow, 3));
+  ASSERT_EQ(error.status, kZelkTokens) << message_of(error);
+  wire::Input input = wire::decode_request(wire::encode_request(missing_arrow, 3));
+  TokenStream out = wire::decode_reply(std::vector<std::uint8_t>(error.data, error.data + error.len), input);
+  zelk_macros_free(error.data, error.len);
+  EXPECT_EQ(dump(out), ":j@2#0 :a@2#0 core@2#0 :j@2#0 :a@2#0 compile_error@2#0 !a@2#0 {lit \"expected `=>`\"@2#0}@2#0/2/2");
+
+  // 256u8 does not fit its width: the pipeline panics, the boundary reports it.
+  TokenStream too_big{TokenTree::literal("256u8", Span{1})};
+  ZelkReply panic = call("zelk_set", wire::encode_request(too_big, 2));
+  ASSERT_EQ(panic.status, kZelkPanic);
+  EXPECT_NE(message_of(panic).find("number too large to fit in target type"), std::string::npos)
+      << message_of(panic);
+  zelk_macros_free(panic.data, panic.len);
+}
+
+}  // namespace
+}  // namespace zelk::macros
