@@ -1,0 +1,249 @@
+#include "zelk/shared/hash.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "contract_file.h"
+
+namespace zelk::shared {
+namespace {
+
+using testing::ContractRecord;
+using testing::from_hex;
+using testing::read_contract;
+
+std::vector<std::uint8_t> encoding_of(const auto& value) {
+  ByteCollector sink;
+  zelk_hash(value, sink);
+  return sink.bytes;
+}
+
+template <int C, int D>
+SipHash128 sip(std::uint64_t k0, std::uint64_t k1, const std::vector<std::uint8_t>& msg) {
+  BasicSipHasher128<C, D> h(k0, k1);
+  h.write(msg.data(), msg.size());
+  return h.finish();
+}
+
+// The reference output bytes: h1 then h2, each little-endian.
+std::vector<std::uint8_t> output_bytes(SipHash128 out) {
+  std::vector<std::uint8_t> bytes;
+  for (std::uint64_t half : {out.h1, out.h2})
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(half >> (8 * i)));
+  return bytes;
+}
+
+template <int C, int D>
+void check_reference_rows(const std::string& kind) {
+  // Key bytes 00..0f, as the reference vectors use them.
+  const std::uint64_t k0 = 0x0706050403020100ULL, k1 = 0x0f0e0d0c0b0a0908ULL;
+  for (const ContractRecord& r : read_contract(kind)) {
+    std::vector<std::uint8_t> msg(r.number("n"));
+    for (std::size_t i = 0; i < msg.size(); ++i) msg[i] = static_cast<std::uint8_t>(i);
+    EXPECT_EQ(output_bytes(sip<C, D>(k0, k1, msg)), from_hex(r.at("out"))) << "line " << r.line;
+  }
+}
+
+TEST(SipHash, MatchesReferenceSipHash24) { check_reference_rows<2, 4>("sip24ref"); }
+
+TEST(SipHash, MatchesReferenceSipHash13) { check_reference_rows<1, 3>("sip13ref"); }
+
+TEST(SipHash, MatchesContractRows) {
+  for (const ContractRecord& r : read_contract("sip13")) {
+    const std::vector<std::uint8_t> msg = from_hex(r.at("msg"));
+    const SipHash128 expected{r.number("h1"), r.number("h2")};
+    EXPECT_EQ((sip<1, 3>(0, r.number("key"), msg)), expected) << "line " << r.line;
+    // hash() splits the same output into the three words.
+    const Hashes words = hash(std::span<const std::uint8_t>(msg), r.number("key"));
+    const Hashes split{static_cast<std::uint32_t>(expected.h1 >> 32), static_cast<std::uint32_t>(expected.h1),
+                       static_cast<std::uint32_t>(expected.h2)};
+    EXPECT_EQ(words, split) << "line " << r.line;
+  }
+}
+
+// Only the concatenation of the bytes counts: every way of cutting a message
+// into two or three writes gives the one-write result.
+TEST(SipHash, StreamingIgnoresHowBytesAreSplit) {
+  std::vector<std::uint8_t> msg(40);
+  for (std::size_t i = 0; i < msg.size(); ++i) msg[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  for (std::size_t len : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 40u}) {
+    const std::vector<std::uint8_t> m(msg.begin(), msg.begin() + len);
+    const SipHash128 whole = sip<1, 3>(0, 99, m);
+    for (std::size_t a = 0; a <= len; ++a) {
+      for (std::size_t b = a; b <= len; ++b) {
+        SipHasher13 h(0, 99);
+        h.write(m.data(), a);
+        h.write(m.data() + a, b - a);
+        h.write(m.data() + b, len - b);
+        ASSERT_EQ(h.finish(), whole) << "len " << len << " cut at " << a << ", " << b;
+      }
+    }
+  }
+}
+
+// --- words rows: a key value written as a Rust literal, its encoding, its words.
+
+std::string decode_text(const std::string& quoted) {
+  // Between the quotes: plain characters and \u{...} escapes.
+  std::string out;
+  for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+    if (quoted[i] != '\\') {
+      out += quoted[i];
+      continue;
+    }
+    if (quoted.compare(i, 3, "\\u{") != 0) throw std::runtime_error("unsupported escape in " + quoted);
+    const std::size_t close = quoted.find('}', i);
+    const auto c = static_cast<char32_t>(std::stoul(quoted.substr(i + 3, close - i - 3), nullptr, 16));
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    i = close;
+  }
+  return out;
+}
+
+char32_t decode_char(const std::string& quoted) {
+  const std::string text = decode_text(quoted);
+  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); };
+  switch (text.size()) {
+    case 1: return b(0);
+    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+  }
+}
+
+// The value of an integer literal with its suffix removed, as 128 bits.
+unsigned __int128 decode_integer(const std::string& lit, const std::string& suffix) {
+  std::string digits = lit.substr(0, lit.size() - suffix.size());
+  const bool negative = !digits.empty() && digits[0] == '-';
+  if (negative) digits.erase(0, 1);
+  unsigned __int128 v = 0;
+  for (char d : digits) v = v * 10 + static_cast<unsigned>(d - '0');
+  return negative ? -v : v;
+}
+
+// Calls f with the key value of the row, as the C++ type of its kind.
+void with_key_value(const ContractRecord& r, const std::function<void(std::vector<std::uint8_t>, Hashes)>& f) {
+  const std::string& kind = r.at("kind");
+  const std::string& lit = r.at("lit");
+  const std::uint64_t key = r.number("key");
+  auto run = [&](const auto& value) { f(encoding_of(value), hash(value, key)); };
+  const unsigned __int128 v = (kind == "str" || kind == "bytes" || kind == "char" || kind == "bool")
+                                  ? 0 : decode_integer(lit, kind);
+  if (kind == "str") run(decode_text(lit));
+  else if (kind == "bytes") {
+    const std::string text = decode_text(lit.substr(1));
+    run(std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
+  else if (kind == "char") run(decode_char(lit));
+  else if (kind == "bool") run(lit == "true");
+  else if (kind == "i8") run(static_cast<std::int8_t>(v));
+  else if (kind == "i16") run(static_cast<std::int16_t>(v));
+  else if (kind == "i32") run(static_cast<std::int32_t>(v));
+  else if (kind == "i64" || kind == "isize") run(static_cast<std::int64_t>(v));
+  else if (kind == "i128") run(static_cast<__int128>(v));
+  else if (kind == "u8") run(static_cast<std::uint8_t>(v));
+  else if (kind == "u16") run(static_cast<std::uint16_t>(v));
+  else if (kind == "u32") run(static_cast<std::uint32_t>(v));
+  else if (kind == "u64" || kind == "usize") run(static_cast<std::uint64_t>(v));
+  else if (kind == "u128") run(v);
+  else FAIL() << "line " << r.line << ": unknown kind " << kind;
+}
+
+TEST(KeyHashing, WordsRowsGiveTheirEncodingAndWords) {
+  for (const ContractRecord& r : read_contract("words")) {
+    const Hashes expected{static_cast<std::uint32_t>(r.number("selector")),
+                          static_cast<std::uint32_t>(r.number("factor")),
+                          static_cast<std::uint32_t>(r.number("addend"))};
+    with_key_value(r, [&](std::vector<std::uint8_t> encoding, Hashes words) {
+      EXPECT_EQ(encoding, from_hex(r.at("msg"))) << "line " << r.line << " " << r.at("lit");
+      EXPECT_EQ(words, expected) << "line " << r.line << " " << r.at("lit");
+    });
+  }
+}
+
+// The borrowed and owned forms of text and bytes feed the same bytes, and
+// widths are never narrowed or widened by an overload that is not the kind's.
+TEST(KeyHashing, EncodingsOfEveryForm) {
+  using Bytes = std::vector<std::uint8_t>;
+  const Bytes abc{0x61, 0x62, 0x63};
+  const std::string text = "abc";
+  EXPECT_EQ(encoding_of(std::string_view("abc")), abc);
+  EXPECT_EQ(encoding_of(text), abc);
+  EXPECT_EQ(encoding_of("abc"), abc);  // a C string is text, not a bool
+  EXPECT_EQ(encoding_of(abc), abc);
+  EXPECT_EQ(encoding_of(std::span<const std::uint8_t>(abc)), abc);
+  EXPECT_EQ(encoding_of(std::string("\xc3\xa9")), (Bytes{0xc3, 0xa9}));  // text as UTF-8
+  EXPECT_EQ(encoding_of(U'\u00e9'), (Bytes{0xe9, 0, 0, 0}));             // char as its scalar
+  EXPECT_EQ(encoding_of(std::int16_t{-1}), (Bytes{0xff, 0xff}));
+  EXPECT_EQ(encoding_of(std::uint16_t{256}), (Bytes{0x00, 0x01}));
+  EXPECT_EQ(encoding_of(std::int32_t{-2}), (Bytes{0xfe, 0xff, 0xff, 0xff}));
+  EXPECT_EQ(encoding_of(std::uint64_t{0x0102030405060708}), (Bytes{8, 7, 6, 5, 4, 3, 2, 1}));
+  Bytes one128(16, 0);
+  one128[0] = 1;
+  EXPECT_EQ(encoding_of(__int128{1}), one128);
+  EXPECT_EQ(encoding_of(static_cast<unsigned __int128>(1) << 120), ([] { Bytes b(16, 0); b[15] = 1; return b; }()));
+  EXPECT_EQ(encoding_of(true), Bytes{1});
+  EXPECT_EQ(encoding_of(false), Bytes{0});
+  EXPECT_EQ(encoding_of(std::string()), Bytes{});
+  EXPECT_EQ(encoding_of(Bytes{}), Bytes{});
+}
+
+template <class T>
+concept Hashable = requires(const T& value, ByteCollector& sink) { zelk_hash(value, sink); };
+
+TEST(KeyHashing, OverloadTrapsAreClosed) {
+  // Character types without a fixed key width would be promoted to int.
+  static_assert(!Hashable<char>);
+  static_assert(!Hashable<char16_t>);
+  static_assert(!Hashable<wchar_t>);
+  // A pointer that is not a C string has no encoding (it must not become bool).
+  static_assert(!Hashable<const std::uint8_t*>);
+  static_assert(!Hashable<const void*>);
+  static_assert(Hashable<bool> && Hashable<char32_t> && Hashable<const char*>);
+  // An int is an i32, not ambiguous and not bool.
+  EXPECT_EQ(encoding_of(1), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+}
+
+TEST(KeyHashing, EmptyStringAndEmptyBytesDependOnTheKeyAlone) {
+  for (std::uint64_t key : {0ULL, 1ULL, 7ULL, ~0ULL}) {
+    EXPECT_EQ(hash(std::string(), key), hash(std::vector<std::uint8_t>(), key));
+  }
+  EXPECT_NE(hash(std::string(), 1), hash(std::string(), 2));
+}
+
+TEST(Displace, WrapsAt32Bits) {
+  struct Row { std::uint32_t factor, addend, first, second, expected; };
+  const Row rows[] = {
+      {0, 0, 0, 0, 0},
+      {3, 4, 5, 6, 6 + 3 * 5 + 4},
+      {0xFFFFFFFF, 0, 2, 0, 0xFFFFFFFE},
+      {0x80000000, 0x80000000, 1, 0, 0},
+      {1, 0xFFFFFFFF, 0, 1, 0},
+      {0x10000, 0, 0x10000, 5, 5},  // the product overflows exactly to 0
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(displace(r.factor, r.addend, r.first, r.second), r.expected)
+        << r.factor << " " << r.addend << " " << r.first << " " << r.second;
+  }
+  static_assert(displace(0xFFFFFFFF, 0, 2, 0) == 0xFFFFFFFE);
+}
+
+}  // namespace
+}  // namespace zelk::shared
