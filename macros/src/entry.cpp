@@ -1,0 +1,88 @@
+#include "zelk/macros/entry.h"
+
+#include <utility>
+
+#include "zelk/generator/generate_hash.h"
+#include "zelk/macros/builder.h"
+#include "zelk/macros/emit.h"
+#include "zelk/macros/parser.h"
+
+namespace zelk::macros {
+
+// The four macros differ in these three columns and nothing else.
+const std::array<MacroDecl, 4> kMacros = {{
+    {"zelk_map", InputKind::Map, EmitterKind::Map, ""},
+    {"zelk_set", InputKind::Set, EmitterKind::Map, "Set"},
+    {"zelk_ordered_map", InputKind::Map, EmitterKind::OrderedMap, ""},
+    {"zelk_ordered_set", InputKind::Set, EmitterKind::OrderedMap, "OrderedSet"},
+}};
+
+const MacroDecl* find_macro(std::string_view name) {
+  for (const MacroDecl& decl : kMacros) {
+    if (decl.name == name) return &decl;
+  }
+  return nullptr;
+}
+
+Result<std::vector<Entry>> read_input(const MacroDecl& decl, const TokenStream& input, Span call_site) {
+  Parser parser(input, call_site);
+  if (decl.input == InputKind::Map) {
+    Result<Map> map = Map::parse(parser);
+    if (!map) return std::move(map).error();
+    return std::move(map->entries);
+  }
+  Result<Set> set = Set::parse(parser);
+  if (!set) return std::move(set).error();
+  return std::move(set->entries);
+}
+
+TokenStream wrap_set(std::string_view wrapper, TokenStream map_expression, Span call_site) {
+  TokenBuilder body(call_site);
+  body.ident("map").punct(':');
+  TokenStream& inner = body.stream();
+  inner.insert(inner.end(), std::make_move_iterator(map_expression.begin()),
+               std::make_move_iterator(map_expression.end()));
+  TokenBuilder out(call_site);
+  out.ident("zelk").path_separator().ident(wrapper).group(Delimiter::Brace, body.take());
+  return out.take();
+}
+
+TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state,
+                 Span call_site) {
+  TokenStream map = decl.emitter == EmitterKind::Map ? build_map(entries, std::move(state), call_site)
+                                                     : build_ordered_map(entries, std::move(state), call_site);
+  if (decl.wrapper.empty()) return map;
+  return wrap_set(decl.wrapper, std::move(map), call_site);
+}
+
+TokenStream compile_errors(const MacroError& error) {
+  TokenStream out;
+  for (const ErrorMessage& message : error.messages) {
+    TokenBuilder at_start(message.start);
+    at_start.path_separator().ident("core").path_separator().ident("compile_error").punct('!');
+    TokenBuilder at_end(message.end);
+    at_end.string(message.text);
+    // The braces, not only the text, belong at the end span.
+    at_start.append(TokenTree::group(Delimiter::Brace, at_end.take(), message.end));
+    for (TokenTree& tree : at_start.stream()) out.push_back(std::move(tree));
+  }
+  return out;
+}
+
+TokenStream expand(const MacroDecl& decl, const TokenStream& input, Span call_site) {
+  Result<std::vector<Entry>> entries = read_input(decl, input, call_site);
+  if (!entries) return compile_errors(entries.error());
+  generator::HashState state = generator::generate_hash(std::span<const Entry>(*entries));
+  return emit(decl, *entries, std::move(state), call_site);
+}
+
+TokenStream zelk_map(const TokenStream& input, Span call_site) { return expand(kMacros[0], input, call_site); }
+TokenStream zelk_set(const TokenStream& input, Span call_site) { return expand(kMacros[1], input, call_site); }
+TokenStream zelk_ordered_map(const TokenStream& input, Span call_site) {
+  return expand(kMacros[2], input, call_site);
+}
+TokenStream zelk_ordered_set(const TokenStream& input, Span call_site) {
+  return expand(kMacros[3], input, call_site);
+}
+
+}  // namespace zelk::macros
