@@ -1,0 +1,295 @@
+//! The hash contract, checked against the vectors file that the C++ tests
+//! read too: SipHash reference outputs, the words of every key kind, and
+//! complete layouts found by the generator, looked up through the runtime.
+
+#![deny(warnings)]
+
+mod common;
+
+use std::collections::BTreeMap;
+
+use zelk::{hash, Hashes, Map, OrderedMap, OrderedSet, Set, SipHasher, SipHasher13, ZelkHash};
+
+struct Row {
+    line: usize,
+    kind: String,
+    fields: BTreeMap<String, String>,
+}
+
+impl Row {
+    fn get(&self, name: &str) -> &str {
+        self.fields.get(name).unwrap_or_else(|| panic!("line {}: no field {name}", self.line))
+    }
+
+    fn num(&self, name: &str) -> u64 {
+        let text = self.get(name);
+        match text.strip_prefix("0x") {
+            Some(hex) => u64::from_str_radix(hex, 16),
+            None => text.parse(),
+        }
+        .unwrap_or_else(|e| panic!("line {}: {name}={text}: {e}", self.line))
+    }
+
+    fn words(&self) -> Hashes {
+        Hashes {
+            selector: self.num("selector") as u32,
+            factor: self.num("factor") as u32,
+            addend: self.num("addend") as u32,
+        }
+    }
+}
+
+fn rows(kind: &str) -> Vec<Row> {
+    let path = concat!(env!("CARGO_MANIFEST_DIR"), "/../tests/data/hash-contract.txt");
+    let text = std::fs::read_to_string(path).unwrap_or_else(|e| panic!("{path}: {e}"));
+    let rows: Vec<Row> = text
+        .lines()
+        .enumerate()
+        .filter(|(_, l)| !l.trim().is_empty() && !l.starts_with('#'))
+        .map(|(i, l)| {
+            let mut parts = l.split_whitespace();
+            let kind = parts.next().unwrap().to_string();
+            let fields = parts
+                .map(|p| {
+                    let (name, value) = p.split_once('=').unwrap_or_else(|| panic!("line {}: {p}", i + 1));
+                    (name.to_string(), value.to_string())
+                })
+                .collect();
+            Row { line: i + 1, kind, fields }
+        })
+        .filter(|r| r.kind == kind)
+        .collect();
+    assert!(!rows.is_empty(), "no {kind} rows in {path}");
+    rows
+}
+
+fn unhex(text: &str) -> Vec<u8> {
+    assert!(text.len() % 2 == 0, "odd hex {text}");
+    (0..text.len()).step_by(2).map(|i| u8::from_str_radix(&text[i..i + 2], 16).unwrap()).collect()
+}
+
+/// Hashes `msg` whole, then again split at every point, and checks that all
+/// give the same output.
+fn sip<const C: usize, const D: usize>(k0: u64, k1: u64, msg: &[u8]) -> (u64, u64) {
+    let mut whole = SipHasher::<C, D>::new_with_keys(k0, k1);
+    whole.write(msg);
+    let out = whole.finish128();
+    for cut in 0..=msg.len() {
+        let mut parts = SipHasher::<C, D>::new_with_keys(k0, k1);
+        parts.write(&msg[..cut]);
+        parts.write(&[]);
+        parts.write(&msg[cut..]);
+        assert_eq!(parts.finish128(), out, "split at {cut} of {} bytes", msg.len());
+    }
+    let mut bytewise = SipHasher::<C, D>::new_with_keys(k0, k1);
+    for b in msg {
+        bytewise.write(std::slice::from_ref(b));
+    }
+    assert_eq!(bytewise.finish128(), out, "byte by byte, {} bytes", msg.len());
+    out
+}
+
+fn check_reference<const C: usize, const D: usize>(kind: &str) {
+    let key: Vec<u8> = (0u8..16).collect();
+    let k0 = u64::from_le_bytes(key[..8].try_into().unwrap());
+    let k1 = u64::from_le_bytes(key[8..].try_into().unwrap());
+    for row in rows(kind) {
+        let msg: Vec<u8> = (0..row.num("n")).map(|i| i as u8).collect();
+        let (h1, h2) = sip::<C, D>(k0, k1, &msg);
+        let mut out = h1.to_le_bytes().to_vec();
+        out.extend(h2.to_le_bytes());
+        assert_eq!(out, unhex(row.get("out")), "line {}", row.line);
+    }
+}
+
+#[test]
+fn siphash_2_4_reference_vectors() {
+    check_reference::<2, 4>("sip24ref");
+}
+
+#[test]
+fn siphash_1_3_reference_vectors() {
+    check_reference::<1, 3>("sip13ref");
+}
+
+#[test]
+fn siphash_1_3_with_table_keys() {
+    for row in rows("sip13") {
+        let msg = unhex(row.get("msg"));
+        let key = row.num("key");
+        let (h1, h2) = sip::<1, 3>(0, key, &msg);
+        assert_eq!((h1, h2), (row.num("h1"), row.num("h2")), "line {}", row.line);
+        let words = hash(&msg[..], key);
+        assert_eq!(words, Hashes { selector: (h1 >> 32) as u32, factor: h1 as u32, addend: h2 as u32 });
+    }
+}
+
+/// Decodes the few escapes that the vectors use in text and char literals.
+fn unescape(body: &str) -> String {
+    let mut out = String::new();
+    let mut rest = body;
+    while let Some(at) = rest.find("\\u{") {
+        out.push_str(&rest[..at]);
+        let end = rest[at..].find('}').unwrap() + at;
+        out.push(char::from_u32(u32::from_str_radix(&rest[at + 3..end], 16).unwrap()).unwrap());
+        rest = &rest[end + 1..];
+    }
+    assert!(!rest.contains('\\'), "unhandled escape in {body}");
+    out.push_str(rest);
+    out
+}
+
+fn integer_literal(lit: &str, suffix: &str) -> i128 {
+    let digits = lit.strip_suffix(suffix).unwrap_or_else(|| panic!("{lit} lacks suffix {suffix}"));
+    digits.parse::<i128>().unwrap_or_else(|_| digits.parse::<u128>().unwrap() as i128)
+}
+
+fn typed_words(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes {
+    macro_rules! int {
+        ($ty:ty) => {{
+            let value = <$ty>::from_le_bytes(msg.try_into().unwrap());
+            assert_eq!(value as i128, integer_literal(lit, kind), "{lit}");
+            hash(&value, key)
+        }};
+    }
+    match kind {
+        "str" => {
+            let text = std::str::from_utf8(msg).unwrap();
+            assert_eq!(text, unescape(lit.strip_prefix('"').unwrap().strip_suffix('"').unwrap()));
+            hash(text, key)
+        }
+        "bytes" => {
+            let body = lit.strip_prefix("b\"").unwrap().strip_suffix('"').unwrap();
+            assert_eq!(msg, body.as_bytes());
+            hash(msg, key)
+        }
+        "char" => {
+            let c = char::from_u32(u32::from_le_bytes(msg.try_into().unwrap())).unwrap();
+            assert_eq!(c.to_string(), unescape(lit.strip_prefix('\'').unwrap().strip_suffix('\'').unwrap()));
+            hash(&c, key)
+        }
+        "bool" => {
+            let b = match lit {
+                "true" => true,
+                "false" => false,
+                _ => panic!("{lit}"),
+            };
+            hash(&b, key)
+        }
+        "i8" => int!(i8),
+        "i16" => int!(i16),
+        "i32" => int!(i32),
+        "i64" => int!(i64),
+        "i128" => int!(i128),
+        "isize" => int!(isize),
+        "u8" => int!(u8),
+        "u16" => int!(u16),
+        "u32" => int!(u32),
+        "u64" => int!(u64),
+        "u128" => int!(u128),
+        "usize" => int!(usize),
+        other => panic!("unknown kind {other}"),
+    }
+}
+
+#[test]
+fn words_of_every_key_kind() {
+    let mut kinds = std::collections::BTreeSet::new();
+    for row in rows("words") {
+        let msg = unhex(row.get("msg"));
+        let key = row.num("key");
+        let kind = row.get("kind");
+        let expected = row.words();
+        assert_eq!(typed_words(kind, row.get("lit"), &msg, key), expected, "line {}", row.line);
+        assert_eq!(hash(&msg[..], key), expected, "line {}: as bytes", row.line);
+        kinds.insert(kind.to_string());
+    }
+    assert_eq!(kinds.len(), 16, "{kinds:?}");
+}
+
+/// A key, found through a borrowed form, hashes like the key type itself.
+#[test]
+fn borrowed_forms_hash_like_their_keys() {
+    let k = 12913932095322966823;
+    let bytes: [u8; 5] = *b"hello";
+    let forms = [hash("hello", k), hash(&"hello", k), hash(&b"hello"[..], k), hash(&bytes, k), hash(&&bytes, k)];
+    assert!(forms.iter().all(|w| *w == forms[0]), "{forms:?}");
+    assert_eq!(hash(&(-1isize), k), hash(&u64::MAX, k));
+    assert_eq!(hash(&usize::MAX, k), hash(&u64::MAX, k));
+}
+
+/// Feeding an encoding through `zelk_hash` is the same as writing its bytes.
+#[test]
+fn zelk_hash_writes_the_encoding() {
+    fn fed<T: ZelkHash + ?Sized>(value: &T) -> (u64, u64) {
+        let mut s = SipHasher13::new_with_keys(0, 99);
+        value.zelk_hash(&mut s);
+        s.finish128()
+    }
+    fn bytes(b: &[u8]) -> (u64, u64) {
+        let mut s = SipHasher13::new_with_keys(0, 99);
+        s.write(b);
+        s.finish128()
+    }
+    assert_eq!(fed(&-1i16), bytes(&[0xff, 0xff]));
+    assert_eq!(fed(&256u16), bytes(&[0x00, 0x01]));
+    let mut one = [0u8; 16];
+    one[0] = 1;
+    assert_eq!(fed(&1i128), bytes(&one));
+    assert_eq!(fed(&'é'), bytes(&[0xe9, 0, 0, 0]));
+    assert_eq!(fed("é"), bytes(&[0xc3, 0xa9]));
+    assert_eq!(fed(&false), bytes(&[0]));
+    assert_eq!(fed(&5isize), bytes(&[5, 0, 0, 0, 0, 0, 0, 0]));
+}
+
+/// Every layout that the generator found places each key where the runtime
+/// looks for it, in all four table types.
+#[test]
+fn generator_layouts_look_up() {
+    for row in rows("state") {
+        let keys: Vec<&'static str> = match row.get("keys") {
+            "" => Vec::new(),
+            list => list.split('|').map(|k| &*Box::leak(k.to_string().into_boxed_str())).collect(),
+        };
+        let disps: Vec<(u32, u32)> = match row.get("disps") {
+            "" => Vec::new(),
+            list => list
+                .split(',')
+                .map(|d| {
+                    let (a, b) = d.split_once(':').unwrap();
+                    (a.parse().unwrap(), b.parse().unwrap())
+                })
+                .collect(),
+        };
+        let map: Vec<usize> = match row.get("map") {
+            "" => Vec::new(),
+            list => list.split(',').map(|i| i.parse().unwrap()).collect(),
+        };
+        assert_eq!(map.len(), keys.len(), "line {}", row.line);
+        let key = row.num("key");
+        let disps = common::leak(disps);
+        let slot_entries = common::leak(map.iter().map(|&i| (keys[i], i)).collect());
+        let written = common::leak(keys.iter().enumerate().map(|(i, &k)| (k, i)).collect());
+        let idxs = common::leak(map.clone());
+        let m = Map { key, disps, entries: slot_entries };
+        let om = OrderedMap { key, disps, idxs, entries: written };
+        let s = Set { map: Map { key, disps, entries: common::leak(map.iter().map(|&i| (keys[i], ())).collect()) } };
+        let os = OrderedSet {
+            map: OrderedMap { key, disps, idxs, entries: common::leak(keys.iter().map(|&k| (k, ())).collect()) },
+        };
+        for (i, &k) in keys.iter().enumerate() {
+            assert_eq!(m.get(k), Some(&i), "line {}: {k}", row.line);
+            assert_eq!(om.get(k), Some(&i), "line {}: {k}", row.line);
+            assert_eq!(om.get_index_of(k), Some(i), "line {}: {k}", row.line);
+            assert!(s.contains(k) && os.contains(k), "line {}: {k}", row.line);
+            assert_eq!(os.get_index_of(k), Some(i), "line {}: {k}", row.line);
+        }
+        for absent in ["", "zz", "a ", "x", "foo1"] {
+            if !keys.contains(&absent) {
+                assert_eq!(m.get(absent), None, "line {}: {absent:?}", row.line);
+                assert_eq!(om.get(absent), None, "line {}: {absent:?}", row.line);
+                assert!(!s.contains(absent) && !os.contains(absent), "line {}: {absent:?}", row.line);
+            }
+        }
+    }
+}
