@@ -1,0 +1,581 @@
+#include "zelk/host/lexer.h"
+
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "doc_comment.h"
+#include "unicode.h"
+#include "zelk/host/diagnostic.h"
+
+namespace zelk::host {
+namespace {
+
+using macros::Delimiter;
+using macros::Origin;
+using macros::Spacing;
+using macros::Span;
+using macros::TokenStream;
+using macros::TokenTree;
+
+constexpr int kEof = -1;
+
+// Characters that start a punctuation token; a punct directly followed by
+// one is joint (a `/` that opens a comment does not count).
+bool is_punct_char(int c) {
+  switch (c) {
+    case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*':
+    case '/': case '%': case '^': case '&': case '|': case '@': case '.': case ',':
+    case ';': case ':': case '#': case '$': case '?':
+      return true;
+    default:
+      return false;
+  }
+}
+
+char closing_of(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return ')';
+    case Delimiter::Bracket: return ']';
+    case Delimiter::Brace: return '}';
+    case Delimiter::None: break;
+  }
+  return '?';
+}
+
+// Words that a raw identifier or raw lifetime cannot spell.
+bool can_be_raw(std::string_view word) {
+  return !(word == "_" || word == "crate" || word == "self" || word == "Self" || word == "super");
+}
+
+// How the compiler names a character in "unknown start of token".
+std::string describe_char(char32_t c) {
+  if (c >= 0x20 && c <= 0x7E) return std::string(1, static_cast<char>(c));
+  switch (c) {
+    case '\t': return "\\t";
+    case '\r': return "\\r";
+    case '\n': return "\\n";
+    default: break;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), kHex[c & 0xF]);
+    c >>= 4;
+  } while (c != 0);
+  return "\\u{" + digits + "}";
+}
+
+// Carries a lexical error out of the scanning functions; caught in lex().
+struct Failure {
+  LexError error;
+};
+
+class Lexer {
+ public:
+  Lexer(const SourceFile& source, ByteRange range, SpanTable& spans)
+      : text_(source.text()), pos_(range.begin), end_(range.end), spans_(spans) {}
+
+  TokenStream run() {
+    spans_.reserve(spans_.size() + (end_ - pos_) / 3 + 1);
+    top_.reserve((end_ - pos_) / 5 + 1);
+    validate_utf8();
+    while (true) {
+      skip_trivia();
+      if (pos_ >= end_) break;
+      token();
+    }
+    if (!stack_.empty()) {
+      const OpenGroup& g = stack_.back();
+      fail("this file contains an unclosed delimiter", g.open_begin, g.open_begin + 1);
+    }
+    return std::move(top_);
+  }
+
+ private:
+  struct OpenGroup {
+    Delimiter delimiter;
+    std::uint32_t open_begin;
+    Span open;
+    Origin origin;
+    TokenStream stream;
+  };
+
+  // The compiler reads only UTF-8 sources; checking once up front lets the
+  // scanner trust every multi-byte sequence.
+  void validate_utf8() const {
+    for (std::uint32_t p = pos_; p < end_;) {
+      if (static_cast<unsigned char>(text_[p]) < 0x80) { ++p; continue; }
+      auto d = unicode::decode(text_.substr(p, end_ - p));
+      if (d.c == unicode::kInvalid) {
+        throw Failure{LexError{"stream did not contain valid UTF-8", ByteRange{p, p + 1}}};
+      }
+      p += d.length;
+    }
+  }
+
+  // ----- characters
+
+  int at(std::uint32_t offset) const {
+    std::uint32_t p = pos_ + offset;
+    return p < end_ ? static_cast<unsigned char>(text_[p]) : kEof;
+  }
+  // The scalar value at byte position p (ASCII fast path).
+  unicode::Decoded char_at(std::uint32_t p) const {
+    if (p >= end_) return {unicode::kInvalid, 0};
+    unsigned char b = static_cast<unsigned char>(text_[p]);
+    if (b < 0x80) return {b, 1};
+    return unicode::decode(text_.substr(p, end_ - p));
+  }
+  bool id_start_at(std::uint32_t p) const {
+    auto d = char_at(p);
+    return d.length != 0 && unicode::is_id_start(d.c);
+  }
+  void eat_id_continue() {
+    while (pos_ < end_) {
+      auto d = char_at(pos_);
+      if (!unicode::is_id_continue(d.c)) break;
+      pos_ += d.length;
+    }
+  }
+
+  [[noreturn]] void fail(std::string message, std::uint32_t begin, std::uint32_t end) {
+    throw Failure{LexError{std::move(message), ByteRange{begin, end}}};
+  }
+
+  // ----- output
+
+  TokenStream& out() { return stack_.empty() ? top_ : stack_.back().stream; }
+
+  Span span(std::uint32_t begin, std::uint32_t end) { return spans_.add(ByteRange{begin, end}); }
+
+  void push(TokenTree tree) {
+    tree.origin = next_origin_++;
+    out().push_back(std::move(tree));
+  }
+  void push_punct(char c, Spacing spacing, Span s) { push(TokenTree::punct(c, spacing, s)); }
+
+  // Text of a literal: the source as written, but with CRLF read as LF, as
+  // the compiler normalises line ends when it loads a file.
+  std::string source_text(std::uint32_t begin, std::uint32_t end) const {
+    std::string_view s = text_.substr(begin, end - begin);
+    if (s.find('\r') == std::string_view::npos) return std::string(s);
+    std::string r;
+    r.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+      r.push_back(s[i]);
+    }
+    return r;
+  }
+
+  // ----- trivia: whitespace and comments (doc comments are tokens)
+
+  void skip_trivia() {
+    while (pos_ < end_) {
+      int c = at(0);
+      if (c == '/' && at(1) == '/') {
+        // `///` (not `////`) and `//!` are doc comments.
+        if ((at(2) == '/' && at(3) != '/') || at(2) == '!') return;
+        while (pos_ < end_ && at(0) != '\n') ++pos_;
+      } else if (c == '/' && at(1) == '*') {
+        // `/**` (not `/***` or `/**/`) and `/*!` are doc comments.
+        if ((at(2) == '*' && at(3) != '*' && at(3) != '/') || at(2) == '!') return;
+        block_comment_end(pos_, "unterminated block comment");
+      } else if (c < 0x80) {
+        if (!unicode::is_whitespace(static_cast<char32_t>(c))) return;
+        ++pos_;
+      } else {
+        auto d = char_at(pos_);
+        if (!unicode::is_whitespace(d.c)) return;
+        pos_ += d.length;
+      }
+    }
+  }
+
+  // Moves past the block comment starting at `begin` (nested comments count).
+  void block_comment_end(std::uint32_t begin, const char* unterminated) {
+    pos_ = begin + 2;
+    std::size_t depth = 1;
+    while (pos_ < end_) {
+      int c = at(0);
+      if (c == '/' && at(1) == '*') {
+        pos_ += 2;
+        ++depth;
+      } else if (c == '*' && at(1) == '/') {
+        pos_ += 2;
+        if (--depth == 0) return;
+      } else {
+        ++pos_;
+      }
+    }
+    fail(unterminated, begin, end_);
+  }
+
+  void doc_comment() {
+    std::uint32_t begin = pos_;
+    bool inner = at(2) == '!';
+    std::uint32_t content_begin = begin + 3, content_end;
+    bool block = at(1) == '*';
+    if (block) {
+      block_comment_end(begin, "unterminated block doc-comment");
+      content_end = pos_ - 2;
+    } else {
+      while (pos_ < end_ && at(0) != '\n') ++pos_;
+      content_end = pos_;
+      if (content_end > content_begin && text_[content_end - 1] == '\r') --content_end;
+    }
+    std::string_view content = text_.substr(content_begin, content_end - content_begin);
+    std::string literal;
+    if (!doc_literal(content, literal)) {
+      fail(block ? "bare CR not allowed in block doc-comment" : "bare CR not allowed in doc-comment", begin, pos_);
+    }
+    // #[doc = "..."] or #![doc = "..."], every token at the comment's span.
+    Span s = span(begin, pos_);
+    push_punct('#', Spacing::Alone, s);
+    if (inner) push_punct('!', Spacing::Alone, s);
+    TokenTree group = TokenTree::group(Delimiter::Bracket, {}, s, s, s);
+    group.origin = next_origin_++;
+    group.stream.reserve(3);
+    TokenTree doc = TokenTree::ident("doc", s);
+    doc.origin = next_origin_++;
+    group.stream.push_back(std::move(doc));
+    TokenTree eq = TokenTree::punct('=', Spacing::Alone, s);
+    eq.origin = next_origin_++;
+    group.stream.push_back(std::move(eq));
+    TokenTree lit = TokenTree::literal(std::move(literal), s);
+    lit.origin = next_origin_++;
+    group.stream.push_back(std::move(lit));
+    out().push_back(std::move(group));
+  }
+
+  // ----- tokens
+
+  void token() {
+    std::uint32_t begin = pos_;
+    int c = at(0);
+    switch (c) {
+      case '(': open(Delimiter::Parenthesis); return;
+      case '[': open(Delimiter::Bracket); return;
+      case '{': open(Delimiter::Brace); return;
+      case ')': case ']': case '}': close(static_cast<char>(c)); return;
+      case '"':
+        ++pos_;
+        double_quoted(begin, "unterminated double quote string");
+        return;
+      case '\'': lifetime_or_char(); return;
+      case '/':
+        if (at(1) == '/' || at(1) == '*') { doc_comment(); return; }
+        break;
+      case 'r':
+        if (at(1) == '#' && id_start_at(pos_ + 2)) { raw_ident(); return; }
+        if (at(1) == '#' || at(1) == '"') { pos_ += 1; raw_string(begin); return; }
+        ident_or_prefix();
+        return;
+      case 'b': case 'c': {
+        bool byte = c == 'b';
+        if (byte && at(1) == '\'') {
+          pos_ += 2;
+          single_quoted(begin, "unterminated byte constant");
+          return;
+        }
+        if (at(1) == '"') {
+          pos_ += 2;
+          double_quoted(begin, byte ? "unterminated double quote byte string" : "unterminated C string");
+          return;
+        }
+        if (at(1) == 'r' && (at(2) == '"' || at(2) == '#')) {
+          pos_ += 2;
+          raw_string(begin);
+          return;
+        }
+        ident_or_prefix();
+        return;
+      }
+      default:
+        break;
+    }
+    if (c >= '0' && c <= '9') { number(); return; }
+    if (is_punct_char(c)) {
+      ++pos_;
+      int n = at(0);
+      bool joint = is_punct_char(n) && !(n == '/' && (at(1) == '/' || at(1) == '*'));
+      push_punct(static_cast<char>(c), joint ? Spacing::Joint : Spacing::Alone, span(begin, pos_));
+      return;
+    }
+    auto d = char_at(pos_);
+    if (unicode::is_id_start(d.c)) { ident_or_prefix(); return; }
+    fail("unknown start of token: " + describe_char(d.c), begin, begin + d.length);
+  }
+
+  void open(Delimiter delimiter) {
+    std::uint32_t begin = pos_++;
+    if (stack_.size() >= kMaxGroupDepth) {
+      fail("delimiters nested deeper than " + std::to_string(kMaxGroupDepth) + " levels", begin, pos_);
+    }
+    stack_.push_back(OpenGroup{delimiter, begin, span(begin, pos_), next_origin_++, {}});
+  }
+
+  void close(char c) {
+    std::uint32_t begin = pos_++;
+    if (stack_.empty()) fail(std::string("unexpected closing delimiter: `") + c + "`", begin, pos_);
+    if (closing_of(stack_.back().delimiter) != c) {
+      fail(std::string("mismatched closing delimiter: `") + c + "`", begin, pos_);
+    }
+    OpenGroup g = std::move(stack_.back());
+    stack_.pop_back();
+    Span close_span = span(begin, pos_);
+    Span whole = span(g.open_begin, pos_);
+    TokenTree tree = TokenTree::group(g.delimiter, std::move(g.stream), whole, g.open, close_span);
+    tree.origin = g.origin;
+    out().push_back(std::move(tree));
+  }
+
+  void literal_from(std::uint32_t begin) {
+    eat_suffix();
+    push(TokenTree::literal(source_text(begin, pos_), span(begin, pos_)));
+  }
+
+  void eat_suffix() {
+    if (pos_ < end_ && id_start_at(pos_)) {
+      pos_ += char_at(pos_).length;
+      eat_id_continue();
+    }
+  }
+
+  // After the opening `"` of a string of any kind but raw.
+  void double_quoted(std::uint32_t begin, const char* unterminated) {
+    while (pos_ < end_) {
+      int c = at(0);
+      ++pos_;
+      if (c == '"') { literal_from(begin); return; }
+      if (c == '\\' && (at(0) == '\\' || at(0) == '"')) ++pos_;
+    }
+    fail(unterminated, begin, end_);
+  }
+
+  // After the opening `'` of a character or byte literal.
+  void single_quoted(std::uint32_t begin, const char* unterminated) {
+    // One character and the closing quote.
+    auto d = char_at(pos_);
+    if (at(0) != '\\' && d.length != 0 && pos_ + d.length < end_ && at(d.length) == '\'') {
+      pos_ += d.length + 1;
+      literal_from(begin);
+      return;
+    }
+    while (true) {
+      int c = at(0);
+      if (c == '\'') { ++pos_; literal_from(begin); return; }
+      // A `/` probably begins a comment and a newline not followed by `'`
+      // ends the line: the error stops before either.
+      if (c == '/' || c == kEof || (c == '\n' && at(1) != '\'')) break;
+      if (c == '\\') pos_ = std::min(pos_ + 2, end_);
+      else ++pos_;
+    }
+    fail(unterminated, begin, pos_);
+  }
+
+  // At the first `#` or `"` after the prefix r, br or cr.
+  void raw_string(std::uint32_t begin) {
+    std::uint32_t hashes = 0;
+    while (at(0) == '#') { ++hashes; ++pos_; }
+    if (at(0) != '"') {
+      auto d = char_at(pos_);
+      std::string bad = d.length == 0 ? "end of input" : std::string(text_.substr(pos_, d.length));
+      fail("found invalid character; only `#` is allowed in raw string delimitation: " + bad, begin, pos_ + d.length);
+    }
+    ++pos_;
+    while (true) {
+      std::size_t q = text_.substr(0, end_).find('"', pos_);
+      if (q == std::string_view::npos) fail("unterminated raw string", begin, end_);
+      pos_ = static_cast<std::uint32_t>(q) + 1;
+      std::uint32_t n = 0;
+      while (n < hashes && at(0) == '#') { ++n; ++pos_; }
+      if (n == hashes) break;
+    }
+    if (hashes > 255) {
+      fail("too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found " +
+               std::to_string(hashes),
+           begin, pos_);
+    }
+    literal_from(begin);
+  }
+
+  void raw_ident() {
+    std::uint32_t begin = pos_;
+    pos_ += 2;
+    std::uint32_t word = pos_;
+    pos_ += char_at(pos_).length;
+    eat_id_continue();
+    std::string text(text_.substr(word, pos_ - word));
+    if (!can_be_raw(text)) fail("`" + text + "` cannot be a raw identifier", begin, pos_);
+    push(TokenTree::ident(std::move(text), span(begin, pos_), true));
+  }
+
+  // An identifier; one directly followed by `#`, `"` or `'` is a prefix
+  // the 2021 edition reserves.
+  void ident_or_prefix() {
+    std::uint32_t begin = pos_;
+    pos_ += char_at(pos_).length;
+    eat_id_continue();
+    int n = at(0);
+    if (n == '#' || n == '"' || n == '\'') {
+      fail("prefix `" + std::string(text_.substr(begin, pos_ - begin)) + "` is unknown", begin, pos_);
+    }
+    push(TokenTree::ident(std::string(text_.substr(begin, pos_ - begin)), span(begin, pos_)));
+  }
+
+  void lifetime_or_char() {
+    std::uint32_t begin = pos_;
+    ++pos_;
+    // `'x'` is surely a character; so is anything not starting like a name.
+    bool can_be_lifetime = at(1) != '\'' && (id_start_at(pos_) || (at(0) >= '0' && at(0) <= '9'));
+    if (!can_be_lifetime) {
+      single_quoted(begin, "unterminated character literal");
+      return;
+    }
+    if (at(0) == 'r' && at(1) == '#' && id_start_at(pos_ + 2)) {
+      pos_ += 2;
+      std::uint32_t word = pos_;
+      pos_ += char_at(pos_).length;
+      eat_id_continue();
+      std::string text(text_.substr(word, pos_ - word));
+      if (!can_be_raw(text)) fail("`'r#" + text + "` cannot be a raw lifetime", begin, pos_);
+      lifetime(begin, std::move(text), true);
+      return;
+    }
+    bool starts_with_number = at(0) >= '0' && at(0) <= '9';
+    std::uint32_t word = pos_;
+    pos_ += char_at(pos_).length;
+    eat_id_continue();
+    if (at(0) == '\'') {
+      // A character literal of several characters: lexically a literal.
+      ++pos_;
+      literal_from(begin);
+      return;
+    }
+    if (at(0) == '#' && !starts_with_number) {
+      fail("prefix `" + std::string(text_.substr(begin, pos_ - begin)) + "` is unknown", begin, pos_);
+    }
+    if (starts_with_number) fail("lifetimes cannot start with a number", begin, pos_);
+    lifetime(begin, std::string(text_.substr(word, pos_ - word)), false);
+  }
+
+  // A lifetime or label as the compiler hands it over: a joint `'` and an
+  // identifier, both at the span of the whole lifetime.
+  void lifetime(std::uint32_t begin, std::string name, bool raw) {
+    Span s = span(begin, pos_);
+    push_punct('\'', Spacing::Joint, s);
+    push(TokenTree::ident(std::move(name), s, raw));
+  }
+
+  bool eat_digits(bool hex) {
+    bool any = false;
+    while (true) {
+      int c = at(0);
+      if (c == '_') { ++pos_; continue; }
+      bool digit = (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+      if (!digit) return any;
+      any = true;
+      ++pos_;
+    }
+  }
+
+  // Optional sign and digits after `e`; false when there is no digit.
+  bool eat_exponent() {
+    if (at(0) == '-' || at(0) == '+') ++pos_;
+    return eat_digits(false);
+  }
+
+  void number() {
+    std::uint32_t begin = pos_;
+    int first = at(0);
+    ++pos_;
+    int base = 10;
+    bool empty_int = false;
+    if (first == '0') {
+      int c = at(0);
+      if (c == 'b' || c == 'o' || c == 'x') {
+        base = c == 'b' ? 2 : c == 'o' ? 8 : 16;
+        ++pos_;
+        empty_int = !eat_digits(base == 16);
+      } else if ((c >= '0' && c <= '9') || c == '_') {
+        eat_digits(false);
+      }
+    } else {
+      eat_digits(false);
+    }
+    bool is_float = false, empty_exponent = false;
+    if (!empty_int) {
+      int c = at(0);
+      // `1.` is a float but `1..2`, `1.max()` and `1.e3` start with an integer.
+      if (c == '.' && at(1) != '.' && !id_start_at(pos_ + 1)) {
+        is_float = true;
+        ++pos_;
+        if (at(0) >= '0' && at(0) <= '9') {
+          eat_digits(false);
+          if (at(0) == 'e' || at(0) == 'E') {
+            ++pos_;
+            empty_exponent = !eat_exponent();
+          }
+        }
+      } else if (c == 'e' || c == 'E') {
+        // In hexadecimal, `e` was a digit and never gets here.
+        is_float = true;
+        ++pos_;
+        empty_exponent = !eat_exponent();
+      }
+    }
+    std::uint32_t digits_end = pos_;
+    eat_suffix();
+    if (empty_int) fail("no valid digits found for number", begin, digits_end);
+    if (is_float) {
+      if (empty_exponent) fail("expected at least one digit in exponent", begin, pos_);
+      if (base != 10) {
+        fail(std::string(base == 2 ? "binary" : base == 8 ? "octal" : "hexadecimal") +
+                 " float literal is not supported",
+             begin, digits_end);
+      }
+    } else if (base == 2 || base == 8) {
+      for (std::uint32_t p = begin + 2; p < digits_end; ++p) {
+        char d = text_[p];
+        if (d != '_' && d - '0' >= base) {
+          fail("invalid digit for a base " + std::to_string(base) + " literal", p, p + 1);
+        }
+      }
+    }
+    push(TokenTree::literal(source_text(begin, pos_), span(begin, pos_)));
+  }
+
+  std::string_view text_;
+  std::uint32_t pos_;
+  std::uint32_t end_;
+  SpanTable& spans_;
+  Origin next_origin_ = 1;
+  TokenStream top_;
+  std::vector<OpenGroup> stack_;
+};
+
+}  // namespace
+
+LexResult lex(const SourceFile& source, ByteRange range, SpanTable& spans) {
+  range.end = std::min(range.end, source.size());
+  range.begin = std::min(range.begin, range.end);
+  Lexer lexer(source, range, spans);
+  try {
+    return LexResult(lexer.run());
+  } catch (Failure& f) {
+    return LexResult(std::move(f.error));
+  }
+}
+
+LexedInput lex_input(std::string text, std::string name) {
+  LexedInput input{SourceFile(std::move(name), std::move(text)), SpanTable{}, {}};
+  input.spans.set_call_site(ByteRange{0, input.source.size()});
+  LexResult result = lex(input.source, ByteRange{0, input.source.size()}, input.spans);
+  if (!result) throw std::invalid_argument(render_error(input.source, result.error()));
+  input.stream = std::move(result).stream();
+  return input;
+}
+
+}  // namespace zelk::host
