@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "zelk/macros/error.h"
@@ -17,42 +18,43 @@ enum class ExprKind : std::uint8_t {
   Array,        // [a, b, c]                      children: elements
   Repeat,       // [a; n]                         children: value, count
   Assign,       // a = b                          children: lhs, rhs
-  Async,        // async { .. }, async move { .. }
+  Async,        // async { .. }, async move { .. } children: the block
   Await,        // a.await                        children: receiver
   Binary,       // a + b, a += b, a && b, ...     children: lhs, rhs; binary_op
-  Block,        // { .. }, 'label: { .. }
-  Break,        // break 'a v                     children: value if any
+  Block,        // { .. }, 'label: { .. }         children: expressions of its statements, in order
+  Break,        // break 'a v                     children: value if any; label
   Call,         // f(a, b)                        children: callee, args...
   Cast,         // a as T                         children: operand
   Closure,      // |a, b| body, move || body      children: body
-  Const,        // const { .. }
-  Continue,     // continue 'a
-  Field,        // a.b, a.0                       children: base
-  ForLoop,      // for pat in e { .. }            children: iterated expression
+  Const,        // const { .. }                   children: the block
+  Continue,     // continue 'a                    label
+  Field,        // a.b, a.0                       children: base; name
+  ForLoop,      // for pat in e { .. }            children: iterated expression, body; label
   Group,        // invisible-delimited group      children: content
-  If,           // if c { .. } else ..            children: condition, else branch if any
+  If,           // if c { .. } else ..            children: condition, then block, else branch if any
   Index,        // a[b]                           children: base, index
   Infer,        // _
   Let,          // let pat = e (in conditions)    children: scrutinee
   Lit,          // literal token, true, false     literal: the token
-  Loop,         // loop { .. }
+  Loop,         // loop { .. }                    children: body; label
   Macro,        // path!(..), path![..], path!{..}
   Match,        // match e { arms }               children: scrutinee, arm bodies...
-  MethodCall,   // a.f::<T>(b)                    children: receiver, args...
+  MethodCall,   // a.f::<T>(b)                    children: receiver, args...; name
   Paren,        // (a)                            children: content
   Path,         // a::b::<T>, <T as Tr>::f, self
-  Range,        // a..b, a..=b, ..b, a.., ..      children: present bounds
+  Range,        // a..b, a..=b, ..b, a.., ..      children: present bounds; name: the operator
   RawAddr,      // &raw const a, &raw mut a       children: operand
   Reference,    // &a, &mut a                     children: operand
   Return,       // return v                       children: value if any
-  Struct,       // Path { a: 1, ..base }          children: field values, base
+  Struct,       // Path { a: 1, ..base }          children: field values, base if any
   Try,          // a?                             children: operand
-  TryBlock,     // try { .. }
+  TryBlock,     // try { .. }                     children: the block
   Tuple,        // (), (a,), (a, b)               children: elements
   Unary,        // *a, !a, -a                     children: operand; unary_op
-  Unsafe,       // unsafe { .. }
-  While,        // while c { .. }                 children: condition
+  Unsafe,       // unsafe { .. }                  children: the block
+  While,        // while c { .. }                 children: condition, body; label
   Yield,        // yield v                        children: value if any
+  Verbatim,     // an invisible group whose contents are not one expression: an opaque atom
 };
 
 enum class UnaryOp : std::uint8_t { Deref, Not, Neg };
@@ -68,8 +70,20 @@ struct Expr {
   ExprKind kind = ExprKind::Tuple;
   UnaryOp unary_op = UnaryOp::Neg;     // Unary only
   BinaryOp binary_op = BinaryOp::Add;  // Binary only
+  // Outer attributes (`#[..]`) stand in front of the expression; they are
+  // part of its range.
+  bool attributed = false;
+  // Range: the lower bound is present (children[0]). Struct: the last child
+  // is the `..base` expression.
+  bool has_start = false;
+  bool has_base = false;
   // Lit: the literal token, or the identifier true / false.
   const TokenTree* literal = nullptr;
+  // Field and MethodCall: the field or method name (a tuple index as its
+  // digits); Range: "..", "..=". Points into the tokens' own text.
+  std::string_view name;
+  // The label of a block, loop, break or continue, without the `'`.
+  std::string_view label;
   std::vector<Expr> children;
 
   // The trees [begin, end) of `stream` that the expression was read from. An
@@ -80,6 +94,15 @@ struct Expr {
   // Set when the expression was read from tokens of the library's own (the
   // unit value of a set entry); `stream` then points into it.
   std::shared_ptr<const TokenStream> owned;
+
+  // Chains of operators and method calls make trees as deep as the input
+  // is long, so copying and destruction walk them without recursion.
+  Expr() = default;
+  Expr(const Expr& other);
+  Expr(Expr&&) noexcept = default;
+  Expr& operator=(const Expr& other);
+  Expr& operator=(Expr&& other) noexcept;
+  ~Expr();
 
   const TokenTree& first_token() const { return (*stream)[begin]; }
   const TokenTree& last_token() const { return (*stream)[end - 1]; }

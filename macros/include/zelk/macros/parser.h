@@ -12,6 +12,12 @@
 
 namespace zelk::macros {
 
+// How deeply expressions, patterns and types may nest inside one another
+// (parentheses, operands of prefix operators, closure bodies, blocks, generic
+// arguments, ...). Real code stays far below; deeper input is a compile error
+// at the token that reaches the limit instead of a stack overflow.
+inline constexpr std::uint32_t kMaxNesting = 256;
+
 class Parser {
  public:
   // `input` must outlive the parser and every expression it returns.
@@ -23,10 +29,12 @@ class Parser {
   const TokenTree* peek() const { return at_end() ? nullptr : &(*input_)[pos_]; }
 
   // Reads one complete expression in the form that allows struct literals.
+  // It ends before the first token that cannot continue it; "," and "=>"
+  // never do. On error the position is unspecified.
   Result<Expr> parse_expr();
 
   // True when the next trees spell the operator `op` ("=>", ","), joined the
-  // way the tokenizer joins it.
+  // way the tokenizer joins it: every character but the last is joint.
   bool peek_op(std::string_view op) const;
   // Consumes `op` when it is next; tells whether it was.
   bool eat_op(std::string_view op);
