@@ -1,0 +1,220 @@
+#include "zelk/host/token_display.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace zelk::host {
+namespace {
+
+using macros::Delimiter;
+using macros::Spacing;
+using macros::TokenStream;
+using macros::TokenTree;
+
+// A token as the compiler holds it after gluing joint punctuation.
+struct Item {
+  enum class Class { Punct, Ident, Lifetime, Literal, Group };
+  Class cls;
+  std::string text;  // operator, identifier (r# included), lifetime or literal
+  bool joint = false;
+  bool raw = false;
+  const TokenTree* group = nullptr;
+};
+
+// The operator that `op` followed by a joint-adjacent `c` becomes, as the
+// compiler's token gluing makes it; nothing when the two stay apart.
+std::optional<std::string> glue(const std::string& op, char c) {
+  auto with = [&](char expect, std::string_view result) -> std::optional<std::string> {
+    if (c == expect) return std::string(result);
+    return std::nullopt;
+  };
+  if (op == "=") return c == '=' ? std::optional<std::string>("==") : with('>', "=>");
+  if (op == "<") {
+    if (c == '=') return "<=";
+    if (c == '<') return "<<";
+    return with('-', "<-");
+  }
+  if (op == ">") return c == '=' ? std::optional<std::string>(">=") : with('>', ">>");
+  if (op == "!") return with('=', "!=");
+  if (op == "." ) return with('.', "..");
+  if (op == "..") return c == '.' ? std::optional<std::string>("...") : with('=', "..=");
+  if (op == ":") return with(':', "::");
+  // The binary operators: "op=" for each, and "&&", "||", "->".
+  static constexpr std::array<std::string_view, 10> kBinary = {"+", "-", "*", "/", "%", "^", "&", "|", "<<", ">>"};
+  for (std::string_view bin : kBinary) {
+    if (op != bin) continue;
+    if (c == '=') return op + "=";
+    if (op == "&" && c == '&') return "&&";
+    if (op == "|" && c == '|') return "||";
+    if (op == "-" && c == '>') return "->";
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// Keywords and reserved words of edition 2021, and `_`: the identifiers that
+// the printer keeps apart from a following `(` or `!`.
+bool is_reserved(std::string_view word) {
+  static constexpr std::string_view kReserved[] = {
+      "_",        "as",      "break",  "const",   "continue", "crate",  "else",   "enum",   "extern",
+      "false",    "fn",      "for",    "if",      "impl",     "in",     "let",    "loop",   "match",
+      "mod",      "move",    "mut",    "pub",     "ref",      "return", "self",   "Self",   "static",
+      "struct",   "super",   "trait",  "true",    "type",     "unsafe", "use",    "where",  "while",
+      "abstract", "become",  "box",    "do",      "final",    "macro",  "override", "priv", "typeof",
+      "unsized",  "virtual", "yield",  "async",   "await",    "dyn",    "try"};
+  for (std::string_view r : kReserved) {
+    if (r == word) return true;
+  }
+  return false;
+}
+
+std::vector<Item> glued(const TokenStream& stream) {
+  std::vector<Item> items;
+  items.reserve(stream.size());
+  for (const TokenTree& tree : stream) {
+    Item* last = items.empty() ? nullptr : &items.back();
+    bool after_joint = last != nullptr && last->cls == Item::Class::Punct && last->joint;
+    switch (tree.kind) {
+      case TokenTree::Kind::Punct: {
+        bool joint = tree.spacing == Spacing::Joint;
+        if (after_joint) {
+          if (auto op = glue(last->text, tree.text[0])) {
+            last->text = *op;
+            last->joint = joint;
+            break;
+          }
+        }
+        items.push_back(Item{Item::Class::Punct, tree.text, joint});
+        break;
+      }
+      case TokenTree::Kind::Ident: {
+        std::string text = tree.raw ? "r#" + tree.text : tree.text;
+        if (after_joint && last->text == "'") {
+          last->cls = Item::Class::Lifetime;
+          last->text += text;
+          last->joint = false;
+          break;
+        }
+        items.push_back(Item{Item::Class::Ident, std::move(text), false, tree.raw});
+        break;
+      }
+      case TokenTree::Kind::Literal:
+        items.push_back(Item{Item::Class::Literal, tree.text});
+        break;
+      case TokenTree::Kind::Group:
+        items.push_back(Item{Item::Class::Group, {}, false, false, &tree});
+        break;
+    }
+  }
+  return items;
+}
+
+bool is_group(const Item& item, Delimiter d) { return item.cls == Item::Class::Group && item.group->delimiter == d; }
+bool is_op(const Item& item, std::string_view op) { return item.cls == Item::Class::Punct && item.text == op; }
+
+bool space_between(const Item& a, const Item& b) {
+  using C = Item::Class;
+  if (is_op(a, ".") && b.cls != C::Punct) return false;                                        // x.y
+  if ((is_op(b, ",") || is_op(b, ";") || is_op(b, ".")) && a.cls != C::Punct) return false;  // a, a; a.b
+  if (a.cls == C::Ident && is_group(b, Delimiter::Parenthesis) &&
+      (!is_reserved(a.text) || a.text == "fn" || a.text == "Self" || a.text == "pub" || a.raw)) {
+    return false;  // f(x), but `if (x)`
+  }
+  if (a.cls == C::Ident && is_op(b, "!") && (!is_reserved(a.text) || a.raw)) return false;  // m!
+  if (is_op(a, "#") && is_group(b, Delimiter::Bracket)) return false;                         // #[attr]
+  if (is_op(a, "$") && b.cls == C::Ident) return false;                                       // $x
+  return true;
+}
+
+// Recursion follows the nesting of groups, which the lexer bounds.
+void print(const TokenStream& stream, std::string& out) {
+  std::vector<Item> items = glued(stream);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    if (item.cls == Item::Class::Group) {
+      const TokenTree& g = *item.group;
+      switch (g.delimiter) {
+        case Delimiter::Brace:
+          out += '{';
+          if (!g.stream.empty()) {
+            out += ' ';
+            print(g.stream, out);
+            out += ' ';
+          }
+          out += '}';
+          break;
+        case Delimiter::Parenthesis:
+          out += '(';
+          print(g.stream, out);
+          out += ')';
+          break;
+        case Delimiter::Bracket:
+          out += '[';
+          print(g.stream, out);
+          out += ']';
+          break;
+        case Delimiter::None:
+          print(g.stream, out);
+          break;
+      }
+    } else {
+      out += item.text;
+    }
+    if (i + 1 < items.size() && !item.joint && space_between(item, items[i + 1])) out += ' ';
+  }
+}
+
+std::string range_text(const SourceFile& source, const SpanTable& spans, macros::Span span) {
+  ByteRange r = spans.range(span);
+  LineColumn a = source.location(r.begin), b = source.location(r.end);
+  return std::to_string(a.line) + ":" + std::to_string(a.column) + "-" + std::to_string(b.line) + ":" +
+         std::to_string(b.column);
+}
+
+void list(const TokenStream& stream, const SourceFile& source, const SpanTable& spans, std::size_t depth,
+          std::string& out) {
+  static constexpr const char* kOpen[] = {"(", "{", "[", "invisible"};
+  static constexpr const char* kClose[] = {")", "}", "]", "invisible"};
+  for (const TokenTree& tree : stream) {
+    out.append(2 * depth, ' ');
+    switch (tree.kind) {
+      case TokenTree::Kind::Ident:
+        out += "ident " + std::string(tree.raw ? "r#" : "") + tree.text;
+        break;
+      case TokenTree::Kind::Punct:
+        out += "punct " + tree.text + (tree.spacing == Spacing::Joint ? " joint" : " alone");
+        break;
+      case TokenTree::Kind::Literal:
+        out += "literal " + tree.text;
+        break;
+      case TokenTree::Kind::Group: {
+        auto d = static_cast<int>(tree.delimiter);
+        out += std::string("open ") + kOpen[d] + " " + range_text(source, spans, tree.open) + " whole " +
+               range_text(source, spans, tree.span) + "\n";
+        list(tree.stream, source, spans, depth + 1, out);
+        out.append(2 * depth, ' ');
+        out += std::string("close ") + kClose[d] + " " + range_text(source, spans, tree.close) + "\n";
+        continue;
+      }
+    }
+    out += " " + range_text(source, spans, tree.span) + "\n";
+  }
+}
+
+}  // namespace
+
+std::string display_tokens(const TokenStream& stream) {
+  std::string out;
+  print(stream, out);
+  return out;
+}
+
+std::string list_tokens(const TokenStream& stream, const SourceFile& source, const SpanTable& spans) {
+  std::string out;
+  list(stream, source, spans, 0, out);
+  return out;
+}
+
+}  // namespace zelk::host

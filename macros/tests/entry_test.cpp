@@ -1,0 +1,262 @@
+#include "zelk/macros/entry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "emit_test_support.h"
+#include "zelk/generator/seed_sequence.h"
+#include "zelk/host/lexer.h"
+#include "zelk/host/span_table.h"
+#include "zelk/shared/panic.h"
+
+namespace zelk::macros {
+namespace {
+
+using host::lex_input;
+using host::LexedInput;
+using host::SpanTable;
+using testing::dump;
+
+constexpr Span kCallSite = SpanTable::kCallSite;
+
+TokenStream run(const MacroDecl& decl, const LexedInput& input) { return expand(decl, input.stream, kCallSite); }
+
+TEST(Declarations, FourMacrosInOrder) {
+  ASSERT_EQ(kMacros.size(), 4u);
+  EXPECT_EQ(kMacros[0].name, "zelk_map");
+  EXPECT_EQ(kMacros[1].name, "zelk_set");
+  EXPECT_EQ(kMacros[2].name, "zelk_ordered_map");
+  EXPECT_EQ(kMacros[3].name, "zelk_ordered_set");
+  EXPECT_EQ(kMacros[1].wrapper, "Set");
+  EXPECT_EQ(kMacros[3].wrapper, "OrderedSet");
+  for (const MacroDecl& decl : kMacros) EXPECT_EQ(find_macro(decl.name), &decl);
+  EXPECT_EQ(find_macro("zelk_hash_map"), nullptr);
+  EXPECT_EQ(find_macro(""), nullptr);
+}
+
+// With no entries the whole pipeline still runs: the search succeeds with the
+// sequence's first candidate and the emitters write empty lists.
+TEST(EntryPoints, EmptyInputOfAllFour) {
+  const std::string key = std::to_string(generator::KeySeedSequence().next_key()) + "u64";
+  const std::string map = "zelk :: Map { key : " + key + " , disps : & [] , entries : & [] , }";
+  const std::string ordered =
+      "zelk :: OrderedMap { key : " + key + " , disps : & [] , idxs : & [] , entries : & [] , }";
+  TokenStream empty;
+  EXPECT_EQ(dump(zelk_map(empty, kCallSite)), map);
+  EXPECT_EQ(dump(zelk_set(empty, kCallSite)), "zelk :: Set { map : " + map + " }");
+  EXPECT_EQ(dump(zelk_ordered_map(empty, kCallSite)), ordered);
+  EXPECT_EQ(dump(zelk_ordered_set(empty, kCallSite)), "zelk :: OrderedSet { map : " + ordered + " }");
+}
+
+// The map expression inside a set's wrapper is what zelk_map gives for the
+// same keys with `()` values, apart from the spans of those values.
+TEST(EntryPoints, SetIsMapOfUnitValues) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"\"a\""},
+      {"\"a\"", "\"b\"", "\"c\""},
+      {"'x'", "b\"yy\"", "-5i64", "true", "0x10u16", "\"\\u{e9}\""},
+      {"1u16", "2u16", "3u16", "4u16", "5u16", "6u16", "7u16", "8u16", "9u16", "10u16", "11u16", "12u16", "13u16"},
+  };
+  for (std::size_t ordered = 0; ordered < 2; ++ordered) {
+    const MacroDecl& map_decl = kMacros[2 * ordered];
+    const MacroDecl& set_decl = kMacros[2 * ordered + 1];
+    for (const auto& keys : rows) {
+      std::string set_text, map_text;
+      for (const std::string& k : keys) {
+        set_text += k + ", ";
+        map_text += k + " => (), ";
+      }
+      LexedInput set_input = lex_input(set_text), map_input = lex_input(map_text);
+      TokenStream set = run(set_decl, set_input);
+      TokenStream map = run(map_decl, map_input);
+      ASSERT_EQ(set.size(), 5u) << set_text;
+      EXPECT_EQ(dump({set.begin(), set.begin() + 4}), "zelk :: " + std::string(set_decl.wrapper));
+      const TokenStream& body = set[4].stream;
+      ASSERT_GE(body.size(), 2u);
+      EXPECT_EQ(dump({body.begin(), body.begin() + 2}), "map :");
+      TokenStream inner(body.begin() + 2, body.end());
+      EXPECT_EQ(dump(inner), dump(map)) << set_text;
+
+      // Each unit value is a fresh empty group at the call site.
+      const TokenTree& entries = inner[4].stream[ordered ? 17 : 12];
+      for (const TokenTree& tuple : entries.stream) {
+        if (!tuple.is_group()) continue;
+        const TokenTree& unit = tuple.stream.back();
+        EXPECT_TRUE(unit.is_group(Delimiter::Parenthesis));
+        EXPECT_TRUE(unit.stream.empty());
+        EXPECT_EQ(unit.span, kCallSite);
+        EXPECT_EQ(unit.origin, kNoOrigin);
+      }
+    }
+  }
+}
+
+// Map and ordered map call the search on the same list: the same key and
+// displacements, and idxs leads each slot to the entry that the map has there.
+TEST(EntryPoints, MapAndOrderedMapShareTheHashState) {
+  std::string text;
+  for (int i = 0; i < 23; ++i) text += "\"key" + std::to_string(i) + "\" => " + std::to_string(i) + ", ";
+  LexedInput input = lex_input(text);
+  TokenStream map = run(kMacros[0], input);
+  TokenStream ordered = run(kMacros[2], input);
+  const TokenStream& m = map[4].stream;
+  const TokenStream& o = ordered[4].stream;
+  ASSERT_EQ(m.size(), 14u);
+  ASSERT_EQ(o.size(), 19u);
+  EXPECT_EQ(dump({m.begin(), m.begin() + 9}), dump({o.begin(), o.begin() + 9}));
+  EXPECT_EQ(o[7].stream.size(), 2 * 5 - 1u) << "five buckets for 23 keys";
+
+  std::vector<std::string> by_slot, written, idxs;
+  for (const TokenTree& t : m[12].stream) if (t.is_group()) by_slot.push_back(dump(t.stream));
+  for (const TokenTree& t : o[17].stream) if (t.is_group()) written.push_back(dump(t.stream));
+  for (const TokenTree& t : o[12].stream) if (t.is_literal()) idxs.push_back(t.text);
+  ASSERT_EQ(by_slot.size(), 23u);
+  ASSERT_EQ(written.size(), 23u);
+  ASSERT_EQ(idxs.size(), 23u);
+  for (std::size_t i = 0; i < 23; ++i) {
+    EXPECT_EQ(written[i], "\"key" + std::to_string(i) + "\" , " + std::to_string(i));
+    std::size_t index = std::stoul(idxs[i]);
+    ASSERT_LT(index, 23u);
+    EXPECT_EQ(idxs[i], std::to_string(index) + "usize");
+    EXPECT_EQ(by_slot[i], written[index]) << "slot " << i;
+  }
+}
+
+bool holds_zelk(const TokenStream& stream) {
+  for (const TokenTree& t : stream) {
+    if (t.is_keyword("zelk") || (t.is_group() && holds_zelk(t.stream))) return true;
+  }
+  return false;
+}
+
+// Every tree of `out` is part of a compile_error! invocation; returns their
+// messages.
+std::vector<std::string> compile_error_texts(const TokenStream& out) {
+  std::vector<std::string> texts;
+  EXPECT_EQ(out.size() % 8, 0u);
+  for (std::size_t i = 0; i + 8 <= out.size(); i += 8) {
+    TokenStream head(out.begin() + i, out.begin() + i + 7);
+    EXPECT_EQ(dump(head), ":: core :: compile_error !");
+    const TokenTree& braces = out[i + 7];
+    EXPECT_TRUE(braces.is_group(Delimiter::Brace));
+    if (braces.stream.size() == 1 && braces.stream[0].is_literal()) texts.push_back(braces.stream[0].text);
+  }
+  return texts;
+}
+
+struct ErrorCase {
+  const char* input;
+  const char* message;  // as the string literal's source text
+  // The error runs from a token with the text `start` to one with the text
+  // `end`, each the `occurrence`-th with its text in preorder ("" for the
+  // call site).
+  const char* start;
+  const char* end;
+  int occurrence = 0;
+};
+
+void collect(const TokenStream& s, std::vector<const TokenTree*>& out) {
+  for (const TokenTree& t : s) {
+    out.push_back(&t);
+    if (t.is_group()) collect(t.stream, out);
+  }
+}
+
+Span token_span(const LexedInput& input, const char* text, int occurrence) {
+  if (*text == '\0') return kCallSite;
+  std::vector<const TokenTree*> all;
+  collect(input.stream, all);
+  for (const TokenTree* t : all) {
+    if (t->text == text && occurrence-- == 0) return t->span;
+  }
+  ADD_FAILURE() << "no token " << text;
+  return Span{};
+}
+
+// A failed parse gives compile_error! tokens only, with the spans of the
+// message, and never a token of a table.
+TEST(EntryPoints, ParseFailureGivesOnlyCompileErrors) {
+  const ErrorCase cases[] = {
+      {"\"a\" 1", "\"expected `=>`\"", "1", "1"},
+      {"\"a\"", "\"expected `=>`\"", "", ""},
+      {"\"a\" => 1 \"b\" => 2", "\"expected `,`\"", "\"b\"", "\"b\""},
+      {"\"a\" => 1, \"a\" => 2", "\"duplicate key\"", "\"a\"", "\"a\"", 1},
+      {"a + b => 1", "\"unsupported key expression\"", "a", "b"},
+      {"\"a\" => 1, \"a\" => 2, \"b\" 3", "\"expected `=>`\"", "3", "3"},
+  };
+  for (const ErrorCase& c : cases) {
+    LexedInput input = lex_input(c.input);
+    for (const MacroDecl* decl : {&kMacros[0], &kMacros[2]}) {
+      TokenStream out = run(*decl, input);
+      EXPECT_FALSE(holds_zelk(out)) << c.input;
+      std::vector<std::string> texts = compile_error_texts(out);
+      ASSERT_EQ(texts.size(), 1u) << c.input;
+      EXPECT_EQ(texts[0], c.message) << c.input;
+      Span start = token_span(input, c.start, c.occurrence);
+      Span end = token_span(input, c.end, c.occurrence);
+      for (int i = 0; i < 7; ++i) EXPECT_EQ(out[i].span, start) << c.input << " tree " << i;
+      EXPECT_EQ(out[7].span, end) << c.input;
+      EXPECT_EQ(out[7].open, end);
+      EXPECT_EQ(out[7].close, end);
+      EXPECT_EQ(out[7].stream[0].span, end);
+    }
+  }
+  // Set input: two keys without a comma.
+  LexedInput set_input = lex_input("\"a\" \"b\"");
+  TokenStream out = run(kMacros[3], set_input);
+  EXPECT_FALSE(holds_zelk(out));
+  EXPECT_EQ(compile_error_texts(out), std::vector<std::string>{"\"expected `,`\""});
+}
+
+TEST(CompileErrors, EightTreesPerMessageAtTheirSpans) {
+  MacroError error{{ErrorMessage{"first \"quoted\" \\ message", Span{3}, Span{5}},
+                    ErrorMessage{"second", Span{7}, Span{7}}}};
+  TokenStream out = compile_errors(error);
+  ASSERT_EQ(out.size(), 16u);
+  EXPECT_EQ(dump(out), ":: core :: compile_error ! { \"first \\\"quoted\\\" \\\\ message\" } "
+                       ":: core :: compile_error ! { \"second\" }");
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(out[i].span, Span{3});
+    EXPECT_EQ(out[8 + i].span, Span{7});
+    EXPECT_EQ(out[i].origin, kNoOrigin);
+  }
+  EXPECT_TRUE(out[2].is_keyword("core"));
+  EXPECT_TRUE(out[5].is_keyword("compile_error"));
+  EXPECT_EQ(out[0].spacing, Spacing::Joint);
+  EXPECT_EQ(out[1].spacing, Spacing::Alone);
+  EXPECT_EQ(out[6].spacing, Spacing::Alone);
+  EXPECT_EQ(out[7].span, Span{5});
+  EXPECT_EQ(out[7].open, Span{5});
+  EXPECT_EQ(out[7].close, Span{5});
+  EXPECT_EQ(out[7].stream[0].span, Span{5});
+  EXPECT_EQ(out[15].span, Span{7});
+}
+
+// Panics of the lower layers come through as they were thrown.
+TEST(EntryPoints, PanicsPassThrough) {
+  struct Row {
+    const MacroDecl& decl;
+    const char* input;
+    const char* message;
+  };
+  const Row rows[] = {
+      {kMacros[1], "\"a\", b\"a\"", "failed to solve ZELK"},
+      {kMacros[2], "1i8 => 1, 1u8 => 2", "failed to solve ZELK"},
+  };
+  for (const Row& row : rows) {
+    LexedInput input = lex_input(row.input);
+    try {
+      (void)run(row.decl, input);
+      ADD_FAILURE() << "no panic for " << row.input;
+    } catch (const shared::Panic& panic) {
+      EXPECT_STREQ(panic.what(), row.message);
+    }
+  }
+  LexedInput too_wide = lex_input("300u8 => 1");
+  EXPECT_THROW((void)run(kMacros[0], too_wide), shared::Panic);
+}
+
+}  // namespace
+}  // namespace zelk::macros
