@@ -65,15 +65,17 @@ std::optional<ParsedKey> integer_key(const DecodedLiteral& lit, std::string_view
 
 // The decoded literal of a Lit expression; `true` and `false` included.
 std::optional<DecodedLiteral> literal_of(const Expr& e) {
-  if (e.kind != ExprKind::Lit || e.literal == nullptr) return std::nullopt;
+  if (e.kind != ExprKind::Lit || e.literal == nullptr || e.attributed) return std::nullopt;
   const TokenTree& t = *e.literal;
   if (t.is_ident() && (t.is_keyword("true") || t.is_keyword("false"))) return decode_literal(t.text);
   if (!t.is_literal()) return std::nullopt;
   return decode_literal(t.text);
 }
 
+// An attributed group is left alone: what the attribute does to its content
+// is the compiler's business, so such a key is not a constant of ours.
 const Expr* strip_invisible_groups(const Expr* e) {
-  while (e->kind == ExprKind::Group && e->children.size() == 1) e = &e->children[0];
+  while (e->kind == ExprKind::Group && e->children.size() == 1 && !e->attributed) e = &e->children[0];
   return e;
 }
 
@@ -159,6 +161,7 @@ std::optional<ParsedKey> ParsedKey::from_expr(const Expr& expr) {
   std::size_t negations = 0;
   for (;;) {
     e = strip_invisible_groups(e);
+    if (e->attributed) return std::nullopt;  // `#[..] 5u8`: see strip_invisible_groups
     if (e->kind == ExprKind::Unary && e->unary_op == UnaryOp::Neg && e->children.size() == 1) {
       ++negations;
       e = &e->children[0];

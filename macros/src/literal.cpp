@@ -241,7 +241,8 @@ DecodedLiteral decode_raw(std::string_view t, std::size_t i, Mode mode) {
   // The compiler allows up to 255 `#`, and the quote must follow them.
   if (hashes > 255 || i >= t.size() || t[i] != '"') return lit;
   std::size_t content = i + 1;
-  std::string terminator = "\"" + std::string(hashes, '#');
+  std::string terminator(1, '"');
+  terminator.append(hashes, '#');
   std::size_t close = t.find(terminator, content);
   if (close == std::string_view::npos) return lit;  // unterminated
   std::string_view suffix = t.substr(close + terminator.size());
