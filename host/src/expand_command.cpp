@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <istream>
@@ -177,10 +178,11 @@ std::vector<CompileError> compile_errors_in(const TokenStream& out, const SpanTa
 std::string render_panic(const SourceFile& source, ByteRange call, std::string_view message) {
   std::string text = render_error(source, "proc macro panicked", call);
   while (!text.empty() && text.back() == '\n') text.pop_back();
-  // The note lines up with the gutter, which is as wide as the " --> " line's indent.
+  // The note's "|" and "=" stand in the gutter's column, one right of where
+  // the " --> " line's arrow starts.
   std::size_t arrow = text.find("--> ");
   std::size_t line_start = arrow == std::string::npos ? 0 : text.rfind('\n', arrow) + 1;
-  std::string pad(arrow == std::string::npos ? 1 : arrow - line_start, ' ');
+  std::string pad(arrow == std::string::npos ? 2 : arrow - line_start + 1, ' ');
   text += "\n" + pad + "|\n" + pad + "= help: message: " + std::string(message) + "\n\n";
   return text;
 }
@@ -216,8 +218,11 @@ int run_expand(const std::vector<std::string>& args, std::istream& in, std::ostr
     text = read_all(in);
     name = "<stdin>";
   } else {
+    // A directory opens as a stream on some systems and reads as nothing.
+    std::error_code ec;
+    bool directory = std::filesystem::is_directory(*options.path, ec);
     std::ifstream file(*options.path, std::ios::binary);
-    if (file) text = read_all(file);
+    if (file && !directory) text = read_all(file);
     name = *options.path;
   }
   if (!text) {
