@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_set>
 
 namespace zelk::macros {
 namespace {
@@ -49,29 +48,23 @@ std::uint64_t mix(std::uint64_t x) {
 
 // Hash of kind and value together, agreeing with ParsedKey's equality. It
 // lives only inside the duplicate check.
-struct IdentityHash {
-  std::size_t operator()(const ParsedKey* key) const {
-    const std::uint64_t kind = static_cast<std::uint64_t>(key->kind()) * 0x9e3779b97f4a7c15ULL;
-    return static_cast<std::size_t>(std::visit(
-        [&](const auto& v) -> std::uint64_t {
-          using V = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<V, std::string>) {
-            return mix(kind ^ std::hash<std::string_view>{}(v));
-          } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
-            std::string_view bytes(reinterpret_cast<const char*>(v.data()), v.size());
-            return mix(kind ^ std::hash<std::string_view>{}(bytes));
-          } else {
-            const auto bits = static_cast<unsigned __int128>(v);
-            return mix(kind ^ static_cast<std::uint64_t>(bits) ^ mix(static_cast<std::uint64_t>(bits >> 64)));
-          }
-        },
-        key->value()));
-  }
-};
-
-struct IdentityEqual {
-  bool operator()(const ParsedKey* a, const ParsedKey* b) const { return *a == *b; }
-};
+std::uint64_t identity_hash(const ParsedKey& key) {
+  const std::uint64_t kind = static_cast<std::uint64_t>(key.kind()) * 0x9e3779b97f4a7c15ULL;
+  return std::visit(
+      [&](const auto& v) -> std::uint64_t {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::string>) {
+          return mix(kind ^ std::hash<std::string_view>{}(v));
+        } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
+          std::string_view bytes(reinterpret_cast<const char*>(v.data()), v.size());
+          return mix(kind ^ std::hash<std::string_view>{}(bytes));
+        } else {
+          const auto bits = static_cast<unsigned __int128>(v);
+          return mix(kind ^ static_cast<std::uint64_t>(bits) ^ mix(static_cast<std::uint64_t>(bits >> 64)));
+        }
+      },
+      key.value());
+}
 
 }  // namespace
 
@@ -121,13 +114,27 @@ Result<Set> Set::parse(Parser& parser) {
 }
 
 Status check_duplicates(const std::vector<Entry>& entries) {
-  // Pointers to the constants: one insertion per entry, no key copied.
-  std::unordered_set<const ParsedKey*, IdentityHash, IdentityEqual> seen;
-  seen.reserve(entries.size());
+  // An open-addressing set of pointers to the constants, at most half full:
+  // one insertion per entry, no key copied. The stored hash spares most
+  // comparisons of the keys themselves.
+  struct Slot {
+    std::uint64_t hash = 0;
+    const ParsedKey* key = nullptr;
+  };
+  std::size_t capacity = 8;
+  while (capacity < 2 * entries.size()) capacity *= 2;
+  const std::size_t mask = capacity - 1;
+  std::vector<Slot> seen(capacity);
   for (const Entry& entry : entries) {
-    if (!seen.insert(&entry.key.constant).second) {
-      return MacroError::spanning(entry.key.expression, "duplicate key");
+    const ParsedKey& key = entry.key.constant;
+    const std::uint64_t hash = identity_hash(key);
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    for (; seen[i].key != nullptr; i = (i + 1) & mask) {
+      if (seen[i].hash == hash && *seen[i].key == key) {
+        return MacroError::spanning(entry.key.expression, "duplicate key");
+      }
     }
+    seen[i] = Slot{hash, &key};
   }
   return success();
 }

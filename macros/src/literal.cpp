@@ -103,6 +103,14 @@ bool scan_unicode(std::string_view s, std::size_t& i, char32_t& out) {
 // Resolves the escapes of a literal's body into `out` (UTF-8 text, or bytes
 // for the byte kinds). False where the compiler would reject the body.
 bool unescape(std::string_view s, Mode mode, std::string& out) {
+  // Most bodies are printable ASCII without escapes: taken as they are,
+  // apart from the quote a character or byte literal must escape.
+  if (std::all_of(s.begin(), s.end(), [&](char c) {
+        return c >= 0x20 && c < 0x7F && c != '\\' && !(is_single(mode) && c == '\'');
+      })) {
+    out.assign(s);
+    return true;
+  }
   std::size_t i = 0;
   while (i < s.size()) {
     char c = s[i];
