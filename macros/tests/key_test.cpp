@@ -332,3 +332,23 @@ TEST(KeyEvaluation, HashFeedsTheValueEncoding) {
 
 }  // namespace
 }  // namespace zelk::macros
+
+namespace zelk::macros {
+namespace {
+
+// Long chains are walked without recursion and keep the compiler's value.
+TEST(KeyEvaluation, LongChainsOfNegationsAndGroups) {
+  std::string negations;
+  for (int i = 0; i < 200; ++i) negations += "- ";
+  EXPECT_EQ(evaluate(negations + "5i8"), "i8 5");
+  EXPECT_EQ(evaluate(negations + "- 5i8"), "i8 -5");
+  EXPECT_EQ(evaluate(negations + "128i8"), "absent");
+  std::string groups = "*";
+  for (int i = 0; i < 200; ++i) groups += "$(";
+  groups += "b\"ab\"";
+  for (int i = 0; i < 200; ++i) groups += ")";
+  EXPECT_EQ(evaluate(groups), "bytes 61 62");
+}
+
+}  // namespace
+}  // namespace zelk::macros

@@ -275,3 +275,46 @@ TEST(Literal, ParseUnsignedMatchesRustFromStr) {
 
 }  // namespace
 }  // namespace zelk::macros
+
+namespace zelk::macros {
+namespace {
+
+// Odd text never throws, and what comes back classified is consistent:
+// mutations of valid literals, byte by byte, with a fixed generator.
+TEST(Literal, OddTextIsNeverAnError) {
+  const std::string seeds[] = {R"("a\u{41}\x41\n")", R"(br##"x"##)", R"(c"\xff")", R"('\u{1F600}')",
+                               "b'\\x7f'", "0x1_fu8", "1.5e-3f32", "-0b101i8", "\"a\\\n  b\""};
+  const char alphabet[] = "\\\"'#ruxb{}_0189aefi.-+\n\r \x80\xC3\xA9";
+  std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = seeds[next() % std::size(seeds)];
+    for (int edits = 1 + static_cast<int>(next() % 3); edits > 0; --edits) {
+      const std::size_t at = next() % (text.size() + 1);
+      const char c = alphabet[next() % (sizeof alphabet - 1)];
+      switch (next() % 3) {
+        case 0: text.insert(at, 1, c); break;
+        case 1: if (at < text.size()) text[at] = c; break;
+        default: if (at < text.size()) text.erase(at, 1); break;
+      }
+    }
+    DecodedLiteral lit;
+    ASSERT_NO_THROW(lit = decode_literal(text)) << text;
+    if (lit.form == LiteralForm::Integer) {
+      const std::string_view d = lit.digits;
+      const std::string_view body = !d.empty() && d[0] == '-' ? d.substr(1) : d;
+      EXPECT_FALSE(body.empty()) << text;
+      EXPECT_TRUE(body.find_first_not_of("0123456789") == std::string_view::npos) << text;
+      EXPECT_TRUE(body.size() == 1 || body[0] != '0') << text;
+    }
+    if (lit.form == LiteralForm::Unclassified) EXPECT_TRUE(lit.suffix.empty()) << text;
+  }
+}
+
+}  // namespace
+}  // namespace zelk::macros
