@@ -338,8 +338,10 @@ class Lexer {
 
   void eat_suffix() {
     if (pos_ < end_ && id_start_at(pos_)) {
+      std::uint32_t begin = pos_;
       pos_ += char_at(pos_).length;
       eat_id_continue();
+      if (pos_ == begin + 1 && text_[begin] == '_') fail("underscore literal suffix is not allowed", begin, pos_);
     }
   }
 

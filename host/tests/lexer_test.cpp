@@ -269,6 +269,8 @@ const ErrorRow kErrorRows[] = {
     {"k#x", "prefix `k` is unknown", "1:1-1:2"},
     {"_\"x\"", "prefix `_` is unknown", "1:1-1:2"},
     {"'a#", "prefix `'a` is unknown", "1:1-1:3"},
+    {"'a'_", "underscore literal suffix is not allowed", "1:4-1:5"},
+    {"\"a\"_ x", "underscore literal suffix is not allowed", "1:4-1:5"},
     {"r#self", "`self` cannot be a raw identifier", "1:1-1:7"},
     {"r#_", "`_` cannot be a raw identifier", "1:1-1:4"},
     {"r#crate", "`crate` cannot be a raw identifier", "1:1-1:8"},

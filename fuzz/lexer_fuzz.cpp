@@ -1,0 +1,70 @@
+// Lexer fuzz target: any bytes lex to a stream or to one error, never to a
+// crash, and a successful stream keeps the token model's invariants.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "zelk/host/diagnostic.h"
+#include "zelk/host/lexer.h"
+
+namespace {
+
+using zelk::host::ByteRange;
+using zelk::host::SpanTable;
+using zelk::macros::Span;
+using zelk::macros::TokenStream;
+using zelk::macros::TokenTree;
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void check_span(const SpanTable& spans, Span s, std::uint32_t size) {
+  check(s.id != 0 && spans.contains(s));
+  ByteRange r = spans.range(s);
+  check(r.begin < r.end && r.end <= size);
+}
+
+// Preorder origins 1, 2, 3, ...; spans inside the text; nesting bounded.
+void check_stream(const TokenStream& stream, const SpanTable& spans, std::uint32_t size,
+                  std::uint32_t depth, std::uint32_t& next_origin) {
+  check(depth <= zelk::host::kMaxGroupDepth);
+  for (const TokenTree& t : stream) {
+    check(t.origin == next_origin++);
+    check_span(spans, t.span, size);
+    switch (t.kind) {
+      case TokenTree::Kind::Punct: check(t.text.size() == 1); break;
+      case TokenTree::Kind::Ident: check(!t.text.empty()); break;
+      case TokenTree::Kind::Literal: check(!t.text.empty()); break;
+      case TokenTree::Kind::Group:
+        check(t.delimiter != zelk::macros::Delimiter::None);
+        check_span(spans, t.open, size);
+        check_span(spans, t.close, size);
+        check_stream(t.stream, spans, size, depth + 1, next_origin);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  zelk::host::SourceFile source("fuzz.rs", std::string(reinterpret_cast<const char*>(data), size));
+  SpanTable spans;
+  spans.set_call_site(ByteRange{0, source.size()});
+  zelk::host::LexResult result = zelk::host::lex(source, ByteRange{0, source.size()}, spans);
+  if (!result.ok()) {
+    const zelk::host::LexError& e = result.error();
+    check(!e.message.empty() && e.range.begin <= e.range.end && e.range.end <= source.size());
+    check(!zelk::host::render_error(source, e).empty());
+    return 0;
+  }
+  std::uint32_t next_origin = 1;
+  check_stream(result.stream(), spans, source.size(), 0, next_origin);
+  if (!result.stream().empty()) {
+    const TokenTree& first = result.stream().front();
+    check(!zelk::host::render_error(source, "x", spans.join(first.span, result.stream().back().span)).empty());
+  }
+  return 0;
+}
