@@ -61,18 +61,26 @@ class Generator {
     std::uint32_t entry;
   };
 
+  static constexpr std::uint32_t NONE = UINT32_MAX;
+
   bool place(std::uint32_t bucket, std::span<const Placed> keys);
   std::uint32_t find_second(std::span<const std::uint32_t> offsets, std::uint32_t lo, std::uint32_t hi) const;
+  void commit(std::uint32_t bucket, std::span<const Placed> keys, std::uint32_t first, std::uint32_t second,
+              std::span<const std::uint32_t> offsets);
 
   std::uint32_t n_ = 0;
   FastMod mod_n_;
   FastMod mod_buckets_;
   std::vector<shared::Hashes> hashes_;
   std::vector<std::uint32_t> bucket_of_;     // per entry
-  std::vector<std::uint32_t> bucket_start_;  // per bucket + 1: offsets into keys_
+  std::vector<std::uint32_t> bucket_size_;   // per bucket
+  std::vector<std::uint32_t> bucket_start_;  // per bucket: where its keys begin in keys_
+  std::vector<std::uint32_t> size_count_;    // scratch of the counting sort by size
   std::vector<std::uint32_t> order_;         // buckets with keys, in placement order
   std::vector<Placed> keys_;                 // keys grouped by bucket, in placement order
-  std::vector<std::uint32_t> offsets_;       // scratch for one displacement
+  // Scratch of one bucket: x = factor * first + addend per key, x mod n,
+  // the offsets of one range of seconds, and where the ranges end.
+  std::vector<std::uint32_t> x_, base_, offsets_, limits_, scratch_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> disps_;
   std::vector<std::size_t> map_;
   FreeSlots free_;

@@ -1,0 +1,216 @@
+#include "zelk/generator/generator.h"
+
+#include <algorithm>
+#include <bit>
+#include <string>
+
+#include "zelk/shared/panic.h"
+
+namespace zelk::generator {
+
+void check_entry_count(std::size_t n) {
+  if (n > UINT32_MAX) {
+    throw shared::Panic("zelk: " + std::to_string(n) +
+                        " entries do not fit a table; at most 4294967295 (2^32 - 1) are supported");
+  }
+}
+
+Generator::Generator(std::size_t n) {
+  check_entry_count(n);
+  n_ = static_cast<std::uint32_t>(n);
+  const auto buckets = static_cast<std::uint32_t>((n + KEYS_PER_BUCKET - 1) / KEYS_PER_BUCKET);
+  mod_n_ = FastMod(n_);
+  mod_buckets_ = FastMod(buckets);
+  hashes_.reserve(n);
+  bucket_of_.resize(n);
+  bucket_start_.resize(buckets);
+  bucket_size_.resize(buckets);
+  order_.reserve(buckets);
+  keys_.resize(n);
+  disps_.assign(buckets, {0, 0});
+  map_.assign(n, EMPTY);
+  free_.reset(n_);
+}
+
+void Generator::reset(std::span<const shared::Hashes> hashes) {
+  if (hashes.size() != n_) throw shared::Panic("zelk: generator reset with the words of a different entry count");
+  std::fill(disps_.begin(), disps_.end(), std::pair<std::uint32_t, std::uint32_t>{0, 0});
+  std::fill(map_.begin(), map_.end(), EMPTY);
+  free_.reset(n_);
+  hashes_.assign(hashes.begin(), hashes.end());
+}
+
+bool Generator::try_generate_hash() {
+  const std::size_t buckets = disps_.size();
+  // Bucket assignment, counted first so that each bucket's keys can be laid
+  // out next to each other.
+  std::fill(bucket_size_.begin(), bucket_size_.end(), 0);
+  std::uint32_t largest = 0;
+  for (std::uint32_t i = 0; i < n_; ++i) {
+    const std::uint32_t b = mod_buckets_(hashes_[i].selector);
+    bucket_of_[i] = b;
+    largest = std::max(largest, ++bucket_size_[b]);
+  }
+  // Largest first, equal sizes by ascending bucket number: a stable counting
+  // sort by size. Buckets without keys keep (0, 0) and need no placing.
+  size_count_.assign(static_cast<std::size_t>(largest) + 1, 0);  // by rank: largest - size
+  std::size_t empty = 0;
+  for (std::size_t b = 0; b < buckets; ++b) {
+    ++size_count_[largest - bucket_size_[b]];
+    empty += bucket_size_[b] == 0;
+  }
+  std::uint32_t position = 0;
+  for (auto& count : size_count_) position += std::exchange(count, position);
+  order_.resize(buckets);
+  for (std::uint32_t b = 0; b < buckets; ++b) order_[size_count_[largest - bucket_size_[b]]++] = b;
+  order_.resize(buckets - empty);
+  // The keys of each bucket, in ascending entry order, at consecutive places
+  // in placement order.
+  std::uint32_t start = 0;
+  for (std::uint32_t b : order_) {
+    bucket_start_[b] = start;
+    start += bucket_size_[b];
+  }
+  for (std::uint32_t i = 0; i < n_; ++i) {
+    const std::uint32_t b = bucket_of_[i];
+    keys_[bucket_start_[b]++] = Placed{hashes_[i].factor, hashes_[i].addend, i};
+  }
+  start = 0;
+  for (std::uint32_t b : order_) {
+    const std::uint32_t size = bucket_size_[b];
+    if (!place(b, std::span<const Placed>(keys_).subspan(start, size))) return false;
+    start += size;
+  }
+  return true;
+}
+
+namespace {
+
+// True when no two of the offsets are equal.
+bool all_distinct(std::span<const std::uint32_t> offsets, std::vector<std::uint32_t>& scratch) {
+  if (offsets.size() <= 32) {
+    for (std::size_t i = 1; i < offsets.size(); ++i)
+      for (std::size_t j = 0; j < i; ++j)
+        if (offsets[i] == offsets[j]) return false;
+    return true;
+  }
+  scratch.assign(offsets.begin(), offsets.end());
+  std::sort(scratch.begin(), scratch.end());
+  return std::adjacent_find(scratch.begin(), scratch.end()) == scratch.end();
+}
+
+}  // namespace
+
+// The pairs are tried in the order (first, second) = (0, 0), (0, 1), ...:
+// for each first, the smallest second that works. For a fixed first, key j
+// lands on ((x_j + second) mod 2^32) mod n with x_j = factor * first + addend.
+// As long as x_j + second does not pass 2^32 that is (o_j + second) mod n with
+// o_j = x_j mod n, so the bucket is a pattern of offsets slid along the table;
+// from the second where it passes 2^32 on, o_j drops by 2^32 mod n. The
+// seconds 0 .. n - 1 thus split into at most one range per key more, each with
+// fixed offsets, in which the keys are distinct exactly when their offsets are.
+bool Generator::place(std::uint32_t bucket, std::span<const Placed> keys) {
+  const std::size_t k = keys.size();
+  const std::uint64_t n = n_;
+  const auto wrap_drop = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % n);
+  x_.resize(k);
+  base_.resize(k);
+  offsets_.resize(k);
+  for (std::size_t j = 0; j < k; ++j) x_[j] = keys[j].addend;
+
+  for (std::uint64_t first = 0; first < n; ++first) {
+    bool wraps = false;
+    for (std::size_t j = 0; j < k; ++j) {
+      base_[j] = mod_n_(x_[j]);
+      wraps |= x_[j] + (n - 1) > UINT32_MAX;
+    }
+    std::uint32_t second = NONE;
+    if (!wraps) {
+      if (all_distinct(base_, scratch_)) second = find_second(base_, 0, n_);
+      if (second != NONE) {
+        commit(bucket, keys, static_cast<std::uint32_t>(first), second, base_);
+        return true;
+      }
+    } else {
+      // Range limits: the seconds at which some key passes 2^32.
+      limits_.clear();
+      for (std::size_t j = 0; j < k; ++j)
+        if (x_[j] + (n - 1) > UINT32_MAX) limits_.push_back(static_cast<std::uint32_t>((std::uint64_t{1} << 32) - x_[j]));
+      std::sort(limits_.begin(), limits_.end());
+      limits_.erase(std::unique(limits_.begin(), limits_.end()), limits_.end());
+      limits_.push_back(n_);
+      std::uint32_t lo = 0;
+      for (std::uint32_t hi : limits_) {
+        if (lo < hi) {
+          for (std::size_t j = 0; j < k; ++j) {
+            const bool passed = x_[j] + std::uint64_t{lo} > UINT32_MAX;
+            offsets_[j] = passed ? static_cast<std::uint32_t>((base_[j] + n - wrap_drop) % n) : base_[j];
+          }
+          if (all_distinct(offsets_, scratch_)) second = find_second(offsets_, lo, hi);
+          if (second != NONE) {
+            commit(bucket, keys, static_cast<std::uint32_t>(first), second, offsets_);
+            return true;
+          }
+        }
+        lo = hi;
+      }
+    }
+    for (std::size_t j = 0; j < k; ++j) x_[j] += keys[j].factor;
+  }
+  return false;
+}
+
+// The smallest second in [lo, hi) at which every slot (offset + second) mod n
+// is free, or NONE. Jumps to the next second at which the first key finds a
+// free slot, then tests the 64 seconds from there at once by intersecting the
+// free-slot windows of all keys.
+std::uint32_t Generator::find_second(std::span<const std::uint32_t> offsets, std::uint32_t lo,
+                                     std::uint32_t hi) const {
+  const std::uint64_t n = n_;
+  std::uint32_t cur = lo;
+  while (cur < hi) {
+    std::uint64_t p = std::uint64_t{offsets[0]} + cur;
+    if (p >= n) p -= n;
+    std::uint32_t q = free_.find_next(static_cast<std::uint32_t>(p));
+    std::uint64_t delta;
+    if (q != FreeSlots::NONE) {
+      delta = q - p;
+    } else {
+      q = free_.find_next(0);
+      if (q == FreeSlots::NONE) return NONE;
+      delta = std::uint64_t{q} + n - p;
+    }
+    const std::uint64_t s = cur + delta;
+    if (s >= hi) return NONE;
+    std::uint64_t acc = free_.window(q);
+    for (std::size_t j = 1; j < offsets.size() && acc != 0; ++j) {
+      std::uint64_t pj = std::uint64_t{offsets[j]} + s;
+      if (pj >= n) pj -= n;
+      acc &= free_.window(static_cast<std::uint32_t>(pj));
+    }
+    if (hi - s < 64) acc &= (std::uint64_t{1} << (hi - s)) - 1;
+    if (acc != 0) return static_cast<std::uint32_t>(s + std::countr_zero(acc));
+    if (hi - s <= 64) return NONE;
+    cur = static_cast<std::uint32_t>(s + 64);
+  }
+  return NONE;
+}
+
+void Generator::commit(std::uint32_t bucket, std::span<const Placed> keys, std::uint32_t first, std::uint32_t second,
+                       std::span<const std::uint32_t> offsets) {
+  disps_[bucket] = {first, second};
+  for (std::size_t j = 0; j < keys.size(); ++j) {
+    std::uint64_t slot = std::uint64_t{offsets[j]} + second;
+    if (slot >= n_) slot -= n_;
+    map_[slot] = keys[j].entry;
+    free_.occupy(static_cast<std::uint32_t>(slot));
+  }
+}
+
+HashState Generator::state(std::uint64_t key) const {
+  if (std::find(map_.begin(), map_.end(), EMPTY) != map_.end())
+    throw shared::Panic("zelk: hash state taken from an attempt that did not place every key");
+  return HashState{key, disps_, map_};
+}
+
+}  // namespace zelk::generator

@@ -1,0 +1,358 @@
+#include "zelk/generator/generate_hash.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "../../shared/tests/contract_file.h"
+#include "reference_search.h"
+
+namespace zelk::generator {
+namespace {
+
+using shared::Hashes;
+using State = HashState;
+
+// The invariants of a returned state for these words (words[i] = entry i's
+// words under state.key); an empty string when all hold.
+std::string invariant_violation(const State& state, const std::vector<Hashes>& words) {
+  const std::size_t n = words.size();
+  const std::size_t buckets = (n + KEYS_PER_BUCKET - 1) / KEYS_PER_BUCKET;
+  std::ostringstream err;
+  if (state.map.size() != n) err << "map has " << state.map.size() << " slots for " << n << " entries; ";
+  if (state.disps.size() != buckets) err << "disps has " << state.disps.size() << " pairs; ";
+  if (!err.str().empty()) return err.str();
+  std::vector<bool> seen(n, false);
+  for (std::size_t s = 0; s < n; ++s) {
+    if (state.map[s] >= n || seen[state.map[s]]) return "map is not a permutation";
+    seen[state.map[s]] = true;
+  }
+  std::vector<bool> used(buckets, false);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t b = words[i].selector % static_cast<std::uint32_t>(buckets);
+    used[b] = true;
+    const auto [first, second] = state.disps[b];
+    const std::uint32_t slot =
+        shared::displace(words[i].factor, words[i].addend, first, second) % static_cast<std::uint32_t>(n);
+    if (state.map[slot] != i) err << "entry " << i << " hashes to slot " << slot << " holding " << state.map[slot] << "; ";
+  }
+  for (std::size_t b = 0; b < buckets; ++b) {
+    const auto [first, second] = state.disps[b];
+    if (first >= n || second >= n) err << "bucket " << b << " has a displacement >= n; ";
+    if (!used[b] && (first != 0 || second != 0)) err << "empty bucket " << b << " has a pair; ";
+  }
+  return err.str();
+}
+
+std::vector<Hashes> words_of(const std::vector<std::string>& keys, std::uint64_t key) {
+  std::vector<Hashes> words;
+  for (const auto& k : keys) words.push_back(shared::hash(k, key));
+  return words;
+}
+
+std::vector<std::string> random_keys(std::size_t n, std::mt19937_64& rng) {
+  std::set<std::string> seen;
+  std::vector<std::string> keys;
+  while (keys.size() < n) {
+    std::string k(8 + rng() % 17, ' ');
+    for (char& c : k) c = static_cast<char>(' ' + rng() % 95);
+    if (seen.insert(k).second) keys.push_back(k);
+  }
+  return keys;
+}
+
+std::vector<std::string> split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  if (text.empty()) return parts;
+  std::size_t start = 0;
+  for (std::size_t pos; (pos = text.find(sep, start)) != std::string::npos; start = pos + 1)
+    parts.push_back(text.substr(start, pos - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+TEST(GenerateHash, ContractStatesForStringKeys) {
+  for (const auto& r : testing::read_contract("state")) {
+    const std::vector<std::string> keys = split(r.at("keys"), '|');
+    State expected{r.number("key"), {}, {}};
+    for (const std::string& pair : split(r.at("disps"), ',')) {
+      const auto parts = split(pair, ':');
+      expected.disps.emplace_back(std::stoul(parts[0]), std::stoul(parts[1]));
+    }
+    for (const std::string& slot : split(r.at("map"), ',')) expected.map.push_back(std::stoull(slot));
+    EXPECT_EQ(generate_hash(keys), expected) << "line " << r.line;
+    EXPECT_EQ(reference::generate_hash(std::span<const std::string>(keys)), expected) << "line " << r.line;
+  }
+}
+
+TEST(GenerateHash, SmallTables) {
+  const std::uint64_t first_key = KeySeedSequence().next_key();
+  const std::vector<std::string> none;
+  EXPECT_EQ(generate_hash(none), (State{first_key, {}, {}}));
+  EXPECT_EQ(generate_hash(std::vector<std::string>{"only"}), (State{first_key, {{0, 0}}, {0}}));
+  EXPECT_EQ(generate_hash(std::vector<int>{7}), (State{first_key, {{0, 0}}, {0}}));
+  // Five entries are one bucket, six are two.
+  std::mt19937_64 rng(1);
+  for (std::size_t n : {5u, 6u, 10u, 11u}) {
+    const auto keys = random_keys(n, rng);
+    const State s = generate_hash(keys);
+    EXPECT_EQ(s.disps.size(), (n + 4) / 5);
+    EXPECT_EQ(invariant_violation(s, words_of(keys, s.key)), "") << "n=" << n;
+  }
+}
+
+// Two entries share one bucket, and the pairs (0,0), (0,1), (1,0), (1,1) are
+// the only ones: under first = 0 the keys separate exactly when their
+// addends differ in parity, under first = 1 when factor + addend do.
+TEST(GenerateHash, TwoEntriesFollowTheParityRule) {
+  std::mt19937_64 rng(2);
+  int retried = 0;
+  for (int round = 0; round < 40; ++round) {
+    const auto keys = random_keys(2, rng);
+    const State s = generate_hash(keys);
+    KeySeedSequence seq;
+    for (std::uint64_t key = seq.next_key();; key = seq.next_key()) {
+      const Hashes a = shared::hash(keys[0], key), b = shared::hash(keys[1], key);
+      const bool zero = (a.addend ^ b.addend) & 1;
+      const bool one = ((a.factor + a.addend) ^ (b.factor + b.addend)) & 1;
+      if (!zero && !one) {
+        ++retried;
+        continue;
+      }
+      ASSERT_EQ(s.key, key);
+      const std::pair<std::uint32_t, std::uint32_t> pair = zero ? std::pair{0u, 0u} : std::pair{1u, 0u};
+      // (0,1) and (1,1) are never needed: the second only swaps the two slots.
+      ASSERT_EQ(s.disps, (std::vector{pair}));
+      ASSERT_EQ(invariant_violation(s, words_of(keys, s.key)), "");
+      break;
+    }
+  }
+  EXPECT_GT(retried, 0) << "no key pair needed a second candidate; the retry path went untested";
+}
+
+TEST(GenerateHash, SameKeysInAnotherOrderGiveTheSameTable) {
+  std::mt19937_64 rng(3);
+  for (std::size_t n : {7u, 50u, 333u, 2000u}) {
+    const auto keys = random_keys(n, rng);
+    auto shuffled = keys;
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    const State a = generate_hash(keys), b = generate_hash(shuffled);
+    EXPECT_EQ(generate_hash(keys), a);
+    EXPECT_EQ(a.key, b.key);
+    EXPECT_EQ(a.disps, b.disps);
+    for (std::size_t s = 0; s < n; ++s) ASSERT_EQ(keys[a.map[s]], shuffled[b.map[s]]) << "slot " << s;
+  }
+}
+
+// The fast search against the plain one on random string keys: identical
+// states, and every state sound.
+TEST(GenerateHash, FastSearchEqualsReferenceOnRandomKeys) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t n = 0; n <= 64; ++n) sizes.push_back(n);
+  for (std::size_t n : {95u, 100u, 101u, 128u, 255u, 499u, 500u, 777u, 1000u, 1001u, 1500u, 2047u, 2048u,
+                        2500u, 3001u, 4000u})
+    sizes.push_back(n);
+  std::mt19937_64 rng(4);
+  for (std::size_t n : sizes) {
+    const auto keys = random_keys(n, rng);
+    std::size_t attempts = 0;
+    const State expected = reference::generate_hash(std::span<const std::string>(keys), &attempts);
+    const State got = generate_hash(keys);
+    ASSERT_EQ(got, expected) << "n=" << n << " attempts=" << attempts;
+    ASSERT_EQ(invariant_violation(got, words_of(keys, got.key)), "") << "n=" << n;
+  }
+}
+
+// Random words built to reach what SipHash words almost never do in small
+// tables: factor * first + addend passing 2^32 within the range of seconds,
+// keys with equal words, whole tables in one bucket.
+struct Crafted {
+  enum Mode { NearWrap, SmallWords, OneBucket, EqualWordsAtFirst } mode;
+  std::size_t n;
+  Hashes operator()(const std::size_t& entry, std::uint64_t key) const {
+    std::mt19937_64 rng(key * 1000003 + entry);
+    Hashes h{static_cast<std::uint32_t>(rng()), static_cast<std::uint32_t>(rng()), static_cast<std::uint32_t>(rng())};
+    const auto span = static_cast<std::uint32_t>(2 * n + 1);
+    switch (mode) {
+      case NearWrap:
+        h.addend = UINT32_MAX - static_cast<std::uint32_t>(rng() % span);
+        h.factor = rng() % 2 ? static_cast<std::uint32_t>(rng() % 4) : UINT32_MAX - static_cast<std::uint32_t>(rng() % 4);
+        break;
+      case SmallWords:
+        h.factor %= 3;
+        h.addend %= span;
+        break;
+      case OneBucket:
+        h.selector = 0;
+        break;
+      case EqualWordsAtFirst:
+        // Entries 0 and 1 cannot be told apart under the first three keys.
+        if (entry == 1) {
+          KeySeedSequence seq;
+          for (int i = 0; i < 3; ++i)
+            if (seq.next_key() == key) return (*this)(0, key);
+        }
+        break;
+    }
+    return h;
+  }
+};
+
+TEST(GenerateHash, FastSearchEqualsReferenceOnCraftedWords) {
+  std::size_t checked = 0;
+  for (auto mode : {Crafted::NearWrap, Crafted::SmallWords, Crafted::OneBucket, Crafted::EqualWordsAtFirst}) {
+    for (std::size_t n : {1u, 2u, 3u, 6u, 13u, 40u, 97u, 250u, 1024u, 1999u}) {
+      // One huge bucket rarely fits, and words this small make most tables
+      // unsolvable; both end in long hopeless searches beyond these sizes.
+      if (mode == Crafted::OneBucket && n > 13) continue;
+      if (mode == Crafted::SmallWords && n > 250) continue;
+      std::vector<std::size_t> entries(n);
+      for (std::size_t i = 0; i < n; ++i) entries[i] = i;
+      const Crafted fn{mode, n};
+      std::optional<State> expected, got;
+      std::string expected_panic, got_panic;
+      try {
+        expected = reference::generate_hash_with_hash_fn(std::span<const std::size_t>(entries), fn);
+      } catch (const shared::Panic& p) {
+        expected_panic = p.what();
+      }
+      try {
+        got = generate_hash_with_hash_fn(std::span<const std::size_t>(entries), fn);
+      } catch (const shared::Panic& p) {
+        got_panic = p.what();
+      }
+      ASSERT_EQ(got, expected) << "mode=" << mode << " n=" << n;
+      ASSERT_EQ(got_panic, expected_panic) << "mode=" << mode << " n=" << n;
+      if (got) {
+        std::vector<Hashes> words;
+        for (std::size_t i = 0; i < n; ++i) words.push_back(fn(i, got->key));
+        ASSERT_EQ(invariant_violation(*got, words), "") << "mode=" << mode << " n=" << n;
+        if (mode == Crafted::EqualWordsAtFirst && n >= 2) {
+          KeySeedSequence seq;
+          for (int i = 0; i < 3; ++i) EXPECT_NE(got->key, seq.next_key());
+        }
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 30u);
+}
+
+// The Generator reused across attempts gives what a fresh one gives.
+TEST(Generator, ResetLeavesNothingOfTheLastAttempt) {
+  std::mt19937_64 rng(6);
+  const auto keys = random_keys(600, rng);
+  Generator reused(keys.size());
+  KeySeedSequence seq;
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    const std::uint64_t key = seq.next_key();
+    const auto words = words_of(keys, key);
+    Generator fresh(keys.size());
+    fresh.reset(words);
+    reused.reset(words);
+    reference::ReferenceGenerator plain(keys.size());
+    plain.reset(words);
+    const bool ok = plain.try_generate_hash();
+    ASSERT_EQ(reused.try_generate_hash(), ok);
+    ASSERT_EQ(fresh.try_generate_hash(), ok);
+    if (ok) {
+      ASSERT_EQ(reused.state(key), plain.state(key));
+      ASSERT_EQ(fresh.state(key), plain.state(key));
+    }
+  }
+}
+
+// --- panics
+
+// A key of several kinds, hashed as its value's encoding (the kind is not).
+struct MixedKey {
+  std::variant<std::string, std::vector<std::uint8_t>, char32_t, std::int8_t, std::int16_t, std::int32_t,
+               std::uint8_t, std::uint32_t, std::int64_t, std::uint64_t, bool>
+      value;
+};
+template <shared::ByteSink Sink>
+void zelk_hash(const MixedKey& key, Sink& sink) {
+  std::visit([&](const auto& v) { shared::zelk_hash(v, sink); }, key.value);
+}
+
+TEST(GenerateHash, EqualEncodingsPanicBeforeTheSearch) {
+  using Bytes = std::vector<std::uint8_t>;
+  struct Row { MixedKey a, b; bool collide; };
+  const Row rows[] = {
+      {{std::string("abc")}, {Bytes{'a', 'b', 'c'}}, true},
+      {{std::int8_t{1}}, {std::uint8_t{1}}, true},
+      {{true}, {std::uint8_t{1}}, true},
+      {{false}, {std::int8_t{0}}, true},
+      {{U'A'}, {std::uint32_t{65}}, true},
+      {{std::int32_t{65}}, {std::string("A\0\0\0", 4)}, true},
+      {{std::int64_t{-1}}, {~std::uint64_t{0}}, true},
+      {{std::string()}, {Bytes{}}, true},
+      {{std::int8_t{1}}, {std::int16_t{1}}, false},  // 01 against 01 00
+      {{std::string("ab")}, {std::string("abc")}, false},
+      {{U'A'}, {std::string("A")}, false},
+  };
+  for (const Row& row : rows) {
+    // Padding around the pair, so that the two are not neighbours.
+    std::vector<MixedKey> keys;
+    for (int i = 0; i < 20; ++i) keys.push_back({std::string("pad") + std::to_string(i)});
+    keys.insert(keys.begin() + 3, row.a);
+    keys.insert(keys.begin() + 17, row.b);
+    const std::span<const MixedKey> entries(keys);
+    if (row.collide) {
+      try {
+        check_distinct_encodings(entries);
+        ADD_FAILURE() << "no panic for row " << (&row - rows);
+      } catch (const shared::Panic& p) {
+        EXPECT_STREQ(p.what(), "failed to solve ZELK");
+      }
+      EXPECT_THROW(generate_hash(entries), shared::Panic);
+    } else {
+      EXPECT_NO_THROW(check_distinct_encodings(entries));
+      const State s = generate_hash(entries);
+      std::vector<Hashes> words;
+      for (const MixedKey& k : keys) words.push_back(shared::hash(k, s.key));
+      EXPECT_EQ(invariant_violation(s, words), "");
+    }
+  }
+}
+
+// A hash function under which two entries never separate: the search gives
+// up after the bound, having tried exactly that many candidates.
+TEST(GenerateHash, AttemptBoundEndsAHopelessSearch) {
+  std::size_t calls = 0;
+  const std::vector<int> entries{1, 2, 3};
+  auto hopeless = [&](const int& e, std::uint64_t key) {
+    ++calls;
+    return shared::hash(e == 3 ? 2 : e, key);
+  };
+  try {
+    generate_hash_with_hash_fn(std::span<const int>(entries), hopeless);
+    FAIL() << "no panic";
+  } catch (const shared::Panic& p) {
+    EXPECT_STREQ(p.what(), "failed to solve ZELK");
+  }
+  EXPECT_EQ(calls, MAX_ATTEMPTS * entries.size());
+}
+
+TEST(GenerateHash, TooManyEntriesPanicBeforeAnyWork) {
+  EXPECT_NO_THROW(check_entry_count(0xFFFFFFFFull));
+  for (std::size_t n : {std::size_t{1} << 32, (std::size_t{1} << 32) + 5, SIZE_MAX}) {
+    try {
+      check_entry_count(n);
+      ADD_FAILURE() << "no panic for " << n;
+    } catch (const shared::Panic& p) {
+      EXPECT_NE(std::string(p.what()).find(std::to_string(n)), std::string::npos) << p.what();
+    }
+    // Throws before allocating anything for n entries.
+    EXPECT_THROW(Generator{n}, shared::Panic);
+  }
+}
+
+}  // namespace
+}  // namespace zelk::generator
