@@ -312,7 +312,9 @@ TEST(Literal, OddTextIsNeverAnError) {
       EXPECT_TRUE(body.find_first_not_of("0123456789") == std::string_view::npos) << text;
       EXPECT_TRUE(body.size() == 1 || body[0] != '0') << text;
     }
-    if (lit.form == LiteralForm::Unclassified) EXPECT_TRUE(lit.suffix.empty()) << text;
+    if (lit.form == LiteralForm::Unclassified) {
+      EXPECT_TRUE(lit.suffix.empty()) << text;
+    }
   }
 }
 
