@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "zelk/macros/builder.h"
 #include "zelk/shared/panic.h"
@@ -33,12 +34,14 @@ TokenStream disps_list(const generator::HashState& state, Span span) {
 }
 
 // `(key, value)` with the user's own trees, which keep their spans.
-void entry_tuple(TokenBuilder& list, const Entry& entry) {
-  TokenBuilder tuple(list.span());
-  entry.key.expression.append_tokens(tuple.stream());
-  tuple.punct(',');
-  entry.value.append_tokens(tuple.stream());
-  list.group(Delimiter::Parenthesis, tuple.take());
+TokenTree entry_tuple(const Entry& entry, Span span) {
+  TokenTree tuple = TokenTree::group(Delimiter::Parenthesis, {}, span);
+  const Expr& key = entry.key.expression;
+  tuple.stream.reserve(key.end - key.begin + 1 + entry.value.end - entry.value.begin);
+  key.append_tokens(tuple.stream);
+  tuple.stream.push_back(TokenTree::punct(',', Spacing::Alone, span));
+  entry.value.append_tokens(tuple.stream);
+  return tuple;
 }
 
 // `key: K, disps: &[...],`: the head both kinds share.
@@ -60,7 +63,11 @@ TokenStream build_map(std::span<const Entry> entries, generator::HashState state
   TokenBuilder body(call_site);
   key_and_disps(body, state);
 
-  TokenBuilder list(call_site);
+  // Slot order is a permutation of the written order. The tuples are built
+  // walking the entries in written order and stored at their slots, so the
+  // user's trees are read front to back rather than at random.
+  constexpr std::size_t kNoSlot = SIZE_MAX;
+  std::vector<std::size_t> slot_of(entries.size(), kNoSlot);
   for (std::size_t slot = 0; slot < state.map.size(); ++slot) {
     std::size_t index = state.map[slot];
     if (index >= entries.size()) {
@@ -68,10 +75,19 @@ TokenStream build_map(std::span<const Entry> entries, generator::HashState state
       throw shared::Panic("index out of bounds: the len is " + std::to_string(entries.size()) +
                           " but the index is " + std::to_string(index));
     }
-    if (slot > 0) list.punct(',');
-    entry_tuple(list, entries[index]);
+    if (slot_of[index] != kNoSlot) {
+      throw shared::Panic("broken hash state: entry " + std::to_string(index) + " is in two slots");
+    }
+    slot_of[index] = slot;
   }
-  slice_field(body, "entries", list.take());
+  TokenStream list(state.map.empty() ? 0 : 2 * state.map.size() - 1);
+  for (std::size_t slot = 1; slot < state.map.size(); ++slot) {
+    list[2 * slot - 1] = TokenTree::punct(',', Spacing::Alone, call_site);
+  }
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    if (slot_of[index] != kNoSlot) list[2 * slot_of[index]] = entry_tuple(entries[index], call_site);
+  }
+  slice_field(body, "entries", std::move(list));
   return finish("Map", std::move(body), call_site);
 }
 
@@ -80,6 +96,7 @@ TokenStream build_ordered_map(std::span<const Entry> entries, generator::HashSta
   key_and_disps(body, state);
 
   TokenBuilder idxs(call_site);
+  idxs.stream().reserve(2 * state.map.size());
   for (std::size_t slot = 0; slot < state.map.size(); ++slot) {
     if (slot > 0) idxs.punct(',');
     idxs.integer(state.map[slot], "usize");
@@ -87,9 +104,10 @@ TokenStream build_ordered_map(std::span<const Entry> entries, generator::HashSta
   slice_field(body, "idxs", idxs.take());
 
   TokenBuilder list(call_site);
+  list.stream().reserve(2 * entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i > 0) list.punct(',');
-    entry_tuple(list, entries[i]);
+    list.append(entry_tuple(entries[i], call_site));
   }
   slice_field(body, "entries", list.take());
   return finish("OrderedMap", std::move(body), call_site);

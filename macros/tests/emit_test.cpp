@@ -162,6 +162,8 @@ TEST(BuildMap, SlotIndexOutOfRangeIsAPanic) {
   } catch (const shared::Panic& panic) {
     EXPECT_STREQ(panic.what(), "index out of bounds: the len is 2 but the index is 2");
   }
+  // A slot map that names one entry twice would leave another unreachable.
+  EXPECT_THROW((void)build_map(worked_entries(), HashState{7, {{0, 1}}, {1, 1}}, kCallSite), shared::Panic);
 }
 
 }  // namespace
