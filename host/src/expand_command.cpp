@@ -249,6 +249,7 @@ int run_expand(const std::vector<std::string>& args, std::istream& in, std::ostr
     return kExitUserError;
   }
   const Invocation& call = std::get<Invocation>(found);
+  const Clock::time_point lexed_at = Clock::now();
   spans.set_call_site(call.range);
   const Span call_site = SpanTable::kCallSite;
 
@@ -291,7 +292,8 @@ int run_expand(const std::vector<std::string>& args, std::istream& in, std::ostr
           << "buckets: " << bucket_count << "\n"
           << "attempts: " << attempts_for(hash_key) << "\n"
           << "hash key: " << hash_key << "\n"
-          << "read: " << millis(read_done - start) << " ms\n"
+          << "read: " << millis(read_done - start) << " ms (lexing " << millis(lexed_at - start)
+          << " ms, entries " << millis(read_done - lexed_at) << " ms)\n"
           << "search: " << millis(search_done - read_done) << " ms\n"
           << "emission: " << millis(emit_done - search_done) << " ms\n";
     err << stats.str();
