@@ -13,7 +13,9 @@ using macros::Spacing;
 using macros::TokenTree;
 
 // Each expected text is what rustc 1.95 prints for proc_macro::TokenStream's
-// to_string() of the same tokens (lexed as a proc macro receives them).
+// to_string() of the same tokens (lexed as a proc macro receives them, then
+// rebuilt through the proc_macro API as a macro's output is), with the
+// printer's line breaks read as single spaces.
 TEST(DisplayTokens, SpacedAsTheCompilerPrints) {
   struct Row {
     const char* source;
@@ -37,6 +39,12 @@ TEST(DisplayTokens, SpacedAsTheCompilerPrints) {
       {"crate () self () dyn () try () macro_rules! await !", "crate () self () dyn () try () macro_rules! await !"},
       {".. x. .y ... z == q", ".. x. .y ... z == q"},
       {"<- a <<= b &&& c ->>", "<- a <<= b &&& c ->>"},
+      {"a.0 .. b .. =c x..=y 'a: loop {} #![x] $x r#fn(1) fn(x) async {} x?.y! a::<b>() |x| x - 1 && !y",
+       "a.0 .. b .. = c x ..= y 'a : loop {} #! [x] $x r#fn(1) fn(x) async {} x ?.y! a ::< b > () | x | x - 1 && ! y"},
+      {"[1; 2] & mut x as *const u8 < x << 2 >>= 3 <- -> => ... == != <= >= += -= *= /= %= ^= &= |= <<= >>=",
+       "[1; 2] & mut x as * const u8 < x << 2 >>= 3 <- -> => ... == != <= >= += -= *= /= %= ^= &= |= <<= >>="},
+      {"zelk::Set { map: zelk::Map { key: 1u64, disps: &[], entries: &[(\"a\", ()), ('b', usize::MAX)], } }",
+       "zelk :: Set { map : zelk :: Map { key : 1u64, disps : & [], entries : & [(\"a\", ()), ('b', usize :: MAX)], } }"},
   };
   for (const Row& row : rows) {
     LexedInput input = lex_input(row.source);
