@@ -1,5 +1,6 @@
 #include "zelk/macros/emit.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>

@@ -14,7 +14,8 @@ namespace zelk::macros {
 
 // zelk::Map { key: K, disps: &[(a, b), ...], entries: &[(k, v), ...], }
 // with the entries in slot order. Every created token is at `call_site`.
-// Throws shared::Panic if the state names an entry index out of range.
+// Throws shared::Panic if the state names an entry index out of range or
+// one entry in two slots (a broken search, never valid input).
 TokenStream build_map(std::span<const Entry> entries, generator::HashState state, Span call_site);
 
 // zelk::OrderedMap { key: K, disps: &[...], idxs: &[i, ...], entries: &[...], }
