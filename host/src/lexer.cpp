@@ -77,8 +77,10 @@ class Lexer {
       : text_(source.text()), pos_(range.begin), end_(range.end), spans_(spans) {}
 
   TokenStream run() {
+    // Dense input has a token every two to five bytes; reserving for the
+    // dense end costs only address space for sparse input.
     spans_.reserve(spans_.size() + (end_ - pos_) / 3 + 1);
-    top_.reserve((end_ - pos_) / 5 + 1);
+    top_.reserve((end_ - pos_) / 3 + 1);
     validate_utf8();
     while (true) {
       skip_trivia();
@@ -149,11 +151,31 @@ class Lexer {
 
   Span span(std::uint32_t begin, std::uint32_t end) { return spans_.add(ByteRange{begin, end}); }
 
-  void push(TokenTree tree) {
-    tree.origin = next_origin_++;
-    out().push_back(std::move(tree));
+  // Trees are built in place: a lexed input can hold millions of them.
+  static TokenTree& emplace(TokenStream& stream, TokenTree::Kind kind, Span s, Origin origin) {
+    TokenTree& t = stream.emplace_back();
+    t.kind = kind;
+    t.span = s;
+    t.origin = origin;
+    return t;
   }
-  void push_punct(char c, Spacing spacing, Span s) { push(TokenTree::punct(c, spacing, s)); }
+  TokenTree& emplace(TokenTree::Kind kind, Span s) { return emplace(out(), kind, s, next_origin_++); }
+
+  void push_punct(char c, Spacing spacing, Span s) {
+    TokenTree& t = emplace(TokenTree::Kind::Punct, s);
+    t.text.assign(1, c);
+    t.spacing = spacing;
+  }
+  void push_ident(std::string_view text, Span s, bool raw) {
+    TokenTree& t = emplace(TokenTree::Kind::Ident, s);
+    t.text.assign(text);
+    t.raw = raw;
+  }
+  // A literal: the source text from `begin` to the current position.
+  void push_literal(std::uint32_t begin) {
+    Span s = span(begin, pos_);
+    emplace(TokenTree::Kind::Literal, s).text = source_text(begin, pos_);
+  }
 
   // Text of a literal: the source as written, but with CRLF read as LF, as
   // the compiler normalises line ends when it loads a file.
@@ -234,19 +256,13 @@ class Lexer {
     Span s = span(begin, pos_);
     push_punct('#', Spacing::Alone, s);
     if (inner) push_punct('!', Spacing::Alone, s);
-    TokenTree group = TokenTree::group(Delimiter::Bracket, {}, s, s, s);
-    group.origin = next_origin_++;
+    TokenTree& group = emplace(TokenTree::Kind::Group, s);
+    group.delimiter = Delimiter::Bracket;
+    group.open = group.close = s;
     group.stream.reserve(3);
-    TokenTree doc = TokenTree::ident("doc", s);
-    doc.origin = next_origin_++;
-    group.stream.push_back(std::move(doc));
-    TokenTree eq = TokenTree::punct('=', Spacing::Alone, s);
-    eq.origin = next_origin_++;
-    group.stream.push_back(std::move(eq));
-    TokenTree lit = TokenTree::literal(std::move(literal), s);
-    lit.origin = next_origin_++;
-    group.stream.push_back(std::move(lit));
-    out().push_back(std::move(group));
+    emplace(group.stream, TokenTree::Kind::Ident, s, next_origin_++).text = "doc";
+    emplace(group.stream, TokenTree::Kind::Punct, s, next_origin_++).text = "=";
+    emplace(group.stream, TokenTree::Kind::Literal, s, next_origin_++).text = std::move(literal);
   }
 
   // ----- tokens
@@ -326,14 +342,16 @@ class Lexer {
     stack_.pop_back();
     Span close_span = span(begin, pos_);
     Span whole = span(g.open_begin, pos_);
-    TokenTree tree = TokenTree::group(g.delimiter, std::move(g.stream), whole, g.open, close_span);
-    tree.origin = g.origin;
-    out().push_back(std::move(tree));
+    TokenTree& tree = emplace(out(), TokenTree::Kind::Group, whole, g.origin);
+    tree.delimiter = g.delimiter;
+    tree.stream = std::move(g.stream);
+    tree.open = g.open;
+    tree.close = close_span;
   }
 
   void literal_from(std::uint32_t begin) {
     eat_suffix();
-    push(TokenTree::literal(source_text(begin, pos_), span(begin, pos_)));
+    push_literal(begin);
   }
 
   void eat_suffix() {
@@ -411,7 +429,7 @@ class Lexer {
     eat_id_continue();
     std::string text(text_.substr(word, pos_ - word));
     if (!can_be_raw(text)) fail("`" + text + "` cannot be a raw identifier", begin, pos_);
-    push(TokenTree::ident(std::move(text), span(begin, pos_), true));
+    push_ident(text, span(begin, pos_), true);
   }
 
   // An identifier; one directly followed by `#`, `"` or `'` is a prefix
@@ -424,7 +442,7 @@ class Lexer {
     if (n == '#' || n == '"' || n == '\'') {
       fail("prefix `" + std::string(text_.substr(begin, pos_ - begin)) + "` is unknown", begin, pos_);
     }
-    push(TokenTree::ident(std::string(text_.substr(begin, pos_ - begin)), span(begin, pos_)));
+    push_ident(text_.substr(begin, pos_ - begin), span(begin, pos_), false);
   }
 
   void lifetime_or_char() {
@@ -465,10 +483,10 @@ class Lexer {
 
   // A lifetime or label as the compiler hands it over: a joint `'` and an
   // identifier, both at the span of the whole lifetime.
-  void lifetime(std::uint32_t begin, std::string name, bool raw) {
+  void lifetime(std::uint32_t begin, std::string_view name, bool raw) {
     Span s = span(begin, pos_);
     push_punct('\'', Spacing::Joint, s);
-    push(TokenTree::ident(std::move(name), s, raw));
+    push_ident(name, s, raw);
   }
 
   bool eat_digits(bool hex) {
@@ -546,7 +564,7 @@ class Lexer {
         }
       }
     }
-    push(TokenTree::literal(source_text(begin, pos_), span(begin, pos_)));
+    push_literal(begin);
   }
 
   std::string_view text_;
