@@ -76,6 +76,11 @@ TEST(EntryPoints, SetIsMapOfUnitValues) {
       const TokenStream& body = set[4].stream;
       ASSERT_GE(body.size(), 2u);
       EXPECT_EQ(dump({body.begin(), body.begin() + 2}), "map :");
+      for (int i = 0; i < 5; ++i) EXPECT_EQ(set[i].span, kCallSite) << i;
+      EXPECT_EQ(set[4].open, kCallSite);
+      EXPECT_EQ(set[4].close, kCallSite);
+      EXPECT_EQ(body[0].span, kCallSite);
+      EXPECT_EQ(body[1].span, kCallSite);
       TokenStream inner(body.begin() + 2, body.end());
       EXPECT_EQ(dump(inner), dump(map)) << set_text;
 
