@@ -1,0 +1,93 @@
+//! Expands every table under `tables/` with the stand-in host `zelk-expand`,
+//! so that the tests can compare its expansion with the one rustc gets from
+//! the proc macro. `zelk-expand` is taken from `ZELK_EXPAND` when set (the
+//! test script passes the one it has just built), else built here through
+//! the project's CMake build.
+
+use std::env;
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::Command;
+
+fn main() {
+    let manifest_dir = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    let root = manifest_dir.join("../..");
+    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
+
+    println!("cargo:rerun-if-changed=build.rs");
+    println!("cargo:rerun-if-env-changed=ZELK_EXPAND");
+    let expand = match env::var_os("ZELK_EXPAND") {
+        Some(path) => {
+            let path = PathBuf::from(path);
+            println!("cargo:rerun-if-changed={}", path.display());
+            path
+        }
+        None => build_zelk_expand(&root, &out_dir.join("cmake")),
+    };
+    println!("cargo:rustc-env=ZELK_EXPAND={}", expand.display());
+
+    let tables = manifest_dir.join("tables");
+    println!("cargo:rerun-if-changed={}", tables.display());
+    let expanded = out_dir.join("expanded");
+    fs::create_dir_all(&expanded).expect("creating the directory of expansions");
+    let mut names: Vec<PathBuf> = fs::read_dir(&tables)
+        .expect("reading tables/")
+        .map(|e| e.expect("reading tables/").path())
+        .filter(|p| p.extension().is_some_and(|e| e == "rs"))
+        .collect();
+    names.sort();
+    for table in names {
+        let output = Command::new(&expand)
+            .arg(&table)
+            .output()
+            .unwrap_or_else(|e| panic!("running {}: {e}", expand.display()));
+        if !output.status.success() {
+            panic!(
+                "zelk-expand failed on {} ({}):\n{}",
+                table.display(),
+                output.status,
+                String::from_utf8_lossy(&output.stderr)
+            );
+        }
+        fs::write(expanded.join(table.file_name().unwrap()), &output.stdout).expect("writing an expansion");
+    }
+}
+
+fn build_zelk_expand(root: &Path, build_dir: &Path) -> PathBuf {
+    println!("cargo:rerun-if-changed={}", root.join("CMakeLists.txt").display());
+    for dir in ["shared", "generator", "macros", "host"] {
+        for part in ["CMakeLists.txt", "include", "src", "zelk_expand.cpp"] {
+            let path = root.join(dir).join(part);
+            if path.exists() {
+                println!("cargo:rerun-if-changed={}", path.display());
+            }
+        }
+    }
+    let mut configure = Command::new("cmake");
+    configure.arg("-S").arg(root).arg("-B").arg(build_dir);
+    if Command::new("ninja").arg("--version").output().is_ok_and(|o| o.status.success()) {
+        configure.args(["-G", "Ninja"]);
+    }
+    configure.args([
+        "-DCMAKE_BUILD_TYPE=Release",
+        "-DZELK_BUILD_TESTS=OFF",
+        "-DZELK_BUILD_BENCH=OFF",
+        "-DZELK_BUILD_TOOLS=ON",
+    ]);
+    run(&mut configure, "configuring zelk-expand");
+    let mut build = Command::new("cmake");
+    build.arg("--build").arg(build_dir).args(["--target", "zelk-expand"]);
+    if let Ok(jobs) = env::var("NUM_JOBS") {
+        build.args(["--parallel", &jobs]);
+    }
+    run(&mut build, "building zelk-expand");
+    build_dir.join("host").join("zelk-expand")
+}
+
+fn run(cmd: &mut Command, what: &str) {
+    cmd.stdout(std::io::stderr());
+    let status = cmd
+        .status()
+        .unwrap_or_else(|e| panic!("{what}: could not start CMake ({e}); building zelk needs CMake and a C++20 compiler"));
+    assert!(status.success(), "{what} failed ({status})");
+}
