@@ -50,6 +50,14 @@ std::string find_rustc() {
   return {};
 }
 
+// A path for the shell, in single quotes.
+std::string shell_quoted(const fs::path& p) {
+  std::string out(1, '\'');
+  out += p.string();
+  out += '\'';
+  return out;
+}
+
 std::string slurp(const fs::path& p) {
   std::ifstream in(p);
   std::stringstream s;
@@ -100,10 +108,12 @@ TEST(RustcSplitOracle, AgreesWithOurParserOnEveryCase) {
           "    for (k, v) in cases { print!(\"{}\\u{1e}{}\\u{1f}\", k, v); }\n"
           "}\n";
   }
-  const std::string compile = "'" + rustc + "' --edition 2021 -o '" + (dir / "oracle").string() + "' '" +
-                              (dir / "oracle.rs").string() + "' 2> '" + (dir / "rustc.log").string() + "'";
+  std::string compile = shell_quoted(rustc);
+  compile += " --edition 2021 -o " + shell_quoted(dir / "oracle") + " " + shell_quoted(dir / "oracle.rs");
+  compile += " 2> " + shell_quoted(dir / "rustc.log");
   ASSERT_EQ(std::system(compile.c_str()), 0) << "rustc rejected the oracle program:\n" << slurp(dir / "rustc.log");
-  const std::string run = "'" + (dir / "oracle").string() + "' > '" + (dir / "out.txt").string() + "'";
+  std::string run = shell_quoted(dir / "oracle");
+  run += " > " + shell_quoted(dir / "out.txt");
   ASSERT_EQ(std::system(run.c_str()), 0);
   const std::string out = slurp(dir / "out.txt");
   fs::remove_all(dir);

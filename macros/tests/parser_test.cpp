@@ -297,9 +297,9 @@ TEST(ParserTest, NestingBeyondTheLimitIsAnError) {
       {"returns", repeated("return ", n, "")},
       {"prefix ranges", repeated(".. ", n, "x")},
       {"else if chain", repeated("if a {} else ", n, "{}")},
-      {"generic types", "x as " + repeated("Vec<", n, "u8")},
-      {"reference types", "x as " + repeated("& ", n, "u8")},
-      {"reference patterns", "|" + repeated("& ", n, "x| x")},
+      {"generic types", repeated("x as ", 1, repeated("Vec<", n, "u8"))},
+      {"reference types", repeated("x as ", 1, repeated("& ", n, "u8"))},
+      {"reference patterns", repeated("|", 1, repeated("& ", n, "x| x"))},
       {"qualified paths", repeated("<", n, "T")},
   };
   for (const auto& [name, source] : deep) {
@@ -311,8 +311,12 @@ TEST(ParserTest, NestingBeyondTheLimitIsAnError) {
 // Just below the limit is fine.
 TEST(ParserTest, NestingBelowTheLimitIsFine) {
   EXPECT_EQ(parse_one(repeated("-", 200, "1")).rfind("Unary(-, Unary(-, ", 0), 0u);
-  EXPECT_EQ(parse_one(repeated("(", 200, "1") + std::string(200, ')')).rfind("Paren(Paren(", 0), 0u);
-  EXPECT_EQ(parse_one(repeated("{", 200, "1") + std::string(200, '}')).rfind("Block(Block(", 0), 0u);
+  std::string parens = repeated("(", 200, "1");
+  parens.append(200, ')');
+  EXPECT_EQ(parse_one(parens).rfind("Paren(Paren(", 0), 0u);
+  std::string blocks = repeated("{", 200, "1");
+  blocks.append(200, '}');
+  EXPECT_EQ(parse_one(blocks).rfind("Block(Block(", 0), 0u);
 }
 
 // Groups nested beyond the limit, built by hand (the lexer refuses them).
@@ -336,7 +340,7 @@ TEST(ParserTest, NestedGroupsBeyondTheLimitAreAnError) {
 TEST(ParserTest, LongChainsMakeDeepTreesSafely) {
   const std::size_t n = 100000;
   for (const std::string& source : {repeated("a + ", n, "a"), repeated("x.f()", 1, repeated(".g()", n, "")),
-                                    "x" + repeated(" as u8", n, ""), repeated("x?", 1, repeated("?", n, ""))}) {
+                                    repeated("x", 1, repeated(" as u8", n, "")), repeated("x?", 1, repeated("?", n, ""))}) {
     host::LexedInput in = host::lex_input(source);
     Parser parser(in.stream, host::SpanTable::kCallSite);
     Result<Expr> e = parser.parse_expr();
