@@ -4,44 +4,65 @@
 #include <set>
 #include <vector>
 
+#include "unicode.h"
+
 namespace zelk::host {
 namespace {
 
 constexpr std::uint32_t kTabWidth = 4;
 
-// A line as displayed: tabs expanded, and the display column of every byte
-// offset into it (continuation bytes share their character's column).
+// How rustc shows a character of a source line: a tab as four spaces,
+// control characters as their visible symbols, bidirectional controls as
+// U+FFFD and a zero-width joiner not at all.
+std::string_view replacement(char32_t c) {
+  static constexpr const char* kControl[] = {
+      "\u2400", "\u2401", "\u2402", "\u2403", "\u2404", "\u2405", "\u2406", "\u2407",
+      "\u2408", "\u2409", "\u240a", "\u240b", "\u240c", "\u240d", "\u240e", "\u240f",
+      "\u2410", "\u2411", "\u2412", "\u2413", "\u2414", "\u2415", "\u2416", "\u2417",
+      "\u2418", "\u2419", "\u241a", "\u241b", "\u241c", "\u241d", "\u241e", "\u241f"};
+  if (c == '\t') return "    ";
+  if (c < 0x20) return kControl[c];
+  if (c == 0x7F) return "\u2421";
+  if (c == 0x200D) return "";
+  if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return "\ufffd";
+  return {};
+}
+
+// Columns a character takes on the terminal, as rustc counts them.
+std::uint32_t display_width(char32_t c) {
+  if (c == '\t') return kTabWidth;
+  if (c < 0x80 || c == unicode::kInvalid) return 1;
+  if (c == 0x200D) return 0;
+  if (unicode::is_zero_width(c)) return 0;
+  return unicode::is_wide(c) ? 2 : 1;
+}
+
+// A line as displayed, and the display column of every byte offset into it
+// (the bytes of one character share its column).
 struct DisplayLine {
+  std::string_view source;
   std::string text;
   std::vector<std::uint32_t> column;  // size = bytes + 1
 
-  explicit DisplayLine(std::string_view line) {
+  explicit DisplayLine(std::string_view line) : source(line) {
     column.reserve(line.size() + 1);
     std::uint32_t col = 0;
-    for (char ch : line) {
-      column.push_back(col);
-      auto b = static_cast<unsigned char>(ch);
-      if (ch == '\t') {
-        text.append(kTabWidth, ' ');
-        col += kTabWidth;
-      } else {
-        text.push_back(ch);
-        if ((b & 0xC0) != 0x80) ++col;
-      }
-    }
-    // Continuation bytes were given the column after their lead byte.
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80 && i > 0) column[i] = column[i - 1];
+    for (std::size_t i = 0; i < line.size();) {
+      unicode::Decoded d = unicode::decode(line.substr(i));
+      for (std::uint32_t k = 0; k < d.length; ++k) column.push_back(col);
+      std::string_view shown = replacement(d.c);
+      if (shown.data() != nullptr) text += shown;
+      else text.append(line.substr(i, d.length));
+      col += display_width(d.c);
+      i += d.length;
     }
     column.push_back(col);
   }
 
   std::uint32_t at(std::uint32_t byte) const { return column[std::min<std::size_t>(byte, column.size() - 1)]; }
+  // Whether only whitespace stands before this byte.
   bool starts_after_whitespace(std::uint32_t byte) const {
-    for (std::uint32_t i = 0; i < byte && i < text.size(); ++i) {
-      if (text[i] != ' ') return false;
-    }
-    return true;
+    return source.substr(0, byte).find_first_not_of(" \t") == std::string_view::npos;
   }
 };
 

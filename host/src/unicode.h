@@ -27,6 +27,8 @@ bool is_xid_start(char32_t c);
 bool is_xid_continue(char32_t c);
 bool is_grapheme_extend(char32_t c);
 bool is_printable_non_ascii(char32_t c);
+bool is_wide(char32_t c);
+bool is_zero_width(char32_t c);
 
 inline constexpr char32_t kInvalid = 0xFFFFFFFF;
 

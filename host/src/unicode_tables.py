@@ -6,6 +6,9 @@ str.isidentifier(), which implements exactly those properties. Printable and
 grapheme-extending characters approximate what Rust's char::escape_debug uses
 to escape doc comment text: general categories C*, Z* (but space) are not
 printable; Mn, Me and the Other_Grapheme_Extend characters extend graphemes.
+Display widths follow what rustc's diagnostics use (the unicode-width
+rules): East Asian Wide and Fullwidth characters take two columns;
+combining marks and format characters (but the soft hyphen) take none.
 """
 import sys
 import unicodedata
@@ -35,6 +38,14 @@ def printable(c):
     return not (cat[0] == "C" or (cat[0] == "Z" and c != 0x20))
 
 
+def wide(c):
+    return unicodedata.east_asian_width(chr(c)) in ("W", "F")
+
+
+def zero_width(c):
+    return unicodedata.category(chr(c)) in ("Mn", "Me", "Cf") and c != 0xAD
+
+
 def ranges(pred):
     out, start = [], None
     for c in range(0x80, 0x110000):
@@ -62,7 +73,10 @@ out.write(table("kXidStart", ranges(xid_start)) + "\n")
 out.write(table("kXidContinue", ranges(xid_continue)) + "\n")
 out.write(table("kGraphemeExtend", ranges(grapheme_extend)) + "\n")
 out.write(table("kPrintable", ranges(printable)) + "\n")
+out.write(table("kWide", ranges(wide)) + "\n")
+out.write(table("kZeroWidth", ranges(zero_width)) + "\n")
 for fn, tab in (("is_xid_start", "kXidStart"), ("is_xid_continue", "kXidContinue"),
-                ("is_grapheme_extend", "kGraphemeExtend"), ("is_printable_non_ascii", "kPrintable")):
+                ("is_grapheme_extend", "kGraphemeExtend"), ("is_printable_non_ascii", "kPrintable"),
+                ("is_wide", "kWide"), ("is_zero_width", "kZeroWidth")):
     out.write("bool %s(char32_t c) { return in_ranges(%s, c); }\n" % (fn, tab))
 out.write("\n}  // namespace zelk::host::unicode\n")

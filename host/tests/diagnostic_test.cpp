@@ -93,6 +93,19 @@ TEST(Diagnostic, EmptyRangesAndCharacterColumns) {
   EXPECT_EQ(render_error(f, "x", ByteRange{0, 4}), "error: x\n --> m.rs:1:1\n  |\n1 | \"é\" =>\n  | ^^^\n\n");
 }
 
+// rustc counts wide characters as two columns and combining marks as none
+// under the line (the --> column counts characters), and shows control
+// characters as their visible symbols.
+TEST(Diagnostic, DisplayWidthsOfCharacters) {
+  SourceFile f("w.rs", "\"日本\" => 1, \"e\u0301x\" => 2,\n\x01 \"a\" => 3,");
+  EXPECT_EQ(render_error(f, "duplicate key", find(f, "\"e", "x\"")),
+            "error: duplicate key\n --> w.rs:1:12\n  |\n"
+            "1 | \"日本\" => 1, \"e\u0301x\" => 2,\n"
+            "  |              ^^^^\n\n");
+  EXPECT_EQ(render_error(f, "m", find(f, "\"a\"", "\"a\"")),
+            "error: m\n --> w.rs:2:3\n  |\n2 | \u2401 \"a\" => 3,\n  |   ^^^\n\n");
+}
+
 TEST(Diagnostic, MacroErrorsAndLexErrors) {
   SourceFile f("m.rs", "\"a\" => 1,\n\"a\" => 2,\n");
   SpanTable spans;
