@@ -260,8 +260,8 @@ class Lexer {
     group.delimiter = Delimiter::Bracket;
     group.open = group.close = s;
     group.stream.reserve(3);
-    emplace(group.stream, TokenTree::Kind::Ident, s, next_origin_++).text = "doc";
-    emplace(group.stream, TokenTree::Kind::Punct, s, next_origin_++).text = "=";
+    emplace(group.stream, TokenTree::Kind::Ident, s, next_origin_++).text = std::string("doc");
+    emplace(group.stream, TokenTree::Kind::Punct, s, next_origin_++).text.assign(1, '=');
     emplace(group.stream, TokenTree::Kind::Literal, s, next_origin_++).text = std::move(literal);
   }
 
