@@ -89,6 +89,10 @@ Result<Entry> Entry::parse(Parser& parser) {
 
 Result<Map> Map::parse(Parser& parser) {
   Map map;
+  // An entry takes at least four trees (key, `=`, `>`, value) and a `,`
+  // stands between two: room for the most entries there can be, so the list
+  // never moves while it grows.
+  map.entries.reserve((parser.remaining() + 1) / 5);
   Status read = read_list(parser, [&]() -> Status {
     Result<Entry> entry = Entry::parse(parser);
     if (!entry) return std::move(entry).error();
@@ -102,6 +106,7 @@ Result<Map> Map::parse(Parser& parser) {
 
 Result<Set> Set::parse(Parser& parser) {
   Set set;
+  set.entries.reserve((parser.remaining() + 1) / 2);  // a key and a `,` each
   Status read = read_list(parser, [&]() -> Status {
     Result<Key> key = Key::parse(parser);
     if (!key) return std::move(key).error();

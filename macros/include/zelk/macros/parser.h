@@ -25,6 +25,8 @@ class Parser {
 
   Span call_site() const { return call_site_; }
   bool at_end() const { return pos_ >= input_->size(); }
+  // Trees left to read: a bound by which a caller can size its buffers.
+  std::size_t remaining() const { return at_end() ? 0 : input_->size() - pos_; }
   // The next tree, or nullptr at the end of input.
   const TokenTree* peek() const { return at_end() ? nullptr : &(*input_)[pos_]; }
 
