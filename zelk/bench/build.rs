@@ -2,7 +2,7 @@
 //! a `zelk::zelk_map!` call, a `match` over the same keys, and the key and
 //! miss lists that the benchmark uses to build std's maps and its queries.
 
-use std::collections::HashSet;
+use std::collections::{BTreeMap, HashSet};
 use std::fmt::Write as _;
 use std::path::PathBuf;
 
@@ -57,12 +57,45 @@ fn main() {
             writeln!(out, "{k:?} => {i},").unwrap();
         }
         writeln!(out, "}};").unwrap();
-        writeln!(out, "#[inline(never)]\npub fn by_match(key: &str) -> Option<u32> {{\nmatch key {{").unwrap();
-        for (i, k) in keys.iter().enumerate() {
-            writeln!(out, "{k:?} => Some({i}),").unwrap();
-        }
-        writeln!(out, "_ => None,\n}}\n}}\n}}").unwrap();
+        write_match(&mut out, &keys);
+        writeln!(out, "}}").unwrap();
     }
     let path = PathBuf::from(std::env::var_os("OUT_DIR").unwrap()).join("tables.rs");
     std::fs::write(path, out).unwrap();
+}
+
+/// `by_match`: a `match` on the keys, giving the key's position. rustc runs
+/// out of memory (more than 20 GB) on one flat `match` of 100,000 string
+/// arms, so above 1,000 keys the match is split the way one would write it
+/// by hand: a `match` on the length and the first byte that calls one small
+/// `match` function per group.
+fn write_match(out: &mut String, keys: &[String]) {
+    let arms = |out: &mut String, members: &[usize]| {
+        for &i in members {
+            writeln!(out, "{:?} => Some({i}),", keys[i]).unwrap();
+        }
+        out.push_str("_ => None,\n");
+    };
+    if keys.len() <= 1_000 {
+        let all: Vec<usize> = (0..keys.len()).collect();
+        out.push_str("#[inline(never)]\npub fn by_match(key: &str) -> Option<u32> {\nmatch key {\n");
+        arms(out, &all);
+        out.push_str("}\n}\n");
+        return;
+    }
+    let mut groups: BTreeMap<(usize, u8), Vec<usize>> = BTreeMap::new();
+    for (i, k) in keys.iter().enumerate() {
+        groups.entry((k.len(), k.as_bytes()[0])).or_default().push(i);
+    }
+    for (g, members) in groups.values().enumerate() {
+        writeln!(out, "fn group{g}(key: &str) -> Option<u32> {{\nmatch key {{").unwrap();
+        arms(out, members);
+        out.push_str("}\n}\n");
+    }
+    out.push_str("#[inline(never)]\npub fn by_match(key: &str) -> Option<u32> {\n");
+    out.push_str("match (key.len(), key.as_bytes().first()) {\n");
+    for (g, (len, first)) in groups.keys().enumerate() {
+        writeln!(out, "({len}, Some({first})) => group{g}(key),").unwrap();
+    }
+    out.push_str("_ => None,\n}\n}\n");
 }

@@ -164,24 +164,20 @@ impl<const C: usize, const D: usize> SipHasher<C, D> {
     }
 }
 
-/// Reads fewer than 8 bytes as a little-endian number, in at most three loads
-/// instead of a byte loop.
+/// Reads fewer than 8 bytes as a little-endian number with at most three
+/// loads and no byte loop: overlapping loads set the shared bytes twice, to
+/// the same value.
 #[inline(always)]
 fn load_partial(bytes: &[u8]) -> u64 {
     debug_assert!(bytes.len() < 8);
     let n = bytes.len();
-    let mut out = 0u64;
-    let mut i = 0;
     if n >= 4 {
-        out = u64::from(u32::from_le_bytes([bytes[0], bytes[1], bytes[2], bytes[3]]));
-        i = 4;
+        let lo = u32::from_le_bytes([bytes[0], bytes[1], bytes[2], bytes[3]]);
+        let hi = u32::from_le_bytes([bytes[n - 4], bytes[n - 3], bytes[n - 2], bytes[n - 1]]);
+        u64::from(lo) | (u64::from(hi) << (8 * (n - 4)))
+    } else if n > 0 {
+        u64::from(bytes[0]) | (u64::from(bytes[n / 2]) << (8 * (n / 2))) | (u64::from(bytes[n - 1]) << (8 * (n - 1)))
+    } else {
+        0
     }
-    if n - i >= 2 {
-        out |= u64::from(u16::from_le_bytes([bytes[i], bytes[i + 1]])) << (8 * i);
-        i += 2;
-    }
-    if n > i {
-        out |= u64::from(bytes[i]) << (8 * i);
-    }
-    out
 }

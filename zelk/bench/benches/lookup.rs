@@ -1,6 +1,9 @@
 //! Lookups in a `zelk_map!` of string keys against std's `HashMap` (default
 //! hasher), a `match` on the keys and `binary_search` on a sorted slice, for
 //! 1,000 and 100,000 keys, hits and misses. Prints nanoseconds per lookup.
+//! The tables come from the real `zelk_map!`, written by the build script;
+//! the 100,000-key `match` is split by length and first byte, because rustc
+//! cannot compile it as one flat `match`.
 //!
 //! Run with `cargo bench -p zelk_bench`.
 
@@ -13,30 +16,60 @@ mod tables {
     include!(concat!(env!("OUT_DIR"), "/tables.rs"));
 }
 
-/// The shortest time one measurement runs, and how many measurements are
-/// taken; the fastest is reported, as the one least disturbed.
-const MIN_TIME: Duration = Duration::from_millis(200);
-const RUNS: usize = 7;
+/// The shortest time one measurement runs, and how many rounds are taken.
+/// Each round measures every contender once, so that a change of load on
+/// the machine touches them all alike; the fastest round counts, as the one
+/// least disturbed.
+const MIN_TIME: Duration = Duration::from_millis(100);
+const ROUNDS: usize = 9;
+const CHUNK: usize = 200;
 
-/// Nanoseconds per lookup of `lookup` over all of `queries`, which must
-/// all give `expect_hit`.
-fn measure(queries: &[&str], expect_hit: bool, lookup: impl Fn(&str) -> Option<u32>) -> f64 {
-    for q in queries {
-        assert_eq!(lookup(q).is_some(), expect_hit, "{q:?}");
+/// One contender: times its lookups over the queries, or checks them.
+type Contender<'a> = Box<dyn Fn(&[&str], Mode) -> f64 + 'a>;
+
+#[derive(Clone, Copy)]
+enum Mode {
+    Check { hit: bool },
+    Time,
+}
+
+/// Nanoseconds per lookup of each contender over all of `queries`, after
+/// checking that every query gives `hit`.
+fn measure(queries: &[&str], hit: bool, contenders: &[Contender<'_>]) -> Vec<f64> {
+    for c in contenders {
+        c(queries, Mode::Check { hit });
     }
-    let mut best = f64::INFINITY;
-    for _ in 0..RUNS {
-        let start = Instant::now();
-        let mut done = 0usize;
-        while start.elapsed() < MIN_TIME {
-            for q in queries {
-                black_box(lookup(black_box(q)));
-            }
-            done += queries.len();
+    let mut best = vec![f64::INFINITY; contenders.len()];
+    for _ in 0..ROUNDS {
+        for (c, best) in contenders.iter().zip(&mut best) {
+            *best = best.min(c(queries, Mode::Time));
         }
-        best = best.min(start.elapsed().as_nanos() as f64 / done as f64);
     }
     best
+}
+
+/// The loop of one contender; generic, so that the lookup is inlined into
+/// it as it would be in a program.
+fn run<F: Fn(&str) -> Option<u32>>(queries: &[&str], mode: Mode, lookup: F) -> f64 {
+    if let Mode::Check { hit } = mode {
+        for q in queries {
+            assert_eq!(lookup(q).is_some(), hit, "{q:?}");
+        }
+        return 0.0;
+    }
+    let start = Instant::now();
+    let mut done = 0usize;
+    // Small chunks, so that a slow contender stops soon after the time is up.
+    for chunk in queries.chunks(CHUNK).cycle() {
+        for q in chunk {
+            black_box(lookup(black_box(q)));
+        }
+        done += chunk.len();
+        if start.elapsed() >= MIN_TIME {
+            break;
+        }
+    }
+    start.elapsed().as_nanos() as f64 / done as f64
 }
 
 /// A fixed shuffle, so that consecutive queries do not hit neighbouring
@@ -66,10 +99,13 @@ fn bench(
     sorted.sort_unstable();
     let search = |q: &str| sorted.binary_search_by(|(k, _)| (*k).cmp(q)).ok().map(|i| sorted[i].1);
     for (case, queries, hit) in [("hits", shuffled(keys), true), ("misses", shuffled(misses), false)] {
-        let zelk = measure(&queries, hit, |q| table.get(q).copied());
-        let std = measure(&queries, hit, |q| hash_map.get(q).copied());
-        let matched = measure(&queries, hit, by_match);
-        let binary = measure(&queries, hit, search);
+        let contenders: [Contender<'_>; 4] = [
+            Box::new(|qs, mode| run(qs, mode, |q| table.get(q).copied())),
+            Box::new(|qs, mode| run(qs, mode, |q| hash_map.get(q).copied())),
+            Box::new(|qs, mode| run(qs, mode, by_match)),
+            Box::new(|qs, mode| run(qs, mode, search)),
+        ];
+        let [zelk, std, matched, binary] = measure(&queries, hit, &contenders)[..] else { unreachable!() };
         println!(
             "{n:>7} {case:<6} {zelk:>10.1} {std:>10.1} {matched:>10.1} {binary:>14.1} {:>12.2} {:>14.2}",
             zelk / std,
@@ -79,7 +115,7 @@ fn bench(
 }
 
 fn main() {
-    println!("ns per lookup (fastest of {RUNS} runs of at least {} ms each)", MIN_TIME.as_millis());
+    println!("ns per lookup (fastest of {ROUNDS} rounds of at least {} ms each)", MIN_TIME.as_millis());
     println!(
         "{:>7} {:<6} {:>10} {:>10} {:>10} {:>14} {:>12} {:>14}",
         "keys", "case", "zelk::Map", "HashMap", "match", "binary_search", "zelk/HashMap", "zelk/bsearch"
