@@ -113,7 +113,20 @@ bool is_index(std::string_view s) {
 
 }  // namespace
 
-Result<Expr> Grammar::expr(Cursor& c, unsigned r) { return assoc(c, Prec::Lowest, r); }
+Result<Expr> Grammar::expr(Cursor& c, unsigned r) {
+  // The common entry `"word" => 1,`: a literal that nothing continues.
+  const TokenTree* t = c.peek();
+  if (t != nullptr && t->is_literal()) {
+    const TokenTree* next = c.peek(1);
+    if (next == nullptr || next->is_punct(',') || at_op(c, "=>", 1)) {
+      ++c.pos;
+      Expr e = node(ExprKind::Lit, c, c.pos - 1);
+      e.literal = t;
+      return e;
+    }
+  }
+  return assoc(c, Prec::Lowest, r);
+}
 
 Result<Expr> Grammar::assoc(Cursor& c, Prec min, unsigned r) {
   Nest nest(*this);

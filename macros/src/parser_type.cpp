@@ -178,6 +178,8 @@ Status Grammar::fn_pointer(Cursor& c) {
 }
 
 Status Grammar::bound(Cursor& c) {
+  Nest nest(*this);
+  if (!nest.ok()) return nest.error(c);
   if (at_lifetime(c)) {
     c.pos += 2;
     return success();
