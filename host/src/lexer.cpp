@@ -141,6 +141,10 @@ class Lexer {
     }
   }
 
+  static std::string depth_message() {
+    return "delimiters nested deeper than " + std::to_string(kMaxGroupDepth) + " levels";
+  }
+
   [[noreturn]] void fail(std::string message, std::uint32_t begin, std::uint32_t end) {
     throw Failure{LexError{std::move(message), ByteRange{begin, end}}};
   }
@@ -252,7 +256,9 @@ class Lexer {
     if (!doc_literal(content, literal)) {
       fail(block ? "bare CR not allowed in block doc-comment" : "bare CR not allowed in doc-comment", begin, pos_);
     }
-    // #[doc = "..."] or #![doc = "..."], every token at the comment's span.
+    // #[doc = "..."] or #![doc = "..."], every token at the comment's span;
+    // its brackets are one more level of nesting.
+    if (stack_.size() >= kMaxGroupDepth) fail(depth_message(), begin, pos_);
     Span s = span(begin, pos_);
     push_punct('#', Spacing::Alone, s);
     if (inner) push_punct('!', Spacing::Alone, s);
@@ -327,7 +333,7 @@ class Lexer {
   void open(Delimiter delimiter) {
     std::uint32_t begin = pos_++;
     if (stack_.size() >= kMaxGroupDepth) {
-      fail("delimiters nested deeper than " + std::to_string(kMaxGroupDepth) + " levels", begin, pos_);
+      fail(depth_message(), begin, pos_);
     }
     stack_.push_back(OpenGroup{delimiter, begin, span(begin, pos_), next_origin_++, {}});
   }

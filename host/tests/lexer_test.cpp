@@ -337,6 +337,13 @@ TEST(Lexer, NestingIsBoundedAtTheDelimiterThatPassesTheLimit) {
     EXPECT_EQ(r.error().message, "delimiters nested deeper than 256 levels");
     EXPECT_EQ(r.error().range, (ByteRange{kMaxGroupDepth, kMaxGroupDepth + 1}));
   }
+  // A doc comment's brackets count as a level too.
+  SourceFile doc("doc.rs", std::string(kMaxGroupDepth, '(') + "/// d\n" + std::string(kMaxGroupDepth, ')'));
+  SpanTable doc_spans;
+  LexResult doc_result = lex(doc, ByteRange{0, doc.size()}, doc_spans);
+  ASSERT_FALSE(doc_result.ok());
+  EXPECT_EQ(doc_result.error().range, (ByteRange{kMaxGroupDepth, kMaxGroupDepth + 5}));
+  EXPECT_TRUE(lex_input(std::string(kMaxGroupDepth - 1, '(') + "/// d\n" + std::string(kMaxGroupDepth - 1, ')')).stream.size() == 1);
   // Deep but unbalanced input fails the same way, whatever comes first.
   SourceFile open_only("deep.rs", std::string(100000, '{'));
   SpanTable spans;
