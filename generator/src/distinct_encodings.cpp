@@ -1,42 +1,53 @@
 #include "zelk/generator/distinct_encodings.h"
 
-#include <bit>
-#include <cstring>
-#include <functional>
-#include <string_view>
-
-#include "zelk/shared/panic.h"
+#include <algorithm>
+#include <utility>
 
 namespace zelk::generator {
 
-// One pass: every encoding goes into an open-addressing table of entry
-// numbers, compared first by a 64-bit hash and then byte for byte.
-void check_distinct_encodings(const Encodings& encodings) {
-  const std::size_t count = encodings.ends.size();
-  if (count < 2) return;
-  auto view = [&](std::size_t i) {
-    const std::size_t begin = i == 0 ? 0 : encodings.ends[i - 1];
-    return std::string_view(reinterpret_cast<const char*>(encodings.bytes.data()) + begin,
-                            encodings.ends[i] - begin);
-  };
-  const std::size_t capacity = std::bit_ceil(count * 2);
-  const std::size_t mask = capacity - 1;
-  std::vector<std::size_t> table(capacity, 0);  // entry number + 1; 0 is empty
-  std::vector<std::uint64_t> hashes(count);
-  const std::hash<std::string_view> hasher;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view bytes = view(i);
-    const std::uint64_t h = hasher(bytes);
-    hashes[i] = h;
-    for (std::size_t slot = h & mask;; slot = (slot + 1) & mask) {
-      const std::size_t other = table[slot];
-      if (other == 0) {
-        table[slot] = i + 1;
-        break;
-      }
-      if (hashes[other - 1] == h && view(other - 1) == bytes) throw shared::Panic("failed to solve ZELK");
-    }
+// Equal values are found by sorting on the top bits only (a least-significant-
+// digit radix sort of two 11-bit digits, about as many buckets as values for a
+// million entries), then sorting each run of equal top bits, almost always a
+// single value, in full. Linear and cache-friendly, where a hash table would
+// miss the cache once per entry.
+std::vector<std::vector<std::size_t>> equal_fingerprints(std::span<const std::uint64_t> fingerprints) {
+  const std::size_t n = fingerprints.size();
+  std::vector<std::vector<std::size_t>> groups;
+  if (n < 2) return groups;
+  constexpr int DIGIT = 11;
+  constexpr std::size_t RADIX = std::size_t{1} << DIGIT;
+  std::vector<std::uint64_t> values(fingerprints.begin(), fingerprints.end());
+  std::vector<std::uint64_t> buffer(n);
+  std::vector<std::size_t> count(RADIX);
+  for (int shift = 64 - 2 * DIGIT; shift < 64; shift += DIGIT) {
+    std::fill(count.begin(), count.end(), 0);
+    for (std::uint64_t v : values) ++count[(v >> shift) & (RADIX - 1)];
+    std::size_t sum = 0;
+    for (std::size_t& c : count) sum += std::exchange(c, sum);
+    for (std::uint64_t v : values) buffer[count[(v >> shift) & (RADIX - 1)]++] = v;
+    values.swap(buffer);
   }
+  constexpr int TOP = 64 - 2 * DIGIT;
+  std::vector<std::uint64_t> repeated;
+  for (std::size_t begin = 0; begin < n;) {
+    std::size_t end = begin + 1;
+    while (end < n && (values[end] >> TOP) == (values[begin] >> TOP)) ++end;
+    if (end - begin > 1) {
+      std::sort(values.begin() + static_cast<std::ptrdiff_t>(begin), values.begin() + static_cast<std::ptrdiff_t>(end));
+      for (std::size_t i = begin + 1; i < end; ++i)
+        if (values[i] == values[i - 1] && (repeated.empty() || repeated.back() != values[i])) repeated.push_back(values[i]);
+    }
+    begin = end;
+  }
+  if (repeated.empty()) return groups;
+  // Rare: collect the indices of each repeated value.
+  std::sort(repeated.begin(), repeated.end());
+  groups.resize(repeated.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto it = std::lower_bound(repeated.begin(), repeated.end(), fingerprints[i]);
+    if (it != repeated.end() && *it == fingerprints[i]) groups[static_cast<std::size_t>(it - repeated.begin())].push_back(i);
+  }
+  return groups;
 }
 
 }  // namespace zelk::generator

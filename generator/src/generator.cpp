@@ -28,14 +28,13 @@ Generator::Generator(std::size_t n) {
   order_.reserve(buckets);
   keys_.resize(n);
   disps_.assign(buckets, {0, 0});
-  map_.assign(n, EMPTY);
   free_.reset(n_);
 }
 
 void Generator::reset(std::span<const shared::Hashes> hashes) {
   if (hashes.size() != n_) throw shared::Panic("zelk: generator reset with the words of a different entry count");
   std::fill(disps_.begin(), disps_.end(), std::pair<std::uint32_t, std::uint32_t>{0, 0});
-  std::fill(map_.begin(), map_.end(), EMPTY);
+  placed_ = 0;
   free_.reset(n_);
   hashes_.assign(hashes.begin(), hashes.end());
 }
@@ -73,12 +72,12 @@ bool Generator::try_generate_hash() {
   }
   for (std::uint32_t i = 0; i < n_; ++i) {
     const std::uint32_t b = bucket_of_[i];
-    keys_[bucket_start_[b]++] = Placed{hashes_[i].factor, hashes_[i].addend, i};
+    keys_[bucket_start_[b]++] = Placed{hashes_[i].factor, hashes_[i].addend, i, 0};
   }
   start = 0;
   for (std::uint32_t b : order_) {
     const std::uint32_t size = bucket_size_[b];
-    if (!place(b, std::span<const Placed>(keys_).subspan(start, size))) return false;
+    if (!place(b, std::span<Placed>(keys_).subspan(start, size))) return false;
     start += size;
   }
   return true;
@@ -109,7 +108,7 @@ bool all_distinct(std::span<const std::uint32_t> offsets, std::vector<std::uint3
 // from the second where it passes 2^32 on, o_j drops by 2^32 mod n. The
 // seconds 0 .. n - 1 thus split into at most one range per key more, each with
 // fixed offsets, in which the keys are distinct exactly when their offsets are.
-bool Generator::place(std::uint32_t bucket, std::span<const Placed> keys) {
+bool Generator::place(std::uint32_t bucket, std::span<Placed> keys) {
   const std::size_t k = keys.size();
   const std::uint64_t n = n_;
   const auto wrap_drop = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % n);
@@ -171,19 +170,25 @@ std::uint32_t Generator::find_second(std::span<const std::uint32_t> offsets, std
   while (cur < hi) {
     std::uint64_t p = std::uint64_t{offsets[0]} + cur;
     if (p >= n) p -= n;
-    std::uint32_t q = free_.find_next(static_cast<std::uint32_t>(p));
-    std::uint64_t delta;
-    if (q != FreeSlots::NONE) {
-      delta = q - p;
-    } else {
-      q = free_.find_next(0);
-      if (q == FreeSlots::NONE) return NONE;
-      delta = std::uint64_t{q} + n - p;
+    std::uint64_t s = cur;
+    std::uint64_t acc = free_.window(static_cast<std::uint32_t>(p));
+    if (acc == 0) {
+      // The first key finds no free slot in the next 64 seconds: jump.
+      std::uint32_t q = free_.find_next(static_cast<std::uint32_t>(p));
+      std::uint64_t delta;
+      if (q != FreeSlots::NONE) {
+        delta = q - p;
+      } else {
+        q = free_.find_next(0);
+        if (q == FreeSlots::NONE) return NONE;
+        delta = std::uint64_t{q} + n - p;
+      }
+      s = cur + delta;
+      if (s >= hi) return NONE;
+      acc = free_.window(q);
     }
-    const std::uint64_t s = cur + delta;
-    if (s >= hi) return NONE;
-    std::uint64_t acc = free_.window(q);
-    for (std::size_t j = 1; j < offsets.size() && acc != 0; ++j) {
+    // No early exit: the loads of a small bucket's windows then overlap.
+    for (std::size_t j = 1; j < offsets.size(); ++j) {
       std::uint64_t pj = std::uint64_t{offsets[j]} + s;
       if (pj >= n) pj -= n;
       acc &= free_.window(static_cast<std::uint32_t>(pj));
@@ -196,21 +201,29 @@ std::uint32_t Generator::find_second(std::span<const std::uint32_t> offsets, std
   return NONE;
 }
 
-void Generator::commit(std::uint32_t bucket, std::span<const Placed> keys, std::uint32_t first, std::uint32_t second,
+void Generator::commit(std::uint32_t bucket, std::span<Placed> keys, std::uint32_t first, std::uint32_t second,
                        std::span<const std::uint32_t> offsets) {
   disps_[bucket] = {first, second};
   for (std::size_t j = 0; j < keys.size(); ++j) {
     std::uint64_t slot = std::uint64_t{offsets[j]} + second;
     if (slot >= n_) slot -= n_;
-    map_[slot] = keys[j].entry;
+    keys[j].slot = static_cast<std::uint32_t>(slot);
     free_.occupy(static_cast<std::uint32_t>(slot));
   }
+  placed_ += keys.size();
+}
+
+// Slots are kept with the keys while placing and only gathered here, so that
+// an attempt never writes to a table as large as the entry list at random.
+std::vector<std::size_t> Generator::map() const {
+  std::vector<std::size_t> map(n_, EMPTY);
+  for (std::size_t i = 0; i < placed_; ++i) map[keys_[i].slot] = keys_[i].entry;
+  return map;
 }
 
 HashState Generator::state(std::uint64_t key) const {
-  if (std::find(map_.begin(), map_.end(), EMPTY) != map_.end())
-    throw shared::Panic("zelk: hash state taken from an attempt that did not place every key");
-  return HashState{key, disps_, map_};
+  if (placed_ != n_) throw shared::Panic("zelk: hash state taken from an attempt that did not place every key");
+  return HashState{key, disps_, map()};
 }
 
 }  // namespace zelk::generator

@@ -49,7 +49,7 @@ class Generator {
   // Per bucket, by number: its pair; (0, 0) for one not (yet) placed.
   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& disps() const { return disps_; }
   // Per slot: the entry placed there, or EMPTY.
-  const std::vector<std::size_t>& map() const { return map_; }
+  std::vector<std::size_t> map() const;
 
   // The result after a successful attempt under hash key `key`.
   HashState state(std::uint64_t key) const;
@@ -59,13 +59,14 @@ class Generator {
     std::uint32_t factor;
     std::uint32_t addend;
     std::uint32_t entry;
+    std::uint32_t slot;  // once its bucket is placed
   };
 
   static constexpr std::uint32_t NONE = UINT32_MAX;
 
-  bool place(std::uint32_t bucket, std::span<const Placed> keys);
+  bool place(std::uint32_t bucket, std::span<Placed> keys);
   std::uint32_t find_second(std::span<const std::uint32_t> offsets, std::uint32_t lo, std::uint32_t hi) const;
-  void commit(std::uint32_t bucket, std::span<const Placed> keys, std::uint32_t first, std::uint32_t second,
+  void commit(std::uint32_t bucket, std::span<Placed> keys, std::uint32_t first, std::uint32_t second,
               std::span<const std::uint32_t> offsets);
 
   std::uint32_t n_ = 0;
@@ -78,11 +79,11 @@ class Generator {
   std::vector<std::uint32_t> size_count_;    // scratch of the counting sort by size
   std::vector<std::uint32_t> order_;         // buckets with keys, in placement order
   std::vector<Placed> keys_;                 // keys grouped by bucket, in placement order
+  std::size_t placed_ = 0;                   // keys_[0 .. placed_) have their slot
   // Scratch of one bucket: x = factor * first + addend per key, x mod n,
   // the offsets of one range of seconds, and where the ranges end.
   std::vector<std::uint32_t> x_, base_, offsets_, limits_, scratch_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> disps_;
-  std::vector<std::size_t> map_;
   FreeSlots free_;
 };
 
