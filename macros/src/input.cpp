@@ -119,27 +119,28 @@ Result<Set> Set::parse(Parser& parser) {
 }
 
 Status check_duplicates(const std::vector<Entry>& entries) {
-  // An open-addressing set of pointers to the constants, at most half full:
-  // one insertion per entry, no key copied. The stored hash spares most
-  // comparisons of the keys themselves.
+  // An open-addressing set of the entries' keys, at most half full: one
+  // insertion per entry, no key copied. A slot holds the entry's index and
+  // a part of its hash, which spares most comparisons of the keys.
   struct Slot {
-    std::uint64_t hash = 0;
-    const ParsedKey* key = nullptr;
+    std::uint32_t tag = 0;
+    std::uint32_t index = 0;  // entry index + 1; 0 when empty
   };
   std::size_t capacity = 8;
   while (capacity < 2 * entries.size()) capacity *= 2;
   const std::size_t mask = capacity - 1;
   std::vector<Slot> seen(capacity);
-  for (const Entry& entry : entries) {
-    const ParsedKey& key = entry.key.constant;
+  for (std::size_t n = 0; n < entries.size(); ++n) {
+    const ParsedKey& key = entries[n].key.constant;
     const std::uint64_t hash = identity_hash(key);
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
     std::size_t i = static_cast<std::size_t>(hash) & mask;
-    for (; seen[i].key != nullptr; i = (i + 1) & mask) {
-      if (seen[i].hash == hash && *seen[i].key == key) {
-        return MacroError::spanning(entry.key.expression, "duplicate key");
+    for (; seen[i].index != 0; i = (i + 1) & mask) {
+      if (seen[i].tag == tag && entries[seen[i].index - 1].key.constant == key) {
+        return MacroError::spanning(entries[n].key.expression, "duplicate key");
       }
     }
-    seen[i] = Slot{hash, &key};
+    seen[i] = Slot{tag, static_cast<std::uint32_t>(n + 1)};
   }
   return success();
 }

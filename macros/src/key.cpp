@@ -63,12 +63,12 @@ std::optional<ParsedKey> integer_key(const DecodedLiteral& lit, std::string_view
   return std::nullopt;  // no suffix, or one that names no integer key kind
 }
 
-// The decoded literal of a Lit expression; `true` and `false` included.
-std::optional<DecodedLiteral> literal_of(const Expr& e) {
-  if (e.kind != ExprKind::Lit || e.literal == nullptr || e.attributed) return std::nullopt;
+// The decoded literal of a Lit expression, `true` and `false` included;
+// Unclassified for any other expression.
+DecodedLiteral literal_of(const Expr& e) {
+  if (e.kind != ExprKind::Lit || e.literal == nullptr || e.attributed) return {};
   const TokenTree& t = *e.literal;
-  if (t.is_ident() && (t.is_keyword("true") || t.is_keyword("false"))) return decode_literal(t.text);
-  if (!t.is_literal()) return std::nullopt;
+  if (!t.is_literal() && !t.is_keyword("true") && !t.is_keyword("false")) return {};
   return decode_literal(t.text);
 }
 
@@ -80,15 +80,14 @@ const Expr* strip_invisible_groups(const Expr* e) {
 }
 
 std::optional<ParsedKey> literal_key(const Expr& e) {
-  std::optional<DecodedLiteral> lit = literal_of(e);
-  if (!lit) return std::nullopt;
-  switch (lit->form) {
-    case LiteralForm::String: return make<0>(std::move(lit->text));
-    case LiteralForm::ByteString: return make<1>(std::move(lit->bytes));
-    case LiteralForm::Byte: return make<9>(lit->byte);
-    case LiteralForm::Char: return make<2>(lit->scalar);
-    case LiteralForm::Bool: return make<15>(lit->truth);
-    case LiteralForm::Integer: return integer_key(*lit, e.literal->text);
+  DecodedLiteral lit = literal_of(e);
+  switch (lit.form) {
+    case LiteralForm::String: return make<0>(std::move(lit.text));
+    case LiteralForm::ByteString: return make<1>(std::move(lit.bytes));
+    case LiteralForm::Byte: return make<9>(lit.byte);
+    case LiteralForm::Char: return make<2>(lit.scalar);
+    case LiteralForm::Bool: return make<15>(lit.truth);
+    case LiteralForm::Integer: return integer_key(lit, e.literal->text);
     default: return std::nullopt;  // C strings, floats, unclassified
   }
 }
@@ -99,21 +98,19 @@ std::optional<ParsedKey> array_key(const Expr& e) {
   bytes.reserve(e.children.size());
   for (const Expr& element : e.children) {
     // Only a bare literal counts: no group, parentheses or sign around it.
-    std::optional<DecodedLiteral> lit = literal_of(element);
-    if (!lit || lit->form != LiteralForm::Integer || !(lit->suffix.empty() || lit->suffix == "u8")) {
-      return std::nullopt;
-    }
+    DecodedLiteral lit = literal_of(element);
+    if (lit.form != LiteralForm::Integer || !(lit.suffix.empty() || lit.suffix == "u8")) return std::nullopt;
     bytes.push_back(static_cast<std::uint8_t>(
-        read_digits(*lit, 8, element.literal->text, "byte-array key element", "u8")));
+        read_digits(lit, 8, element.literal->text, "byte-array key element", "u8")));
   }
   return make<1>(std::move(bytes));
 }
 
 // *b"..": the bytes of a byte-string literal, through invisible groups only.
 std::optional<ParsedKey> deref_key(const Expr& operand) {
-  std::optional<DecodedLiteral> lit = literal_of(*strip_invisible_groups(&operand));
-  if (!lit || lit->form != LiteralForm::ByteString) return std::nullopt;
-  return make<1>(std::move(lit->bytes));
+  DecodedLiteral lit = literal_of(*strip_invisible_groups(&operand));
+  if (lit.form != LiteralForm::ByteString) return std::nullopt;
+  return make<1>(std::move(lit.bytes));
 }
 
 // Applies `count` negations to a signed value. A single negation keeps a
