@@ -129,9 +129,36 @@ Status Grammar::let_statement(Cursor& c, Expr& block) {
 }
 
 Status Grammar::item(Cursor& c) {
-  // Items are not expressions: only where they end matters here.
+  // Items are not expressions: only where they end matters here, but an
+  // item that names something must name it.
   const ItemEnd end = item_start(c);
+  if (eat_keyword(c, "pub") && c.peek() != nullptr && c.peek()->is_group(Delimiter::Parenthesis)) ++c.pos;
+  while (is_keyword(c, "const") || is_keyword(c, "async") || is_keyword(c, "unsafe") || is_keyword(c, "extern")) {
+    if (is_keyword(c, "const") && !(is_keyword(c, "fn", 1) || is_keyword(c, "unsafe", 1) || is_keyword(c, "async", 1) ||
+                                    is_keyword(c, "extern", 1))) {
+      break;
+    }
+    if (is_keyword(c, "extern") && is_keyword(c, "crate", 1)) break;
+    const bool abi = is_keyword(c, "extern") && c.peek(1) != nullptr && c.peek(1)->is_literal();
+    c.pos += abi ? 2 : 1;
+  }
+  const TokenTree* word = c.peek();
+  if (word == nullptr) return fail(c, "expected an item");
   ++c.pos;
+  if (word->is_keyword("macro_rules")) {
+    ++c.pos;  // !
+  } else if (word->is_keyword("static")) {
+    eat_keyword(c, "mut");
+  } else if (word->is_keyword("auto")) {
+    if (!eat_keyword(c, "trait")) return fail(c, "expected `trait`");
+  }
+  const bool named = word->is_keyword("fn") || word->is_keyword("struct") || word->is_keyword("enum") ||
+                     word->is_keyword("union") || word->is_keyword("trait") || word->is_keyword("mod") ||
+                     word->is_keyword("type") || word->is_keyword("static") || word->is_keyword("auto") ||
+                     word->is_keyword("macro_rules") || word->is_keyword("const");
+  if (named && !at_plain_ident(c) && !(word->is_keyword("const") && is_keyword(c, "_"))) {
+    return fail(c, "expected the name of the item");
+  }
   while (!c.at_end()) {
     const TokenTree* t = c.peek();
     ++c.pos;

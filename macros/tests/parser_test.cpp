@@ -239,6 +239,9 @@ TEST(ParserTest, StatementsInsideBlocks) {
       {"{ a b }", "error: expected `;` or `}` @ 1:5-1:6"},
       {"{ let x = 1 }", "error: expected `;` after the `let` statement @ 1:13-1:14"},
       {"{ fn f() }", "error: expected `;` or `{` to end the item @ 1:10-1:11"},
+      {"{ struct ; }", "error: expected the name of the item @ 1:10-1:11"},
+      {"{ pub(crate) const unsafe fn () {} }", "error: expected the name of the item @ 1:30-1:31"},
+      {"{ pub(crate) static mut X: u8 = 1; const _: () = (); unsafe extern \"C\" fn f() {} 1 }", "Block(Lit(1))"},
       {"{ 1 + }", "error: expected an expression @ 1:7-1:8"},
   });
 }
