@@ -221,28 +221,34 @@ TEST(WireReply, SpanOrOriginTheHostDoesNotHaveIsAPanic) {
   EXPECT_THROW((void)wire::decode_reply(unknown_origin, input), shared::Panic);
 }
 
-ZelkReply call(std::string_view name, const std::vector<std::uint8_t>& request) {
-  return zelk_macros_expand(name.data(), name.size(), request.data(), request.size());
-}
+// A reply that goes back to the library however the test ends.
+struct Reply {
+  ZelkReply raw;
+  explicit Reply(ZelkReply r) : raw(r) {}
+  Reply(const Reply&) = delete;
+  Reply& operator=(const Reply&) = delete;
+  ~Reply() { zelk_macros_free(raw.data, raw.len); }
+  std::uint32_t status() const { return raw.status; }
+  std::vector<std::uint8_t> bytes() const { return {raw.data, raw.data + raw.len}; }
+  std::string message() const { return std::string(reinterpret_cast<const char*>(raw.data), raw.len); }
+};
 
-std::string message_of(const ZelkReply& r) {
-  return std::string(reinterpret_cast<const char*>(r.data), r.len);
+Reply call(std::string_view name, const std::vector<std::uint8_t>& request) {
+  return Reply{zelk_macros_expand(name.data(), name.size(), request.data(), request.size())};
 }
 
 TEST(CEntry, FailuresComeBackAsMessagesNeverAsExceptions) {
-  ZelkReply unknown = call("zelk_bag", wire::encode_request({}, 1));
-  EXPECT_EQ(unknown.status, kZelkPanic);
-  EXPECT_EQ(message_of(unknown), "zelk_macros: unknown macro `zelk_bag`");
-  zelk_macros_free(unknown.data, unknown.len);
+  Reply unknown = call("zelk_bag", wire::encode_request({}, 1));
+  EXPECT_EQ(unknown.status(), kZelkPanic);
+  EXPECT_EQ(unknown.message(), "zelk_macros: unknown macro `zelk_bag`");
 
-  ZelkReply deep = call("zelk_map", nested(wire::kMaxDepth + 1));
-  EXPECT_EQ(deep.status, kZelkPanic);
-  EXPECT_EQ(message_of(deep), "zelk_macros: token trees nested more than 256 levels deep");
-  zelk_macros_free(deep.data, deep.len);
+  Reply deep = call("zelk_map", nested(wire::kMaxDepth + 1));
+  EXPECT_EQ(deep.status(), kZelkPanic);
+  EXPECT_EQ(deep.message(), "zelk_macros: token trees nested more than 256 levels deep");
 
-  ZelkReply garbage = call("zelk_set", {1, 0, 0, 0, 4});
-  EXPECT_EQ(garbage.status, kZelkPanic);
-  zelk_macros_free(garbage.data, garbage.len);
+  Reply garbage = call("zelk_set", {1, 0, 0, 0, 4});
+  EXPECT_EQ(garbage.status(), kZelkPanic);
+  EXPECT_EQ(garbage.message(), "zelk_macros: unbalanced group in token records");
 }
 
 // `"a" => 1, "b" => 2` as the compiler would hand it over.
@@ -263,14 +269,12 @@ TokenStream two_entries() {
 
 TEST(CEntry, ATableReusesTheUsersKeyAndValueTokens) {
   std::vector<std::uint8_t> request = wire::encode_request(two_entries(), 8);
-  ZelkReply reply = call("zelk_map", request);
-  ASSERT_EQ(reply.status, kZelkTokens) << message_of(reply);
-  std::vector<std::uint8_t> bytes(reply.data, reply.data + reply.len);
-  zelk_macros_free(reply.data, reply.len);
+  Reply reply = call("zelk_map", request);
+  ASSERT_EQ(reply.status(), kZelkTokens) << reply.message();
   wire::Input input = wire::decode_request(request);
   // Two keys and two values, each one of the user's trees.
-  EXPECT_EQ(count_tag(bytes, Tag::Reuse), 4u);
-  TokenStream out = wire::decode_reply(bytes, input);
+  EXPECT_EQ(count_tag(reply.bytes(), Tag::Reuse), 4u);
+  TokenStream out = wire::decode_reply(reply.bytes(), input);
   ASSERT_GE(out.size(), 5u);
   EXPECT_EQ(dump(TokenStream(out.begin(), out.begin() + 4)), "zelk@0#0 :j@0#0 :a@0#0 Map@0#0");
 }
@@ -278,20 +282,17 @@ TEST(CEntry, ATableReusesTheUsersKeyAndValueTokens) {
 TEST(CEntry, UserErrorsAreTokensAndPanicsAreMessages) {
   // `"a" 1`: the arrow is missing, a user error spanned at the literal.
   TokenStream missing_arrow{TokenTree::literal("\"a\"", Span{1}), TokenTree::literal("1", Span{2})};
-  ZelkReply error = call("zelk_map", wire::encode_request(missing_arrow, 3));
-  ASSERT_EQ(error.status, kZelkTokens) << message_of(error);
-  wire::Input input = wire::decode_request(wire::encode_request(missing_arrow, 3));
-  TokenStream out = wire::decode_reply(std::vector<std::uint8_t>(error.data, error.data + error.len), input);
-  zelk_macros_free(error.data, error.len);
-  EXPECT_EQ(dump(out), ":j@2#0 :a@2#0 core@2#0 :j@2#0 :a@2#0 compile_error@2#0 !a@2#0 {lit \"expected `=>`\"@2#0}@2#0/2/2");
+  std::vector<std::uint8_t> request = wire::encode_request(missing_arrow, 3);
+  Reply error = call("zelk_map", request);
+  ASSERT_EQ(error.status(), kZelkTokens) << error.message();
+  TokenStream out = wire::decode_reply(error.bytes(), wire::decode_request(request));
+  EXPECT_EQ(dump(out),
+            ":j@2#0 :a@2#0 core@2#0 :j@2#0 :a@2#0 compile_error@2#0 !a@2#0 {lit \"expected `=>`\"@2#0}@2#0/2/2");
 
   // 256u8 does not fit its width: the pipeline panics, the boundary reports it.
-  TokenStream too_big{TokenTree::literal("256u8", Span{1})};
-  ZelkReply panic = call("zelk_set", wire::encode_request(too_big, 2));
-  ASSERT_EQ(panic.status, kZelkPanic);
-  EXPECT_NE(message_of(panic).find("number too large to fit in target type"), std::string::npos)
-      << message_of(panic);
-  zelk_macros_free(panic.data, panic.len);
+  Reply panic = call("zelk_set", wire::encode_request({TokenTree::literal("256u8", Span{1})}, 2));
+  ASSERT_EQ(panic.status(), kZelkPanic);
+  EXPECT_NE(panic.message().find("number too large to fit in target type"), std::string::npos) << panic.message();
 }
 
 }  // namespace
