@@ -21,7 +21,8 @@ enum class ExprKind : std::uint8_t {
   Async,        // async { .. }, async move { .. } children: the block
   Await,        // a.await                        children: receiver
   Binary,       // a + b, a += b, a && b, ...     children: lhs, rhs; binary_op
-  Block,        // { .. }, 'label: { .. }         children: expressions of its statements, in order
+  Block,        // { .. }, 'label: { .. }         children: expressions of its statements (`let` initializers
+                //                                 and `else` blocks included), in order; label
   Break,        // break 'a v                     children: value if any; label
   Call,         // f(a, b)                        children: callee, args...
   Cast,         // a as T                         children: operand
