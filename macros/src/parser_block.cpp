@@ -159,11 +159,18 @@ Status Grammar::item(Cursor& c) {
   if (named && !at_plain_ident(c) && !(word->is_keyword("const") && is_keyword(c, "_"))) {
     return fail(c, "expected the name of the item");
   }
+  // The body is the first brace group outside generic brackets: `Tr<{ 1 }>`
+  // is a const argument; the `>` of `->` closes nothing.
+  std::uint32_t angles = 0;
+  bool after_joint_minus = false;
   while (!c.at_end()) {
     const TokenTree* t = c.peek();
     ++c.pos;
     if (t->is_punct(';')) return success();
-    if (end == ItemEnd::BraceOrSemicolon && t->is_group(Delimiter::Brace)) return success();
+    if (t->is_punct('<')) ++angles;
+    if (t->is_punct('>') && !after_joint_minus && angles > 0) --angles;
+    after_joint_minus = t->is_punct('-') && t->spacing == Spacing::Joint;
+    if (end == ItemEnd::BraceOrSemicolon && angles == 0 && t->is_group(Delimiter::Brace)) return success();
   }
   return fail(c, end == ItemEnd::Semicolon ? "expected `;` to end the item" : "expected `;` or `{` to end the item");
 }
