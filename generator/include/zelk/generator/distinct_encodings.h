@@ -20,16 +20,12 @@ namespace zelk::generator {
 // occurs more than once; usually there are none.
 std::vector<std::vector<std::size_t>> equal_fingerprints(std::span<const std::uint64_t> fingerprints);
 
-// Panics with "failed to solve ZELK" if two entries have equal encodings.
+// Panics with "failed to solve ZELK" if two entries have equal encodings,
+// given fingerprints that are equal for equal encodings (fingerprints[i] is
+// entry i's).
 template <class E>
-void check_distinct_encodings(std::span<const E> entries) {
+void check_distinct_encodings(std::span<const E> entries, std::span<const std::uint64_t> fingerprints) {
   using shared::zelk_hash;
-  std::vector<std::uint64_t> fingerprints(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    shared::SipHasher13 hasher(0x7a656c6b2d646973ULL, 0x74696e6374000000ULL);
-    zelk_hash(entries[i], hasher);
-    fingerprints[i] = hasher.finish().h1;
-  }
   for (const std::vector<std::size_t>& group : equal_fingerprints(fingerprints)) {
     std::vector<std::vector<std::uint8_t>> encodings;
     for (std::size_t i : group) {
@@ -42,6 +38,19 @@ void check_distinct_encodings(std::span<const E> entries) {
       for (std::size_t b = 0; b < a; ++b)
         if (encodings[a] == encodings[b]) throw shared::Panic("failed to solve ZELK");
   }
+}
+
+// The same with fingerprints of its own: keyed SipHash of each encoding.
+template <class E>
+void check_distinct_encodings(std::span<const E> entries) {
+  using shared::zelk_hash;
+  std::vector<std::uint64_t> fingerprints(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    shared::SipHasher13 hasher(0x7a656c6b2d646973ULL, 0x74696e6374000000ULL);
+    zelk_hash(entries[i], hasher);
+    fingerprints[i] = hasher.finish().h1;
+  }
+  check_distinct_encodings(entries, std::span<const std::uint64_t>(fingerprints));
 }
 
 }  // namespace zelk::generator

@@ -23,27 +23,50 @@ namespace zelk::generator {
 // search running without end.
 inline constexpr std::size_t MAX_ATTEMPTS = 1000;
 
-// hash_fn(const E&, std::uint64_t key) -> shared::Hashes.
-template <class E, class HashFn>
-HashState generate_hash_with_hash_fn(std::span<const E> entries, HashFn&& hash_fn) {
+namespace detail {
+
+// The search loop. before_search sees the words of the first candidate before
+// any placement is tried, and may end the search by throwing.
+template <class E, class HashFn, class BeforeSearch>
+HashState search(std::span<const E> entries, HashFn& hash_fn, BeforeSearch&& before_search) {
   check_entry_count(entries.size());
-  Generator generator(entries.size());
   KeySeedSequence seeds;
   std::vector<shared::Hashes> hashes(entries.size());
-  for (std::size_t attempt = 0; attempt < MAX_ATTEMPTS; ++attempt) {
-    const std::uint64_t key = seeds.next_key();
-    for (std::size_t i = 0; i < entries.size(); ++i) hashes[i] = hash_fn(entries[i], key);
+  std::uint64_t key = seeds.next_key();
+  for (std::size_t i = 0; i < entries.size(); ++i) hashes[i] = hash_fn(entries[i], key);
+  before_search(std::span<const shared::Hashes>(hashes));
+  Generator generator(entries.size());
+  for (std::size_t attempt = 1;; ++attempt) {
     generator.reset(hashes);
     if (generator.try_generate_hash()) return generator.state(key);
+    if (attempt == MAX_ATTEMPTS) break;
+    key = seeds.next_key();
+    for (std::size_t i = 0; i < entries.size(); ++i) hashes[i] = hash_fn(entries[i], key);
   }
   throw shared::Panic("failed to solve ZELK");
 }
 
+}  // namespace detail
+
+// hash_fn(const E&, std::uint64_t key) -> shared::Hashes.
+template <class E, class HashFn>
+HashState generate_hash_with_hash_fn(std::span<const E> entries, HashFn&& hash_fn) {
+  return detail::search(entries, hash_fn, [](std::span<const shared::Hashes>) {});
+}
+
+// Entries whose encodings are equal panic before the search. The words of
+// the first candidate serve as the fingerprints of that check (equal
+// encodings give equal words), so it costs no extra pass over the keys.
 template <class E>
 HashState generate_hash(std::span<const E> entries) {
-  check_entry_count(entries.size());
-  check_distinct_encodings(entries);
-  return generate_hash_with_hash_fn(entries, [](const E& entry, std::uint64_t key) { return shared::hash(entry, key); });
+  auto hash_fn = [](const E& entry, std::uint64_t key) { return shared::hash(entry, key); };
+  return detail::search(entries, hash_fn, [&](std::span<const shared::Hashes> words) {
+    std::vector<std::uint64_t> fingerprints(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i)
+      fingerprints[i] = (std::uint64_t{words[i].selector} << 32 | words[i].factor) ^
+                        (std::uint64_t{words[i].addend} * 0x9e3779b97f4a7c15ULL);
+    check_distinct_encodings(entries, std::span<const std::uint64_t>(fingerprints));
+  });
 }
 
 template <class E>
