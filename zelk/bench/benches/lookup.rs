@@ -86,30 +86,37 @@ fn shuffled(words: &[&'static str]) -> Vec<&'static str> {
     out
 }
 
+/// Times the contenders on one table size. `direct` looks up in the table's
+/// `static` by name, as programs do, which lets the compiler see the table's
+/// sizes as constants; `table` is the same table behind a reference, which
+/// hides them.
 fn bench(
     n: usize,
     keys: &[&'static str],
     misses: &[&'static str],
-    table: &'static zelk::Map<&'static str, u32>,
+    direct: impl Fn(&str) -> Option<u32> + Copy,
+    table: &zelk::Map<&'static str, u32>,
     by_match: fn(&str) -> Option<u32>,
 ) {
     assert_eq!((keys.len(), table.len()), (n, n));
+    let table = black_box(table);
     let hash_map: HashMap<&str, u32> = keys.iter().enumerate().map(|(i, k)| (*k, i as u32)).collect();
     let mut sorted: Vec<(&str, u32)> = keys.iter().enumerate().map(|(i, k)| (*k, i as u32)).collect();
     sorted.sort_unstable();
     let search = |q: &str| sorted.binary_search_by(|(k, _)| (*k).cmp(q)).ok().map(|i| sorted[i].1);
     for (case, queries, hit) in [("hits", shuffled(keys), true), ("misses", shuffled(misses), false)] {
-        let contenders: [Contender<'_>; 4] = [
+        let contenders: [Contender<'_>; 5] = [
+            Box::new(|qs, mode| run(qs, mode, direct)),
             Box::new(|qs, mode| run(qs, mode, |q| table.get(q).copied())),
             Box::new(|qs, mode| run(qs, mode, |q| hash_map.get(q).copied())),
             Box::new(|qs, mode| run(qs, mode, by_match)),
             Box::new(|qs, mode| run(qs, mode, search)),
         ];
-        let [zelk, std, matched, binary] = measure(&queries, hit, &contenders)[..] else { unreachable!() };
+        let [zelk, by_ref, std, matched, binary] = measure(&queries, hit, &contenders)[..] else { unreachable!() };
         println!(
-            "{n:>7} {case:<6} {zelk:>10.1} {std:>10.1} {matched:>10.1} {binary:>14.1} {:>12.2} {:>14.2}",
+            "{n:>7} {case:<6} {zelk:>11.1} {by_ref:>11.1} {std:>9.1} {matched:>9.1} {binary:>13.1} {:>14.2} {:>14.2}",
             zelk / std,
-            zelk / binary
+            by_ref / std,
         );
     }
 }
@@ -117,9 +124,10 @@ fn bench(
 fn main() {
     println!("ns per lookup (fastest of {ROUNDS} rounds of at least {} ms each)", MIN_TIME.as_millis());
     println!(
-        "{:>7} {:<6} {:>10} {:>10} {:>10} {:>14} {:>12} {:>14}",
-        "keys", "case", "zelk::Map", "HashMap", "match", "binary_search", "zelk/HashMap", "zelk/bsearch"
+        "{:>7} {:<6} {:>11} {:>11} {:>9} {:>9} {:>13} {:>14} {:>14}",
+        "keys", "case", "zelk static", "zelk &Map", "HashMap", "match", "binary_search", "static/HashMap", "&Map/HashMap"
     );
-    bench(1_000, tables::n1000::KEYS, tables::n1000::MISSES, &tables::n1000::ZELK, tables::n1000::by_match);
-    bench(100_000, tables::n100000::KEYS, tables::n100000::MISSES, &tables::n100000::ZELK, tables::n100000::by_match);
+    use tables::{n1000, n100000};
+    bench(1_000, n1000::KEYS, n1000::MISSES, |q| n1000::ZELK.get(q).copied(), &n1000::ZELK, n1000::by_match);
+    bench(100_000, n100000::KEYS, n100000::MISSES, |q| n100000::ZELK.get(q).copied(), &n100000::ZELK, n100000::by_match);
 }
