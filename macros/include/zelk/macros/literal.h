@@ -33,8 +33,8 @@ struct DecodedLiteral {
   // Integer: the value in decimal digits, radix and `_` resolved, without
   // leading zeros; a '-' that the token itself carries stays in front.
   std::string digits;
-  // The identifier written right after the literal, empty when there is
-  // none; for a Float, also the text after its digits.
+  // The identifier written right after the literal (`u8`, `f32`, ...),
+  // empty when there is none.
   std::string suffix;
 };
 
