@@ -9,10 +9,19 @@
 //! allocated when the program starts, and a lookup hashes the key once and
 //! compares it with the single entry that can hold it.
 //!
-//! Keys can be string slices, byte strings (`&'static [u8]` or `[u8; N]`),
-//! `char`, any integer type and `bool`. Lookups take a borrowed form of the
-//! key type, as with std's `HashMap`: a `&str` for `&'static str` keys, a
-//! `&[u8]` for byte-string keys.
+//! Lookups take a borrowed form of the key type, as with std's `HashMap`:
+//!
+//! | Key type of the table | Keys written as | Looked up with |
+//! |---|---|---|
+//! | `&'static str` | `"png"`, `r"a\b"` | a `&str`: `m.get("png")`, `m.get(s.as_str())` |
+//! | `&'static [u8]` | `b"png"` | a `&[u8]`: `m.get(&b"png"[..])`, `m.get(bytes)` |
+//! | `[u8; N]` | `*b"png"`, `[1, 2, 3u8]` | a `&[u8; N]` or a `&[u8]` |
+//! | `char`, `i8` … `i128`, `isize`, `u8` … `u128`, `usize`, `bool` | `'a'`, `-1i8`, `5u32`, `true` | a reference: `m.get(&'a')` |
+//!
+//! A byte-string literal is a `&[u8; N]`, which std's `Borrow` does not
+//! relate to `&'static [u8]` keys; slice it (`&b"png"[..]`) to look it up.
+//! Results borrow the table's static data, so they are `&'static` even when
+//! the table is a `const`.
 //!
 //! ```
 //! # #[cfg(feature = "macros")] {
