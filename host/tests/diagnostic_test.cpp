@@ -106,6 +106,23 @@ TEST(Diagnostic, DisplayWidthsOfCharacters) {
             "error: m\n --> w.rs:2:3\n  |\n2 | \u2401 \"a\" => 3,\n  |   ^^^\n\n");
 }
 
+// rustc's own rendering of this lexical error, byte for byte (but the code).
+TEST(Diagnostic, UnterminatedStringToTheEndOfTheFile) {
+  SourceFile f("e.rs", "fn main() {\n    let x = \"abc;\n}\n");
+  SpanTable spans;
+  LexResult r = lex(f, ByteRange{0, f.size()}, spans);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(render_error(f, r.error()),
+            "error: unterminated double quote string\n"
+            " --> e.rs:2:13\n"
+            "  |\n"
+            "2 |       let x = \"abc;\n"
+            "  |  _____________^\n"
+            "3 | | }\n"
+            "  | |__^\n"
+            "\n");
+}
+
 TEST(Diagnostic, MacroErrorsAndLexErrors) {
   SourceFile f("m.rs", "\"a\" => 1,\n\"a\" => 2,\n");
   SpanTable spans;
