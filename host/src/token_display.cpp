@@ -199,7 +199,9 @@ void list(const TokenStream& stream, const SourceFile& source, const SpanTable& 
         continue;
       }
     }
-    out += " " + range_text(source, spans, tree.span) + "\n";
+    out += ' ';
+    out += range_text(source, spans, tree.span);
+    out += '\n';
   }
 }
 
