@@ -177,7 +177,7 @@ std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t
   return out;
 }
 
-Input decode_request(std::span<const std::uint8_t> bytes) {
+Result<Input> decode_request(std::span<const std::uint8_t> bytes) {
   Reader r(bytes);
   Input input;
   input.span_count = r.u32();
@@ -212,13 +212,13 @@ Input decode_request(std::span<const std::uint8_t> bytes) {
         break;
       }
       case Tag::Open: {
-        if (open.size() > kMaxDepth) {
-          throw Panic("zelk_macros: token trees nested more than " + std::to_string(kMaxDepth) + " levels deep");
-        }
         Delimiter d = delimiter_of(r.u8());
         Span whole = span();
         Span left = span();
         Span right = span();
+        if (open.size() > kMaxDepth) {
+          return MacroError::at(left, "delimiters nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        }
         into.push_back(TokenTree::group(d, {}, whole, left, right));
         into.back().origin = next_origin++;
         open.push_back(&into.back().stream);
@@ -318,9 +318,14 @@ TokenStream decode_reply(std::span<const std::uint8_t> bytes, const Input& input
 std::vector<std::uint8_t> expand_records(std::string_view name, std::span<const std::uint8_t> request) {
   const MacroDecl* decl = find_macro(name);
   if (decl == nullptr) throw Panic("zelk_macros: unknown macro `" + std::string(name) + "`");
-  Input input = decode_request(request);
-  TokenStream output = expand(*decl, input.trees, Span{0});
-  return encode_reply(output, input);
+  Result<Input> input = decode_request(request);
+  if (!input) {
+    Input spans_only;
+    spans_only.span_count = Reader(request).u32();
+    return encode_reply(compile_errors(input.error()), spans_only);
+  }
+  TokenStream output = expand(*decl, input->trees, Span{0});
+  return encode_reply(output, *input);
 }
 
 }  // namespace zelk::macros::wire

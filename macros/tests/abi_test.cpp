@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zelk/shared/panic.h"
@@ -95,9 +97,16 @@ std::size_t count_tag(const std::vector<std::uint8_t>& reply, Tag tag) {
   return count;
 }
 
+// The decoded input of well-formed, shallow records.
+wire::Input decoded(const std::vector<std::uint8_t>& request) {
+  Result<wire::Input> input = wire::decode_request(request);
+  if (!input) throw std::runtime_error("refused: " + input.error().messages.at(0).text);
+  return std::move(input).value();
+}
+
 TEST(WireRequest, RoundTripKeepsEveryPartAndNumbersOriginsInPreorder) {
   TokenStream trees = sample();
-  wire::Input input = wire::decode_request(wire::encode_request(trees, kSampleSpans));
+  wire::Input input = decoded(wire::encode_request(trees, kSampleSpans));
   EXPECT_EQ(input.span_count, kSampleSpans);
   EXPECT_EQ(dump(input.trees), dump(numbered(trees)));
   EXPECT_EQ(dump(input.trees),
@@ -106,34 +115,43 @@ TEST(WireRequest, RoundTripKeepsEveryPartAndNumbersOriginsInPreorder) {
 }
 
 TEST(WireRequest, EmptyInputIsAnEmptyStream) {
-  wire::Input input = wire::decode_request(wire::encode_request({}, 1));
+  wire::Input input = decoded(wire::encode_request({}, 1));
   EXPECT_TRUE(input.trees.empty());
   EXPECT_EQ(input.span_count, 1u);
 }
 
 // Request records of `1u8` inside `depth` parentheses, written directly: a
-// tree that deep could not even be destroyed without deep recursion.
-std::vector<std::uint8_t> nested(std::size_t depth) {
-  std::vector<std::uint8_t> open = wire::encode_request(
-      {TokenTree::group(Delimiter::Parenthesis, {}, Span{0})}, 1);
+// tree that deep could not even be destroyed without deep recursion. Group i
+// (from the outside, counting from 1) has the span id i for all its spans.
+std::vector<std::uint8_t> nested(std::uint32_t depth) {
+  std::vector<std::uint8_t> bytes;
+  auto u32 = [&](std::uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(v >> shift));
+  };
+  u32(depth + 1);
+  for (std::uint32_t i = 1; i <= depth; ++i) {
+    bytes.push_back(static_cast<std::uint8_t>(Tag::Open));
+    bytes.push_back(0);  // parenthesis
+    u32(i);
+    u32(i);
+    u32(i);
+  }
   std::vector<std::uint8_t> one = wire::encode_request({TokenTree::literal("1u8", Span{0})}, 1);
-  std::vector<std::uint8_t> bytes(open.begin(), open.begin() + 4);  // span_count
-  for (std::size_t i = 0; i < depth; ++i) bytes.insert(bytes.end(), open.begin() + 4, open.end() - 1);
   bytes.insert(bytes.end(), one.begin() + 4, one.end());
   bytes.insert(bytes.end(), depth, static_cast<std::uint8_t>(Tag::Close));
   return bytes;
 }
 
 TEST(WireRequest, NestingIsBoundedBeforeAnythingRecurses) {
-  EXPECT_EQ(wire::decode_request(nested(wire::kMaxDepth)).trees.size(), 1u);
-  try {
-    (void)wire::decode_request(nested(wire::kMaxDepth + 1));
-    FAIL() << "too deep a request was accepted";
-  } catch (const shared::Panic& p) {
-    EXPECT_STREQ(p.what(), "zelk_macros: token trees nested more than 256 levels deep");
-  }
+  EXPECT_EQ(decoded(nested(wire::kMaxDepth)).trees.size(), 1u);
+  // The group one level too deep is where the error points.
+  Result<wire::Input> too_deep = wire::decode_request(nested(wire::kMaxDepth + 1));
+  ASSERT_FALSE(too_deep.ok());
+  ASSERT_EQ(too_deep.error().messages.size(), 1u);
+  EXPECT_EQ(too_deep.error().messages[0].text, "delimiters nested deeper than 256 levels");
+  EXPECT_EQ(too_deep.error().messages[0].start, Span{257});
   // Far beyond the bound, and still no stack overflow anywhere.
-  EXPECT_THROW((void)wire::decode_request(nested(100000)), shared::Panic);
+  EXPECT_FALSE(wire::decode_request(nested(100000)).ok());
 }
 
 TEST(WireRequest, MalformedRecordsArePanicsNotCrashes) {
@@ -164,7 +182,7 @@ TEST(WireRequest, MalformedRecordsArePanicsNotCrashes) {
 }
 
 TEST(WireReply, UnchangedInputTreesGoBackByOrigin) {
-  wire::Input input = wire::decode_request(wire::encode_request(sample(), kSampleSpans));
+  wire::Input input = decoded(wire::encode_request(sample(), kSampleSpans));
   // The output names the library's own path around two of the user's trees,
   // as an emitted table does.
   TokenStream body{input.trees[1], TokenTree::punct(',', Spacing::Alone, Span{0}), input.trees[4]};
@@ -179,7 +197,7 @@ TEST(WireReply, UnchangedInputTreesGoBackByOrigin) {
 }
 
 TEST(WireReply, AChangedTreeIsSentAsCreatedTokensAroundItsUnchangedParts) {
-  wire::Input input = wire::decode_request(wire::encode_request(sample(), kSampleSpans));
+  wire::Input input = decoded(wire::encode_request(sample(), kSampleSpans));
   TokenTree bracket = input.trees[4];
   bracket.stream.pop_back();  // drop the invisible group, keep the origin
   TokenTree renamed = input.trees[0];
@@ -199,7 +217,7 @@ TEST(WireReply, AChangedTreeIsSentAsCreatedTokensAroundItsUnchangedParts) {
 }
 
 TEST(WireReply, CreatedTokensRoundTripWithTheirSpans) {
-  wire::Input input = wire::decode_request(wire::encode_request({}, 3));
+  wire::Input input = decoded(wire::encode_request({}, 3));
   TokenStream output{
       TokenTree::punct(':', Spacing::Joint, Span{1}), TokenTree::punct(':', Spacing::Alone, Span{1}),
       TokenTree::ident("core", Span{1}), TokenTree::ident("match", Span{0}, true),
@@ -209,7 +227,7 @@ TEST(WireReply, CreatedTokensRoundTripWithTheirSpans) {
 }
 
 TEST(WireReply, SpanOrOriginTheHostDoesNotHaveIsAPanic) {
-  wire::Input input = wire::decode_request(wire::encode_request(sample(), kSampleSpans));
+  wire::Input input = decoded(wire::encode_request(sample(), kSampleSpans));
   TokenStream bad_span{TokenTree::ident("zelk", Span{kSampleSpans})};
   EXPECT_THROW((void)wire::encode_reply(bad_span, input), shared::Panic);
   // An origin beyond the input is not trusted: the tree is sent as created.
@@ -237,14 +255,16 @@ Reply call(std::string_view name, const std::vector<std::uint8_t>& request) {
   return Reply{zelk_macros_expand(name.data(), name.size(), request.data(), request.size())};
 }
 
-TEST(CEntry, FailuresComeBackAsMessagesNeverAsExceptions) {
+TEST(CEntry, FailuresComeBackAsMessagesOrErrorsNeverAsExceptions) {
   Reply unknown = call("zelk_bag", wire::encode_request({}, 1));
   EXPECT_EQ(unknown.status(), kZelkPanic);
   EXPECT_EQ(unknown.message(), "zelk_macros: unknown macro `zelk_bag`");
 
-  Reply deep = call("zelk_map", nested(wire::kMaxDepth + 1));
-  EXPECT_EQ(deep.status(), kZelkPanic);
-  EXPECT_EQ(deep.message(), "zelk_macros: token trees nested more than 256 levels deep");
+  Reply deep = call("zelk_map", nested(100000));
+  ASSERT_EQ(deep.status(), kZelkTokens) << deep.message();
+  EXPECT_EQ(dump(wire::decode_reply(deep.bytes(), decoded(wire::encode_request({}, 100001)))),
+            ":j@257#0 :a@257#0 core@257#0 :j@257#0 :a@257#0 compile_error@257#0 !a@257#0 "
+            "{lit \"delimiters nested deeper than 256 levels\"@257#0}@257#0/257/257");
 
   Reply garbage = call("zelk_set", {1, 0, 0, 0, 4});
   EXPECT_EQ(garbage.status(), kZelkPanic);
@@ -271,7 +291,7 @@ TEST(CEntry, ATableReusesTheUsersKeyAndValueTokens) {
   std::vector<std::uint8_t> request = wire::encode_request(two_entries(), 8);
   Reply reply = call("zelk_map", request);
   ASSERT_EQ(reply.status(), kZelkTokens) << reply.message();
-  wire::Input input = wire::decode_request(request);
+  wire::Input input = decoded(request);
   // Two keys and two values, each one of the user's trees.
   EXPECT_EQ(count_tag(reply.bytes(), Tag::Reuse), 4u);
   TokenStream out = wire::decode_reply(reply.bytes(), input);
@@ -285,7 +305,7 @@ TEST(CEntry, UserErrorsAreTokensAndPanicsAreMessages) {
   std::vector<std::uint8_t> request = wire::encode_request(missing_arrow, 3);
   Reply error = call("zelk_map", request);
   ASSERT_EQ(error.status(), kZelkTokens) << error.message();
-  TokenStream out = wire::decode_reply(error.bytes(), wire::decode_request(request));
+  TokenStream out = wire::decode_reply(error.bytes(), decoded(request));
   EXPECT_EQ(dump(out),
             ":j@2#0 :a@2#0 core@2#0 :j@2#0 :a@2#0 compile_error@2#0 !a@2#0 {lit \"expected `=>`\"@2#0}@2#0/2/2");
 

@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelk/macros/error.h"
 #include "zelk/macros/token.h"
 
 extern "C" {
@@ -61,7 +62,9 @@ namespace zelk::macros::wire {
 enum class Tag : std::uint8_t { Ident = 0, Punct = 1, Literal = 2, Open = 3, Close = 4, Reuse = 5 };
 
 // Groups deeper than this are refused while decoding, so that no input can
-// exhaust the stack of the recursive stages behind the decoder.
+// exhaust the stack of the recursive stages behind the decoder. The refusal
+// is a compile error at the group that goes too deep, worded as the stand-in
+// host's lexer words it.
 inline constexpr std::size_t kMaxDepth = 256;
 
 struct Input {
@@ -73,9 +76,9 @@ struct Input {
 // by the order). Used by hosts written in C++ and by tests.
 std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t span_count);
 
-// Throws shared::Panic on malformed records, on span ids out of range and on
-// nesting deeper than kMaxDepth.
-Input decode_request(std::span<const std::uint8_t> bytes);
+// The input trees, or the MacroError for nesting deeper than kMaxDepth.
+// Throws shared::Panic on malformed records and on span ids out of range.
+Result<Input> decode_request(std::span<const std::uint8_t> bytes);
 
 // Reply records of `output`. A tree whose origin names an input tree equal to
 // it in every part is sent as kReuse; anything else is sent as created
