@@ -31,20 +31,6 @@ bool Parser::eat_op(std::string_view op) {
 
 namespace grammar {
 
-bool is_punct(const Cursor& c, char ch, std::uint32_t ahead) {
-  const TokenTree* t = c.peek(ahead);
-  return t != nullptr && t->is_punct(ch);
-}
-
-bool at_op(const Cursor& c, std::string_view op, std::uint32_t ahead) {
-  for (std::size_t i = 0; i < op.size(); ++i) {
-    const TokenTree* t = c.peek(ahead + static_cast<std::uint32_t>(i));
-    if (t == nullptr || !t->is_punct(op[i])) return false;
-    if (i + 1 < op.size() && t->spacing != Spacing::Joint) return false;
-  }
-  return !op.empty();
-}
-
 bool eat_op(Cursor& c, std::string_view op) {
   if (!at_op(c, op)) return false;
   c.pos += static_cast<std::uint32_t>(op.size());
@@ -134,15 +120,6 @@ MacroError Grammar::fail(const Cursor& c, std::string message) const {
   if (const TokenTree* t = c.peek()) return MacroError::at(t->error_span(), std::move(message));
   if (c.group != nullptr) return MacroError::at(c.group->close, std::move(message));
   return MacroError::at(call_site_, "unexpected end of input, " + std::move(message));
-}
-
-Expr node(ExprKind kind, const Cursor& c, std::uint32_t begin) {
-  Expr e;
-  e.kind = kind;
-  e.stream = c.stream;
-  e.begin = begin;
-  e.end = c.pos;
-  return e;
 }
 
 Expr wrap(ExprKind kind, Expr child, const Cursor& c, std::uint32_t begin) {

@@ -59,9 +59,19 @@ enum Restriction : unsigned {
 };
 
 // The token-level helpers every part of the grammar uses.
-bool is_punct(const Cursor& c, char ch, std::uint32_t ahead = 0);
+inline bool is_punct(const Cursor& c, char ch, std::uint32_t ahead = 0) {
+  const TokenTree* t = c.peek(ahead);
+  return t != nullptr && t->is_punct(ch);
+}
 // `op` spelled by the next punctuation, every character but the last joint.
-bool at_op(const Cursor& c, std::string_view op, std::uint32_t ahead = 0);
+inline bool at_op(const Cursor& c, std::string_view op, std::uint32_t ahead = 0) {
+  for (std::size_t i = 0; i < op.size(); ++i) {
+    const TokenTree* t = c.peek(ahead + static_cast<std::uint32_t>(i));
+    if (t == nullptr || !t->is_punct(op[i])) return false;
+    if (i + 1 < op.size() && t->spacing != Spacing::Joint) return false;
+  }
+  return !op.empty();
+}
 bool eat_op(Cursor& c, std::string_view op);
 bool is_keyword(const Cursor& c, std::string_view word, std::uint32_t ahead = 0);
 bool eat_keyword(Cursor& c, std::string_view word);
@@ -172,7 +182,14 @@ class Nest {
 };
 
 // A node over the trees [begin, c.pos) of the cursor's stream.
-Expr node(ExprKind kind, const Cursor& c, std::uint32_t begin);
+inline Expr node(ExprKind kind, const Cursor& c, std::uint32_t begin) {
+  Expr e;
+  e.kind = kind;
+  e.stream = c.stream;
+  e.begin = begin;
+  e.end = c.pos;
+  return e;
+}
 // The same, with one child.
 Expr wrap(ExprKind kind, Expr child, const Cursor& c, std::uint32_t begin);
 // Expressions that end a statement without `;`.

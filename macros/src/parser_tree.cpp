@@ -66,7 +66,7 @@ Expr& Expr::operator=(Expr&& other) noexcept {
   return *this;
 }
 
-Expr::~Expr() {
+void Expr::release_children() noexcept {
   // A node whose children are leaves is the common case and needs no walk.
   if (!has_grandchildren(children)) return;
   std::vector<Expr> pending = std::move(children);

@@ -103,7 +103,9 @@ struct Expr {
   Expr(Expr&&) noexcept = default;
   Expr& operator=(const Expr& other);
   Expr& operator=(Expr&& other) noexcept;
-  ~Expr();
+  ~Expr() {
+    if (!children.empty()) release_children();
+  }
 
   const TokenTree& first_token() const { return (*stream)[begin]; }
   const TokenTree& last_token() const { return (*stream)[end - 1]; }
@@ -111,6 +113,10 @@ struct Expr {
   void append_tokens(TokenStream& out) const {
     out.insert(out.end(), stream->begin() + begin, stream->begin() + end);
   }
+
+ private:
+  // Empties `children` level by level.
+  void release_children() noexcept;
 };
 
 inline MacroError MacroError::spanning(const Expr& expr, std::string text) {
