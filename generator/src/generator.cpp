@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <string>
+#include <tuple>
 
 #include "zelk/shared/panic.h"
 
@@ -22,7 +23,6 @@ Generator::Generator(std::size_t n) {
   mod_n_ = FastMod(n_);
   mod_buckets_ = FastMod(buckets);
   hashes_.reserve(n);
-  bucket_of_.resize(n);
   bucket_start_.resize(buckets);
   bucket_size_.resize(buckets);
   order_.reserve(buckets);
@@ -35,11 +35,12 @@ void Generator::reset(std::span<const shared::Hashes> hashes) {
   if (hashes.size() != n_) throw shared::Panic("zelk: generator reset with the words of a different entry count");
   std::fill(disps_.begin(), disps_.end(), std::pair<std::uint32_t, std::uint32_t>{0, 0});
   placed_ = 0;
+  assigned_ = false;
   free_.reset(n_);
   hashes_.assign(hashes.begin(), hashes.end());
 }
 
-bool Generator::try_generate_hash() {
+void Generator::assign_buckets() {
   const std::size_t buckets = disps_.size();
   // Bucket assignment, counted first so that each bucket's keys can be laid
   // out next to each other.
@@ -47,7 +48,6 @@ bool Generator::try_generate_hash() {
   std::uint32_t largest = 0;
   for (std::uint32_t i = 0; i < n_; ++i) {
     const std::uint32_t b = mod_buckets_(hashes_[i].selector);
-    bucket_of_[i] = b;
     largest = std::max(largest, ++bucket_size_[b]);
   }
   // Largest first, equal sizes by ascending bucket number: a stable counting
@@ -71,16 +71,64 @@ bool Generator::try_generate_hash() {
     start += bucket_size_[b];
   }
   for (std::uint32_t i = 0; i < n_; ++i) {
-    const std::uint32_t b = bucket_of_[i];
+    const std::uint32_t b = mod_buckets_(hashes_[i].selector);
     keys_[bucket_start_[b]++] = Placed{hashes_[i].factor, hashes_[i].addend, i, 0};
   }
-  start = 0;
+  assigned_ = true;
+}
+
+bool Generator::try_generate_hash() {
+  if (!assigned_) assign_buckets();
+  assigned_ = false;
+  std::uint32_t start = 0;
   for (std::uint32_t b : order_) {
     const std::uint32_t size = bucket_size_[b];
     if (!place(b, std::span<Placed>(keys_).subspan(start, size))) return false;
     start += size;
   }
   return true;
+}
+
+std::vector<std::vector<std::size_t>> Generator::equal_word_groups() {
+  if (!assigned_) assign_buckets();
+  std::vector<std::vector<std::size_t>> groups;
+  std::vector<bool> grouped;  // per key of the bucket at hand
+  std::uint32_t start = 0;
+  for (std::uint32_t b : order_) {
+    const std::span<const Placed> keys = std::span<const Placed>(keys_).subspan(start, bucket_size_[b]);
+    start += bucket_size_[b];
+    if (keys.size() > 32) {
+      // Rare (a bucket this large); sort to stay clear of quadratic work.
+      std::vector<Placed> sorted(keys.begin(), keys.end());
+      std::sort(sorted.begin(), sorted.end(), [&](const Placed& x, const Placed& y) {
+        const shared::Hashes& hx = hashes_[x.entry];
+        const shared::Hashes& hy = hashes_[y.entry];
+        return std::tie(hx.selector, hx.factor, hx.addend, x.entry) < std::tie(hy.selector, hy.factor, hy.addend, y.entry);
+      });
+      for (std::size_t i = 0; i < sorted.size();) {
+        std::size_t j = i + 1;
+        while (j < sorted.size() && hashes_[sorted[j].entry] == hashes_[sorted[i].entry]) ++j;
+        if (j - i > 1) {
+          groups.emplace_back();
+          for (std::size_t m = i; m < j; ++m) groups.back().push_back(sorted[m].entry);
+        }
+        i = j;
+      }
+      continue;
+    }
+    grouped.assign(keys.size(), false);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (grouped[i]) continue;
+      for (std::size_t j = i + 1; j < keys.size(); ++j) {
+        if (grouped[j] || keys[j].factor != keys[i].factor || keys[j].addend != keys[i].addend) continue;
+        if (hashes_[keys[j].entry].selector != hashes_[keys[i].entry].selector) continue;
+        if (!grouped[i]) groups.push_back({keys[i].entry});
+        grouped[i] = grouped[j] = true;
+        groups.back().push_back(keys[j].entry);
+      }
+    }
+  }
+  return groups;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <random>
 #include <set>
 #include <sstream>
@@ -270,14 +272,17 @@ TEST(Generator, ResetLeavesNothingOfTheLastAttempt) {
 
 // --- panics
 
-// A key of several kinds, hashed as its value's encoding (the kind is not).
+// A key of several kinds, hashed as its value's encoding (the kind is not);
+// counts how often it is fed to a sink.
 struct MixedKey {
   std::variant<std::string, std::vector<std::uint8_t>, char32_t, std::int8_t, std::int16_t, std::int32_t,
                std::uint8_t, std::uint32_t, std::int64_t, std::uint64_t, bool>
       value;
+  std::size_t* fed = nullptr;
 };
 template <shared::ByteSink Sink>
 void zelk_hash(const MixedKey& key, Sink& sink) {
+  if (key.fed) ++*key.fed;
   std::visit([&](const auto& v) { shared::zelk_hash(v, sink); }, key.value);
 }
 
@@ -298,26 +303,70 @@ TEST(GenerateHash, EqualEncodingsPanicBeforeTheSearch) {
       {{U'A'}, {std::string("A")}, false},
   };
   for (const Row& row : rows) {
-    // Padding around the pair, so that the two are not neighbours.
-    std::vector<MixedKey> keys;
-    for (int i = 0; i < 20; ++i) keys.push_back({std::string("pad") + std::to_string(i)});
-    keys.insert(keys.begin() + 3, row.a);
-    keys.insert(keys.begin() + 17, row.b);
-    const std::span<const MixedKey> entries(keys);
-    if (row.collide) {
-      try {
-        check_distinct_encodings(entries);
-        ADD_FAILURE() << "no panic for row " << (&row - rows);
-      } catch (const shared::Panic& p) {
-        EXPECT_STREQ(p.what(), "failed to solve ZELK");
+    for (std::size_t padding : {0u, 20u, 3000u}) {
+      // Padding around the pair, so that the two are not neighbours.
+      std::size_t fed = 0;
+      std::vector<MixedKey> keys;
+      for (std::size_t i = 0; i < padding; ++i) keys.push_back({std::string("pad") + std::to_string(i), &fed});
+      keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(padding / 3), MixedKey{row.a.value, &fed});
+      keys.push_back(MixedKey{row.b.value, &fed});
+      const std::span<const MixedKey> entries(keys);
+      const std::string where = "row " + std::to_string(&row - rows) + " padding " + std::to_string(padding);
+      if (row.collide) {
+        try {
+          generate_hash(entries);
+          ADD_FAILURE() << "no panic for " << where;
+        } catch (const shared::Panic& p) {
+          EXPECT_STREQ(p.what(), "failed to solve ZELK") << where;
+        }
+        // One hashing pass for the first candidate, then the two encodings
+        // compared: no placement attempt, no second candidate.
+        EXPECT_EQ(fed, keys.size() + 2) << where;
+      } else {
+        const State s = generate_hash(entries);
+        std::vector<Hashes> words;
+        for (const MixedKey& k : keys) words.push_back(shared::hash(k, s.key));
+        EXPECT_EQ(invariant_violation(s, words), "") << where;
       }
-      EXPECT_THROW(generate_hash(entries), shared::Panic);
-    } else {
-      EXPECT_NO_THROW(check_distinct_encodings(entries));
-      const State s = generate_hash(entries);
-      std::vector<Hashes> words;
-      for (const MixedKey& k : keys) words.push_back(shared::hash(k, s.key));
-      EXPECT_EQ(invariant_violation(s, words), "");
+    }
+  }
+}
+
+// Groups of equal words found bucket by bucket, against a plain map: equal
+// triples, pairs that share factor and addend but not the selector, and
+// buckets large enough for the sorting path.
+TEST(Generator, EqualWordGroupsAreExactlyTheEqualWords) {
+  std::mt19937_64 rng(12);
+  for (std::size_t n : {1u, 2u, 9u, 100u, 5000u}) {
+    for (int variant = 0; variant < 3; ++variant) {
+      std::vector<Hashes> words(n);
+      for (auto& w : words) w = {static_cast<std::uint32_t>(rng()), static_cast<std::uint32_t>(rng() % 4),
+                                 static_cast<std::uint32_t>(rng() % 4)};
+      if (variant == 1)  // few selectors: buckets of dozens of keys
+        for (auto& w : words) w.selector %= 3;
+      if (variant == 2)  // copies, some threefold
+        for (std::size_t r = 0; r < n / 4; ++r) words[rng() % n] = words[rng() % n];
+      std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::vector<std::size_t>> model;
+      for (std::size_t i = 0; i < n; ++i) model[{words[i].selector, words[i].factor, words[i].addend}].push_back(i);
+      std::set<std::vector<std::size_t>> expected;
+      for (const auto& [w, idx] : model)
+        if (idx.size() > 1) expected.insert(idx);
+      Generator g(n);
+      g.reset(words);
+      const auto groups = g.equal_word_groups();
+      const std::set<std::vector<std::size_t>> got(groups.begin(), groups.end());
+      ASSERT_EQ(got.size(), groups.size()) << "a group reported twice";
+      ASSERT_EQ(got, expected) << "n=" << n << " variant=" << variant;
+      // The attempt then runs as if nothing had been asked (the plain search
+      // is too slow on larger tables of words this poor).
+      if (n > 100) continue;
+      reference::ReferenceGenerator plain(n);
+      plain.reset(words);
+      const bool ok = plain.try_generate_hash();
+      ASSERT_EQ(g.try_generate_hash(), ok);
+      if (ok) {
+        ASSERT_EQ(g.state(1), plain.state(1));
+      }
     }
   }
 }

@@ -25,23 +25,22 @@ inline constexpr std::size_t MAX_ATTEMPTS = 1000;
 
 namespace detail {
 
-// The search loop. before_search sees the words of the first candidate before
-// any placement is tried, and may end the search by throwing.
+// The search loop. before_search sees the generator set up for the first
+// candidate, buckets assigned, before any placement is tried; it may end the
+// search by throwing.
 template <class E, class HashFn, class BeforeSearch>
 HashState search(std::span<const E> entries, HashFn& hash_fn, BeforeSearch&& before_search) {
   check_entry_count(entries.size());
   KeySeedSequence seeds;
   std::vector<shared::Hashes> hashes(entries.size());
-  std::uint64_t key = seeds.next_key();
-  for (std::size_t i = 0; i < entries.size(); ++i) hashes[i] = hash_fn(entries[i], key);
-  before_search(std::span<const shared::Hashes>(hashes));
   Generator generator(entries.size());
   for (std::size_t attempt = 1;; ++attempt) {
+    const std::uint64_t key = seeds.next_key();
+    for (std::size_t i = 0; i < entries.size(); ++i) hashes[i] = hash_fn(entries[i], key);
     generator.reset(hashes);
+    if (attempt == 1) before_search(generator);
     if (generator.try_generate_hash()) return generator.state(key);
     if (attempt == MAX_ATTEMPTS) break;
-    key = seeds.next_key();
-    for (std::size_t i = 0; i < entries.size(); ++i) hashes[i] = hash_fn(entries[i], key);
   }
   throw shared::Panic("failed to solve ZELK");
 }
@@ -51,22 +50,17 @@ HashState search(std::span<const E> entries, HashFn& hash_fn, BeforeSearch&& bef
 // hash_fn(const E&, std::uint64_t key) -> shared::Hashes.
 template <class E, class HashFn>
 HashState generate_hash_with_hash_fn(std::span<const E> entries, HashFn&& hash_fn) {
-  return detail::search(entries, hash_fn, [](std::span<const shared::Hashes>) {});
+  return detail::search(entries, hash_fn, [](Generator&) {});
 }
 
-// Entries whose encodings are equal panic before the search. The words of
-// the first candidate serve as the fingerprints of that check (equal
-// encodings give equal words), so it costs no extra pass over the keys.
+// Entries whose encodings are equal panic before the search. Only entries
+// with equal words under the first candidate can have equal encodings, so
+// the check needs no pass over the keys beyond the hashing of that attempt.
 template <class E>
 HashState generate_hash(std::span<const E> entries) {
   auto hash_fn = [](const E& entry, std::uint64_t key) { return shared::hash(entry, key); };
-  return detail::search(entries, hash_fn, [&](std::span<const shared::Hashes> words) {
-    std::vector<std::uint64_t> fingerprints(words.size());
-    for (std::size_t i = 0; i < words.size(); ++i)
-      fingerprints[i] = (std::uint64_t{words[i].selector} << 32 | words[i].factor) ^
-                        (std::uint64_t{words[i].addend} * 0x9e3779b97f4a7c15ULL);
-    check_distinct_encodings(entries, std::span<const std::uint64_t>(fingerprints));
-  });
+  return detail::search(entries, hash_fn,
+                        [&](Generator& generator) { check_distinct_encodings(entries, generator.equal_word_groups()); });
 }
 
 template <class E>

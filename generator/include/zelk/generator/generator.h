@@ -44,6 +44,16 @@ class Generator {
   // Runs the attempt: true when every bucket was placed.
   bool try_generate_hash();
 
+  // The first steps of an attempt, on their own: keys into buckets, buckets
+  // into placement order. try_generate_hash does them itself unless they
+  // were done since the last reset.
+  void assign_buckets();
+
+  // Groups (of two or more, ascending) of entries whose three words are all
+  // equal; they share a bucket, so they are found bucket by bucket. Usually
+  // empty. Assigns the buckets first if needed.
+  std::vector<std::vector<std::size_t>> equal_word_groups();
+
   std::size_t size() const { return n_; }
   std::size_t bucket_count() const { return disps_.size(); }
   // Per bucket, by number: its pair; (0, 0) for one not (yet) placed.
@@ -73,13 +83,13 @@ class Generator {
   FastMod mod_n_;
   FastMod mod_buckets_;
   std::vector<shared::Hashes> hashes_;
-  std::vector<std::uint32_t> bucket_of_;     // per entry
   std::vector<std::uint32_t> bucket_size_;   // per bucket
   std::vector<std::uint32_t> bucket_start_;  // per bucket: where its keys begin in keys_
   std::vector<std::uint32_t> size_count_;    // scratch of the counting sort by size
   std::vector<std::uint32_t> order_;         // buckets with keys, in placement order
   std::vector<Placed> keys_;                 // keys grouped by bucket, in placement order
   std::size_t placed_ = 0;                   // keys_[0 .. placed_) have their slot
+  bool assigned_ = false;                    // buckets assigned since the last reset
   // Scratch of one bucket: x = factor * first + addend per key, x mod n,
   // the offsets of one range of seconds, and where the ranges end.
   std::vector<std::uint32_t> x_, base_, offsets_, limits_, scratch_;
