@@ -9,7 +9,10 @@
 //     |     ^^^
 //
 // A range over several lines is drawn as rustc draws one: a line from the
-// start column down the gutter to the end column.
+// start column down the gutter to the end column, long middles elided.
+// Columns under the source line are display columns as rustc counts them
+// (a tab is four, wide CJK characters two, combining marks none); the
+// column after `-->` counts characters.
 
 #include <string>
 #include <string_view>

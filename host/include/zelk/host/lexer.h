@@ -23,8 +23,10 @@ namespace zelk::host {
 inline constexpr std::uint32_t kMaxGroupDepth = 256;
 
 // A lexical error: the compiler's wording where it has one, over the bytes
-// it concerns (an unterminated literal: from its start to the end of the
-// range lexed; a stray delimiter: that delimiter).
+// it concerns (an unterminated string or comment: from its start to the end
+// of the range lexed; a stray or mismatched closing delimiter: that
+// delimiter; an unclosed group: its opening delimiter). Escapes inside
+// literals are only skipped over, never checked: decoding judges them.
 struct LexError {
   std::string message;
   ByteRange range;
