@@ -305,6 +305,8 @@ TEST(ParserTest, NestingBeyondTheLimitIsAnError) {
       {"reference patterns", repeated("|", 1, repeated("& ", n, "x| x"))},
       {"qualified paths", repeated("<", n, "T")},
   };
+  // The error points at the operator that goes one level too deep.
+  EXPECT_EQ(parse_one(repeated("-", 300, "1")), "error: too deeply nested: more than 256 levels @ 1:256-1:257");
   for (const auto& [name, source] : deep) {
     std::string got = parse_one(source);
     EXPECT_EQ(got.rfind("error: too deeply nested: more than 256 levels @ ", 0), 0u) << name << ": " << got.substr(0, 200);
@@ -352,7 +354,9 @@ TEST(ParserTest, LongChainsMakeDeepTreesSafely) {
     Expr copy = *e;
     EXPECT_EQ(copy.children.size(), e->children.size());
     EXPECT_EQ(copy.end, e->end);
-    EXPECT_NE(dump(copy).find("..."), std::string::npos);
+    const std::string printed = dump(copy);
+    EXPECT_NE(printed.find("..."), std::string::npos);
+    EXPECT_EQ(printed, dump(*e));
     Expr moved = std::move(copy);
     moved = *e;
   }
