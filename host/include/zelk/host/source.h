@@ -56,6 +56,9 @@ class SourceFile {
   std::string name_;
   std::string text_;
   std::vector<std::uint32_t> line_starts_;
+  // Per line, the offset of its first non-ASCII byte (or its end): columns
+  // before it are plain byte distances, so most lookups take constant time.
+  std::vector<std::uint32_t> first_non_ascii_;
 };
 
 }  // namespace zelk::host
