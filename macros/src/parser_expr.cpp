@@ -159,9 +159,8 @@ Result<Expr> Grammar::assoc(Cursor& c, Prec min, unsigned r) {
     if (op->prec < min) break;
     if (op->kind == OpKind::BadRange) return fail(c, std::string(kBadRange));
     if (op->prec == Prec::Compare && lhs.kind == ExprKind::Binary && is_comparison(lhs.binary_op)) {
-      // From the first operator of the chain to the second.
+      // At the operator that would continue the chain.
       MacroError e = fail(c, "comparison operators cannot be chained");
-      e.messages[0].start = (*c.stream)[lhs.children[0].end].span;
       e.messages[0].end = c.peek(op->length - 1)->span;
       return e;
     }

@@ -125,10 +125,10 @@ TEST(ParserTest, ArrowsEqualsAndRangesToldApartByJointness) {
 
 TEST(ParserTest, ComparisonsDoNotChain) {
   check_rows({
-      {"a < b < c", "error: comparison operators cannot be chained @ 1:3-1:8"},
-      {"a == b == c", "error: comparison operators cannot be chained @ 1:3-1:10"},
-      {"a < b > c => 1", "error: comparison operators cannot be chained @ 1:3-1:8"},
-      {"a + 1 >= b - 1 != c", "error: comparison operators cannot be chained @ 1:7-1:18"},
+      {"a < b < c", "error: comparison operators cannot be chained @ 1:7-1:8"},
+      {"a == b == c", "error: comparison operators cannot be chained @ 1:8-1:10"},
+      {"a < b > c => 1", "error: comparison operators cannot be chained @ 1:7-1:8"},
+      {"a + 1 >= b - 1 != c", "error: comparison operators cannot be chained @ 1:16-1:18"},
       {"(a < b) < c", "Binary(<, Paren(Binary(<, Path(a), Path(b))), Path(c))"},
       {"a < b && c > d", "Binary(&&, Binary(<, Path(a), Path(b)), Binary(>, Path(c), Path(d)))"},
   });
