@@ -39,6 +39,8 @@ fn main() {
 fn watch(root: &Path) {
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-changed={}", root.join("CMakeLists.txt").display());
+    // The stand-in host is configured (not built) along with the libraries.
+    println!("cargo:rerun-if-changed={}", root.join("host/CMakeLists.txt").display());
     for (dir, _) in LIBRARIES {
         let lib = root.join(dir);
         println!("cargo:rerun-if-changed={}", lib.join("CMakeLists.txt").display());
