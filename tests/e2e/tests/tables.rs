@@ -339,6 +339,20 @@ fn closures_and_functions_as_values() {
         assert!(look("mul").is_none());
     }
     assert_eq!(OPS.1.keys().copied().collect::<Vec<_>>(), ["add", "sub", "first", "max"]);
+
+    // Raw identifiers, lifetimes and labels cross as written.
+    static MEASURES: Maps<char, fn(&'static str) -> usize> = maps! {
+        'l' => |s: &'static str| -> usize { s.len() },
+        'w' => |s| 'count: { break 'count s.split_whitespace().count() },
+        'k' => r#loop,
+    };
+    assert_eq!(MEASURES.0.get(&'l').map(|f| f("two words")), Some(9));
+    assert_eq!(MEASURES.1.get(&'w').map(|f| f("two words")), Some(2));
+    assert_eq!(MEASURES.1.get(&'k').map(|f| f("two words")), Some(3));
+}
+
+fn r#loop(_: &'static str) -> usize {
+    3
 }
 
 const DIGITS: Map<char, u32> = zelk_map! { '0' => 0, '1' => 1, '2' => 2, '3' => 3 };
