@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <optional>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -391,6 +396,62 @@ TEST(ParserTest, InvisibleGroups) {
     EXPECT_EQ(dump(*e), c.dump);
     EXPECT_EQ(e->end, c.end) << c.dump;
   }
+}
+
+// Token soup from a fixed seed, groups balanced: whatever comes, reading
+// ends in an expression over a valid range or in an error with a message.
+TEST(ParserTest, RandomTokenSoupNeverBreaksTheParser) {
+  static constexpr std::array<std::string_view, 64> kPieces = {
+      "a", "1", "1.5", "0.1", "'a", "'x'", "\"s\"", "=", "=>", "==", "<", ">", "<<", ">>=", "..", "..=",
+      "...", ".", ",", ";", ":", "::", "|", "||", "&", "&&", "!", "-", "->", "*", "?", "#", "@", "+=",
+      "if", "else", "match", "let", "for", "in", "while", "loop", "move", "async", "const", "unsafe", "as",
+      "fn", "struct", "return", "break", "mut", "ref", "_", "self", "dyn", "impl", "u8", "Vec", "static",
+      "try", "box", "macro_rules", "%"};
+  std::mt19937 rng(20261220);
+  std::function<void(std::string&, int)> soup = [&](std::string& out, int depth) {
+    const int n = static_cast<int>(rng() % 12);
+    for (int i = 0; i < n; ++i) {
+      const unsigned pick = rng() % 20;
+      if (pick < 3 && depth < 4) {
+        static constexpr std::array<std::string_view, 3> kOpen = {"(", "[", "{"}, kClose = {")", "]", "}"};
+        out += kOpen[pick];
+        soup(out, depth + 1);
+        out += kClose[pick];
+      } else {
+        out += kPieces[rng() % kPieces.size()];
+      }
+      if (rng() % 3 != 0) out += ' ';
+    }
+  };
+  int expressions = 0, errors = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string source;
+    soup(source, 0);
+    std::optional<host::LexedInput> lexed;
+    try {
+      lexed.emplace(host::lex_input(source));
+    } catch (const std::invalid_argument&) {
+      continue;  // an unterminated literal and the like: not the parser's input
+    }
+    const host::LexedInput& in = *lexed;
+    Parser parser(in.stream, host::SpanTable::kCallSite);
+    while (!parser.at_end()) {
+      Result<Expr> e = parser.parse_expr();
+      if (!e) {
+        ++errors;
+        ASSERT_FALSE(e.error().messages.empty());
+        ASSERT_FALSE(e.error().messages[0].text.empty()) << source;
+        break;
+      }
+      ++expressions;
+      ASSERT_LT(e->begin, e->end) << source;
+      ASSERT_LE(e->end, in.stream.size()) << source;
+      if (!parser.eat_op("=>") && !parser.eat_op(",")) break;
+    }
+  }
+  // The soup must exercise both outcomes, or it tests nothing.
+  EXPECT_GT(expressions, 1000);
+  EXPECT_GT(errors, 1000);
 }
 
 TEST(ParserTest, PeekAndEatOperatorsFollowJointness) {
