@@ -175,7 +175,7 @@ pub const fn displace(factor: u32, addend: u32, first: u32, second: u32) -> u32 
 
 /// The slot of a key with words `hashes` in a table with `disps` and `len`
 /// slots, or `None` for a table with no slots or no buckets.
-#[inline]
+#[inline(always)]
 pub(crate) fn slot(hashes: Hashes, disps: &[(u32, u32)], len: usize) -> Option<usize> {
     // Bucket and slot numbers are remainders of u32 values; a length that does
     // not fit in u32 cannot come from the generator.

@@ -202,7 +202,9 @@ impl<K, V> Map<K, V> {
         Values::new(self.entries)
     }
 
-    #[inline]
+    // Always inlined, so that a lookup in a `static` table sees the table's
+    // sizes as constants and its remainders become multiplications.
+    #[inline(always)]
     fn find<Q>(&self, key: &Q) -> Option<&'static (K, V)>
     where
         K: Borrow<Q>,

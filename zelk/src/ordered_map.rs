@@ -235,7 +235,9 @@ impl<K, V> OrderedMap<K, V> {
         Values::new(self.entries)
     }
 
-    #[inline]
+    // Always inlined, so that a lookup in a `static` table sees the table's
+    // sizes as constants and its remainders become multiplications.
+    #[inline(always)]
     fn find<Q>(&self, key: &Q) -> Option<(usize, &'static (K, V))>
     where
         K: Borrow<Q>,
