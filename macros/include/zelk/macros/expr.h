@@ -119,8 +119,19 @@ struct Expr {
   void release_children() noexcept;
 };
 
+// The span an error over an expression starts (or ends) at. Invisible groups
+// are looked through: the compiler gives the group around a macro_rules!
+// fragment the span of its `$name` in the macro's definition, while the
+// tokens inside carry the spans the user wrote.
+inline Span error_edge(const TokenTree& tree, bool last) {
+  const TokenTree* t = &tree;
+  while (t->is_group(Delimiter::None) && !t->stream.empty()) t = last ? &t->stream.back() : &t->stream.front();
+  return t->span;
+}
+
 inline MacroError MacroError::spanning(const Expr& expr, std::string text) {
-  return MacroError{{ErrorMessage{std::move(text), expr.first_token().span, expr.last_token().span}}};
+  return MacroError{
+      {ErrorMessage{std::move(text), error_edge(expr.first_token(), false), error_edge(expr.last_token(), true)}}};
 }
 
 }  // namespace zelk::macros
