@@ -16,40 +16,58 @@ void check_entry_count(std::size_t n) {
   }
 }
 
+namespace {
+// Buckets per partition of the two-step grouping in reset and assign_buckets.
+constexpr std::uint32_t PARTITION = 256;
+}  // namespace
+
 Generator::Generator(std::size_t n) {
   check_entry_count(n);
   n_ = static_cast<std::uint32_t>(n);
   const auto buckets = static_cast<std::uint32_t>((n + KEYS_PER_BUCKET - 1) / KEYS_PER_BUCKET);
   mod_n_ = FastMod(n_);
   mod_buckets_ = FastMod(buckets);
-  hashes_.reserve(n);
+  staged_.resize(n);
   bucket_start_.resize(buckets);
   bucket_size_.resize(buckets);
+  partition_start_.resize(buckets / PARTITION + 1);
   order_.reserve(buckets);
   keys_.resize(n);
   disps_.assign(buckets, {0, 0});
   free_.reset(n_);
 }
 
+// Grouping the keys by bucket is a random permutation of the key list; done
+// in one step, every key's write misses the cache once the list outgrows it.
+// It is done in two: here the words are copied out grouped by runs of
+// PARTITION consecutive buckets (a few hundred write streams), and
+// assign_buckets moves each run into place, where its buckets' keys land in
+// a handful of nearby ranges.
 void Generator::reset(std::span<const shared::Hashes> hashes) {
   if (hashes.size() != n_) throw shared::Panic("zelk: generator reset with the words of a different entry count");
   std::fill(disps_.begin(), disps_.end(), std::pair<std::uint32_t, std::uint32_t>{0, 0});
   placed_ = 0;
   assigned_ = false;
   free_.reset(n_);
-  hashes_.assign(hashes.begin(), hashes.end());
+  std::fill(bucket_size_.begin(), bucket_size_.end(), 0);
+  std::fill(partition_start_.begin(), partition_start_.end(), 0);
+  largest_ = 0;
+  for (const shared::Hashes& h : hashes) {
+    const std::uint32_t b = mod_buckets_(h.selector);
+    largest_ = std::max(largest_, ++bucket_size_[b]);
+    ++partition_start_[b / PARTITION];
+  }
+  std::uint32_t position = 0;
+  for (auto& start : partition_start_) position += std::exchange(start, position);
+  for (std::uint32_t i = 0; i < n_; ++i) {
+    const shared::Hashes& h = hashes[i];
+    staged_[partition_start_[mod_buckets_(h.selector) / PARTITION]++] = Placed{h.factor, h.addend, i, h.selector};
+  }
 }
 
 void Generator::assign_buckets() {
   const std::size_t buckets = disps_.size();
-  // Bucket assignment, counted first so that each bucket's keys can be laid
-  // out next to each other.
-  std::fill(bucket_size_.begin(), bucket_size_.end(), 0);
-  std::uint32_t largest = 0;
-  for (std::uint32_t i = 0; i < n_; ++i) {
-    const std::uint32_t b = mod_buckets_(hashes_[i].selector);
-    largest = std::max(largest, ++bucket_size_[b]);
-  }
+  const std::uint32_t largest = largest_;
   // Largest first, equal sizes by ascending bucket number: a stable counting
   // sort by size. Buckets without keys keep (0, 0) and need no placing.
   size_count_.assign(static_cast<std::size_t>(largest) + 1, 0);  // by rank: largest - size
@@ -63,17 +81,14 @@ void Generator::assign_buckets() {
   order_.resize(buckets);
   for (std::uint32_t b = 0; b < buckets; ++b) order_[size_count_[largest - bucket_size_[b]]++] = b;
   order_.resize(buckets - empty);
-  // The keys of each bucket, in ascending entry order, at consecutive places
-  // in placement order.
+  // The keys of each bucket, in ascending entry order (each run holds them
+  // so), at consecutive places in placement order.
   std::uint32_t start = 0;
   for (std::uint32_t b : order_) {
     bucket_start_[b] = start;
     start += bucket_size_[b];
   }
-  for (std::uint32_t i = 0; i < n_; ++i) {
-    const std::uint32_t b = mod_buckets_(hashes_[i].selector);
-    keys_[bucket_start_[b]++] = Placed{hashes_[i].factor, hashes_[i].addend, i, 0};
-  }
+  for (const Placed& key : staged_) keys_[bucket_start_[mod_buckets_(key.slot)]++] = key;
   assigned_ = true;
 }
 
@@ -100,14 +115,13 @@ std::vector<std::vector<std::size_t>> Generator::equal_word_groups() {
     if (keys.size() > 32) {
       // Rare (a bucket this large); sort to stay clear of quadratic work.
       std::vector<Placed> sorted(keys.begin(), keys.end());
+      const auto words = [](const Placed& x) { return std::tie(x.slot, x.factor, x.addend); };
       std::sort(sorted.begin(), sorted.end(), [&](const Placed& x, const Placed& y) {
-        const shared::Hashes& hx = hashes_[x.entry];
-        const shared::Hashes& hy = hashes_[y.entry];
-        return std::tie(hx.selector, hx.factor, hx.addend, x.entry) < std::tie(hy.selector, hy.factor, hy.addend, y.entry);
+        return std::tie(x.slot, x.factor, x.addend, x.entry) < std::tie(y.slot, y.factor, y.addend, y.entry);
       });
       for (std::size_t i = 0; i < sorted.size();) {
         std::size_t j = i + 1;
-        while (j < sorted.size() && hashes_[sorted[j].entry] == hashes_[sorted[i].entry]) ++j;
+        while (j < sorted.size() && words(sorted[j]) == words(sorted[i])) ++j;
         if (j - i > 1) {
           groups.emplace_back();
           for (std::size_t m = i; m < j; ++m) groups.back().push_back(sorted[m].entry);
@@ -121,7 +135,7 @@ std::vector<std::vector<std::size_t>> Generator::equal_word_groups() {
       if (grouped[i]) continue;
       for (std::size_t j = i + 1; j < keys.size(); ++j) {
         if (grouped[j] || keys[j].factor != keys[i].factor || keys[j].addend != keys[i].addend) continue;
-        if (hashes_[keys[j].entry].selector != hashes_[keys[i].entry].selector) continue;
+        if (keys[j].slot != keys[i].slot) continue;  // the selectors, until placed
         if (!grouped[i]) groups.push_back({keys[i].entry});
         grouped[i] = grouped[j] = true;
         groups.back().push_back(keys[j].entry);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <type_traits>
 #include <random>
 #include <set>
 #include <sstream>
@@ -273,7 +274,7 @@ TEST(Generator, ResetLeavesNothingOfTheLastAttempt) {
 // --- panics
 
 // A key of several kinds, hashed as its value's encoding (the kind is not);
-// counts how often it is fed to a sink.
+// counts how often it is hashed or its bytes are collected.
 struct MixedKey {
   std::variant<std::string, std::vector<std::uint8_t>, char32_t, std::int8_t, std::int16_t, std::int32_t,
                std::uint8_t, std::uint32_t, std::int64_t, std::uint64_t, bool>
@@ -282,7 +283,8 @@ struct MixedKey {
 };
 template <shared::ByteSink Sink>
 void zelk_hash(const MixedKey& key, Sink& sink) {
-  if (key.fed) ++*key.fed;
+  if constexpr (std::is_same_v<Sink, shared::SipHasher13> || std::is_same_v<Sink, shared::ByteCollector>)
+    if (key.fed) ++*key.fed;
   std::visit([&](const auto& v) { shared::zelk_hash(v, sink); }, key.value);
 }
 

@@ -205,18 +205,15 @@ TEST(KeyHashing, EncodingsOfEveryForm) {
   EXPECT_EQ(encoding_of(Bytes{}), Bytes{});
 }
 
-template <class T>
-concept Hashable = requires(const T& value, ByteCollector& sink) { zelk_hash(value, sink); };
-
 TEST(KeyHashing, OverloadTrapsAreClosed) {
   // Character types without a fixed key width would be promoted to int.
-  static_assert(!Hashable<char>);
-  static_assert(!Hashable<char16_t>);
-  static_assert(!Hashable<wchar_t>);
+  static_assert(!Encodable<char>);
+  static_assert(!Encodable<char16_t>);
+  static_assert(!Encodable<wchar_t>);
   // A pointer that is not a C string has no encoding (it must not become bool).
-  static_assert(!Hashable<const std::uint8_t*>);
-  static_assert(!Hashable<const void*>);
-  static_assert(Hashable<bool> && Hashable<char32_t> && Hashable<const char*>);
+  static_assert(!Encodable<const std::uint8_t*>);
+  static_assert(!Encodable<const void*>);
+  static_assert(Encodable<bool> && Encodable<char32_t> && Encodable<const char*>);
   // An int is an i32, not ambiguous and not bool.
   EXPECT_EQ(encoding_of(1), (std::vector<std::uint8_t>{1, 0, 0, 0}));
 }

@@ -25,6 +25,35 @@ inline constexpr std::size_t MAX_ATTEMPTS = 1000;
 
 namespace detail {
 
+// A sink that only asks the processor to fetch the bytes it is shown. Fed an
+// entry a few places ahead of the one being hashed, it lets the key bytes
+// arrive while the hash of earlier keys is computed; hashing a large key list
+// otherwise waits on memory for most of its time.
+struct PrefetchSink {
+  void write(const std::uint8_t* data, std::size_t len) const {
+#if defined(__GNUC__)
+    if (len != 0) __builtin_prefetch(data);
+#else
+    (void)data;
+    (void)len;
+#endif
+  }
+};
+
+template <class E, class HashFn>
+void hash_all(std::span<const E> entries, HashFn& hash_fn, std::uint64_t key, std::vector<shared::Hashes>& out) {
+  constexpr std::size_t AHEAD = 8;
+  const std::size_t n = entries.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if constexpr (shared::Encodable<E>) {
+      using shared::zelk_hash;
+      PrefetchSink sink;
+      if (i + AHEAD < n) zelk_hash(entries[i + AHEAD], sink);
+    }
+    out[i] = hash_fn(entries[i], key);
+  }
+}
+
 // The search loop. before_search sees the generator set up for the first
 // candidate, buckets assigned, before any placement is tried; it may end the
 // search by throwing.
@@ -36,7 +65,7 @@ HashState search(std::span<const E> entries, HashFn& hash_fn, BeforeSearch&& bef
   Generator generator(entries.size());
   for (std::size_t attempt = 1;; ++attempt) {
     const std::uint64_t key = seeds.next_key();
-    for (std::size_t i = 0; i < entries.size(); ++i) hashes[i] = hash_fn(entries[i], key);
+    hash_all(entries, hash_fn, key, hashes);
     generator.reset(hashes);
     if (attempt == 1) before_search(generator);
     if (generator.try_generate_hash()) return generator.state(key);

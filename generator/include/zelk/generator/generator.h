@@ -51,7 +51,8 @@ class Generator {
 
   // Groups (of two or more, ascending) of entries whose three words are all
   // equal; they share a bucket, so they are found bucket by bucket. Usually
-  // empty. Assigns the buckets first if needed.
+  // empty. Asked between reset and try_generate_hash; assigns the buckets
+  // first if needed.
   std::vector<std::vector<std::size_t>> equal_word_groups();
 
   std::size_t size() const { return n_; }
@@ -69,7 +70,7 @@ class Generator {
     std::uint32_t factor;
     std::uint32_t addend;
     std::uint32_t entry;
-    std::uint32_t slot;  // once its bucket is placed
+    std::uint32_t slot;  // once its bucket is placed; the selector before
   };
 
   static constexpr std::uint32_t NONE = UINT32_MAX;
@@ -82,7 +83,9 @@ class Generator {
   std::uint32_t n_ = 0;
   FastMod mod_n_;
   FastMod mod_buckets_;
-  std::vector<shared::Hashes> hashes_;
+  std::vector<Placed> staged_;               // the words of reset, grouped by runs of buckets
+  std::vector<std::uint32_t> partition_start_;  // per run of buckets: where it begins in staged_
+  std::uint32_t largest_ = 0;                // keys in the fullest bucket
   std::vector<std::uint32_t> bucket_size_;   // per bucket
   std::vector<std::uint32_t> bucket_start_;  // per bucket: where its keys begin in keys_
   std::vector<std::uint32_t> size_count_;    // scratch of the counting sort by size

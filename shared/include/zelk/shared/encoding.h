@@ -100,4 +100,8 @@ struct ByteCollector {
   void write(const std::uint8_t* data, std::size_t len) { bytes.insert(bytes.end(), data, data + len); }
 };
 
+// Types with an encoding: the overloads above, or one found by ADL.
+template <class T>
+concept Encodable = requires(const T& value, ByteCollector& sink) { zelk_hash(value, sink); };
+
 }  // namespace zelk::shared
