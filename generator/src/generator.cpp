@@ -27,12 +27,13 @@ Generator::Generator(std::size_t n) {
   const auto buckets = static_cast<std::uint32_t>((n + KEYS_PER_BUCKET - 1) / KEYS_PER_BUCKET);
   mod_n_ = FastMod(n_);
   mod_buckets_ = FastMod(buckets);
-  staged_.resize(n);
+  // Left uninitialised: every attempt writes all n before reading any.
+  staged_.reset(new Placed[n]);
   bucket_start_.resize(buckets);
   bucket_size_.resize(buckets);
   partition_start_.resize(buckets / PARTITION + 1);
   order_.reserve(buckets);
-  keys_.resize(n);
+  keys_.reset(new Placed[n]);
   disps_.assign(buckets, {0, 0});
   free_.reset(n_);
 }
@@ -88,7 +89,7 @@ void Generator::assign_buckets() {
     bucket_start_[b] = start;
     start += bucket_size_[b];
   }
-  for (const Placed& key : staged_) keys_[bucket_start_[mod_buckets_(key.slot)]++] = key;
+  for (const Placed& key : std::span<const Placed>(staged_.get(), n_)) keys_[bucket_start_[mod_buckets_(key.slot)]++] = key;
   assigned_ = true;
 }
 
@@ -98,7 +99,7 @@ bool Generator::try_generate_hash() {
   std::uint32_t start = 0;
   for (std::uint32_t b : order_) {
     const std::uint32_t size = bucket_size_[b];
-    if (!place(b, std::span<Placed>(keys_).subspan(start, size))) return false;
+    if (!place(b, std::span<Placed>(keys_.get() + start, size))) return false;
     start += size;
   }
   return true;
@@ -110,7 +111,7 @@ std::vector<std::vector<std::size_t>> Generator::equal_word_groups() {
   std::vector<bool> grouped;  // per key of the bucket at hand
   std::uint32_t start = 0;
   for (std::uint32_t b : order_) {
-    const std::span<const Placed> keys = std::span<const Placed>(keys_).subspan(start, bucket_size_[b]);
+    const std::span<const Placed> keys = std::span<const Placed>(keys_.get() + start, bucket_size_[b]);
     start += bucket_size_[b];
     if (keys.size() > 32) {
       // Rare (a bucket this large); sort to stay clear of quadratic work.

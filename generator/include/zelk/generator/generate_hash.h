@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -41,7 +42,7 @@ struct PrefetchSink {
 };
 
 template <class E, class HashFn>
-void hash_all(std::span<const E> entries, HashFn& hash_fn, std::uint64_t key, std::vector<shared::Hashes>& out) {
+void hash_all(std::span<const E> entries, HashFn& hash_fn, std::uint64_t key, shared::Hashes* out) {
   constexpr std::size_t AHEAD = 8;
   const std::size_t n = entries.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -61,12 +62,13 @@ template <class E, class HashFn, class BeforeSearch>
 HashState search(std::span<const E> entries, HashFn& hash_fn, BeforeSearch&& before_search) {
   check_entry_count(entries.size());
   KeySeedSequence seeds;
-  std::vector<shared::Hashes> hashes(entries.size());
+  // Uninitialised: every attempt writes all words before they are read.
+  const std::unique_ptr<shared::Hashes[]> hashes(new shared::Hashes[entries.size()]);
   Generator generator(entries.size());
   for (std::size_t attempt = 1;; ++attempt) {
     const std::uint64_t key = seeds.next_key();
-    hash_all(entries, hash_fn, key, hashes);
-    generator.reset(hashes);
+    hash_all(entries, hash_fn, key, hashes.get());
+    generator.reset(std::span<const shared::Hashes>(hashes.get(), entries.size()));
     if (attempt == 1) before_search(generator);
     if (generator.try_generate_hash()) return generator.state(key);
     if (attempt == MAX_ATTEMPTS) break;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -83,14 +84,14 @@ class Generator {
   std::uint32_t n_ = 0;
   FastMod mod_n_;
   FastMod mod_buckets_;
-  std::vector<Placed> staged_;               // the words of reset, grouped by runs of buckets
+  std::unique_ptr<Placed[]> staged_;              // the words of reset, grouped by runs of buckets
   std::vector<std::uint32_t> partition_start_;  // per run of buckets: where it begins in staged_
   std::uint32_t largest_ = 0;                // keys in the fullest bucket
   std::vector<std::uint32_t> bucket_size_;   // per bucket
   std::vector<std::uint32_t> bucket_start_;  // per bucket: where its keys begin in keys_
   std::vector<std::uint32_t> size_count_;    // scratch of the counting sort by size
   std::vector<std::uint32_t> order_;         // buckets with keys, in placement order
-  std::vector<Placed> keys_;                 // keys grouped by bucket, in placement order
+  std::unique_ptr<Placed[]> keys_;               // keys grouped by bucket, in placement order
   std::size_t placed_ = 0;                   // keys_[0 .. placed_) have their slot
   bool assigned_ = false;                    // buckets assigned since the last reset
   // Scratch of one bucket: x = factor * first + addend per key, x mod n,
