@@ -74,6 +74,11 @@ Delimiter delimiter_of(std::uint8_t code) {
   throw Panic("zelk_macros: unknown delimiter in token records");
 }
 
+bool raw_of(std::uint8_t code) {
+  if (code > 1) throw Panic("zelk_macros: unknown identifier flag in token records");
+  return code == 1;
+}
+
 Spacing spacing_of(std::uint8_t code) {
   if (code > 1) throw Panic("zelk_macros: unknown spacing in token records");
   return code == 1 ? Spacing::Joint : Spacing::Alone;
@@ -196,7 +201,7 @@ Result<Input> decode_request(std::span<const std::uint8_t> bytes) {
     switch (tag) {
       case Tag::Ident: {
         Span s = span();
-        bool raw = r.u8() != 0;
+        bool raw = raw_of(r.u8());
         into.push_back(TokenTree::ident(r.text(), s, raw));
         break;
       }
@@ -273,7 +278,7 @@ TokenStream decode_reply(std::span<const std::uint8_t> bytes, const Input& input
     switch (tag) {
       case Tag::Ident: {
         Span s = span();
-        bool raw = r.u8() != 0;
+        bool raw = raw_of(r.u8());
         into.push_back(TokenTree::ident(r.text(), s, raw));
         break;
       }

@@ -181,6 +181,32 @@ TEST(WireRequest, MalformedRecordsArePanicsNotCrashes) {
   }
 }
 
+TEST(WireRequest, MutatedRecordsAreDecodedOrRefusedNeverMisread) {
+  const std::vector<std::uint8_t> good = wire::encode_request(sample(), kSampleSpans);
+  std::uint64_t state = 0x2545f4914f6cdd1dULL;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int round = 0; round < 5000; ++round) {
+    std::vector<std::uint8_t> bytes = good;
+    for (int flips = 1 + static_cast<int>(next() % 3); flips > 0; --flips) {
+      bytes[next() % bytes.size()] = static_cast<std::uint8_t>(next());
+    }
+    if (next() % 4 == 0) bytes.resize(next() % bytes.size());
+    try {
+      Result<wire::Input> input = wire::decode_request(bytes);
+      // Whatever decodes must encode back to the same records.
+      if (input) {
+        EXPECT_EQ(wire::encode_request(input->trees, input->span_count), bytes);
+      }
+    } catch (const shared::Panic&) {
+    }
+  }
+}
+
 TEST(WireReply, UnchangedInputTreesGoBackByOrigin) {
   wire::Input input = decoded(wire::encode_request(sample(), kSampleSpans));
   // The output names the library's own path around two of the user's trees,
