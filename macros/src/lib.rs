@@ -98,6 +98,7 @@ struct Reply {
 
 const STATUS_TOKENS: u32 = 0;
 const STATUS_PANIC: u32 = 1;
+const STATUS_OUT_OF_MEMORY: u32 = 2;
 
 extern "C" {
     fn zelk_macros_expand(name: *const u8, name_len: usize, request: *const u8, request_len: usize) -> Reply;
@@ -125,7 +126,8 @@ fn expand(name: &str, input: TokenStream) -> TokenStream {
             drop(reply);
             panic!("{}", message)
         }
-        _ => panic!("zelk_macros: out of memory"),
+        STATUS_OUT_OF_MEMORY => panic!("zelk_macros: out of memory"),
+        status => panic!("zelk_macros: unknown reply status {status}"),
     }
 }
 
