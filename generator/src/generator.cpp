@@ -27,6 +27,7 @@ Generator::Generator(std::size_t n) {
   const auto buckets = static_cast<std::uint32_t>((n + KEYS_PER_BUCKET - 1) / KEYS_PER_BUCKET);
   mod_n_ = FastMod(n_);
   mod_buckets_ = FastMod(buckets);
+  wrap_drop_ = n_ == 0 ? 0 : static_cast<std::uint32_t>((std::uint64_t{1} << 32) % n_);
   // Left uninitialised: every attempt writes all n before reading any.
   staged_.reset(new Placed[n]);
   bucket_start_.resize(buckets);
@@ -174,7 +175,6 @@ bool all_distinct(std::span<const std::uint32_t> offsets, std::vector<std::uint3
 bool Generator::place(std::uint32_t bucket, std::span<Placed> keys) {
   const std::size_t k = keys.size();
   const std::uint64_t n = n_;
-  const auto wrap_drop = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % n);
   x_.resize(k);
   base_.resize(k);
   offsets_.resize(k);
@@ -206,7 +206,7 @@ bool Generator::place(std::uint32_t bucket, std::span<Placed> keys) {
         if (lo < hi) {
           for (std::size_t j = 0; j < k; ++j) {
             const bool passed = x_[j] + std::uint64_t{lo} > UINT32_MAX;
-            offsets_[j] = passed ? static_cast<std::uint32_t>((base_[j] + n - wrap_drop) % n) : base_[j];
+            offsets_[j] = passed ? static_cast<std::uint32_t>((base_[j] + n - wrap_drop_) % n) : base_[j];
           }
           if (all_distinct(offsets_, scratch_)) second = find_second(offsets_, lo, hi);
           if (second != NONE) {

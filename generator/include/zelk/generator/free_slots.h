@@ -31,8 +31,8 @@ class FreeSlots {
   std::uint64_t window(std::uint32_t pos) const {
     const std::size_t w = pos >> 6;
     const unsigned shift = pos & 63;
-    const std::uint64_t lo = words_[w] >> shift;
-    return shift == 0 ? lo : lo | (words_[w + 1] << (64 - shift));
+    // The two shifts of the high word stay below 64 when shift is 0.
+    return (words_[w] >> shift) | ((words_[w + 1] << 1) << (63 - shift));
   }
 
  private:

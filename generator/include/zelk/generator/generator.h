@@ -84,6 +84,7 @@ class Generator {
   std::uint32_t n_ = 0;
   FastMod mod_n_;
   FastMod mod_buckets_;
+  std::uint32_t wrap_drop_ = 0;              // 2^32 mod n: how far a slot moves back when x passes 2^32
   std::unique_ptr<Placed[]> staged_;              // the words of reset, grouped by runs of buckets
   std::vector<std::uint32_t> partition_start_;  // per run of buckets: where it begins in staged_
   std::uint32_t largest_ = 0;                // keys in the fullest bucket
