@@ -405,5 +405,18 @@ TEST(GenerateHash, TooManyEntriesPanicBeforeAnyWork) {
   }
 }
 
+// Misuse of a Generator is a panic, never a wrong table.
+TEST(Generator, RefusesWordsOfAnotherCountAndUnfinishedStates) {
+  Generator g(3);
+  const std::vector<Hashes> two{{1, 2, 3}, {4, 5, 6}};
+  EXPECT_THROW(g.reset(two), shared::Panic);
+  // Three keys with equal words can never be placed; the partial state is
+  // not a result.
+  const std::vector<Hashes> same(3, Hashes{7, 8, 9});
+  g.reset(same);
+  EXPECT_FALSE(g.try_generate_hash());
+  EXPECT_THROW(g.state(1), shared::Panic);
+}
+
 }  // namespace
 }  // namespace zelk::generator
