@@ -223,9 +223,9 @@ bool Generator::place(std::uint32_t bucket, std::span<Placed> keys) {
 }
 
 // The smallest second in [lo, hi) at which every slot (offset + second) mod n
-// is free, or NONE. Jumps to the next second at which the first key finds a
-// free slot, then tests the 64 seconds from there at once by intersecting the
-// free-slot windows of all keys.
+// is free, or NONE. Tests 64 seconds at once by intersecting the free-slot
+// windows of all keys; when the first key has no free slot among them, jumps
+// to the next second at which it has one.
 std::uint32_t Generator::find_second(std::span<const std::uint32_t> offsets, std::uint32_t lo,
                                      std::uint32_t hi) const {
   const std::uint64_t n = n_;
