@@ -71,26 +71,29 @@ struct Failure {
   LexError error;
 };
 
+// The text is scanned twice. The first pass only counts: the trees of every
+// stream and the spans. The second builds the trees, each stream reserved at
+// its exact size, so that no stream grows by reallocation (for the body of a
+// large call that would move every tree several times and touch about twice
+// the memory) and none holds more memory than its trees need. Both passes
+// run the same scanner, so they see the same tokens in the same order, and a
+// lexical error is always found by the first.
 class Lexer {
  public:
   Lexer(const SourceFile& source, ByteRange range, SpanTable& spans)
-      : text_(source.text()), pos_(range.begin), end_(range.end), spans_(spans) {}
+      : text_(source.text()), begin_(range.begin), pos_(range.begin), end_(range.end), spans_(spans) {}
 
   TokenStream run() {
-    // Dense input has a token every two to five bytes; reserving for the
-    // dense end costs only address space for sparse input.
-    spans_.reserve(spans_.size() + (end_ - pos_) / 3 + 1);
-    top_.reserve((end_ - pos_) / 3 + 1);
     validate_utf8();
-    while (true) {
-      skip_trivia();
-      if (pos_ >= end_) break;
-      token();
-    }
-    if (!stack_.empty()) {
-      const OpenGroup& g = stack_.back();
-      fail("this file contains an unclosed delimiter", g.open_begin, g.open_begin + 1);
-    }
+    counting_ = true;
+    scan();
+    counting_ = false;
+    pos_ = begin_;
+    next_origin_ = 1;
+    next_group_ = 0;
+    spans_.reserve(spans_.size() + span_count_);
+    top_.reserve(top_count_);
+    scan();
     return std::move(top_);
   }
 
@@ -101,7 +104,21 @@ class Lexer {
     Span open;
     Origin origin;
     TokenStream stream;
+    // First pass: the group's index in group_sizes_, in the order groups open.
+    std::uint32_t index = 0;
   };
+
+  void scan() {
+    while (true) {
+      skip_trivia();
+      if (pos_ >= end_) break;
+      token();
+    }
+    if (!stack_.empty()) {
+      const OpenGroup& g = stack_.back();
+      fail("this file contains an unclosed delimiter", g.open_begin, g.open_begin + 1);
+    }
+  }
 
   // The compiler reads only UTF-8 sources; checking once up front lets the
   // scanner trust every multi-byte sequence.
@@ -153,10 +170,22 @@ class Lexer {
 
   TokenStream& out() { return stack_.empty() ? top_ : stack_.back().stream; }
 
-  Span span(std::uint32_t begin, std::uint32_t end) { return spans_.add(ByteRange{begin, end}); }
+  Span span(std::uint32_t begin, std::uint32_t end) {
+    if (counting_) {
+      ++span_count_;
+      return Span{};
+    }
+    return spans_.add(ByteRange{begin, end});
+  }
 
-  // Trees are built in place: a lexed input can hold millions of them.
-  static TokenTree& emplace(TokenStream& stream, TokenTree::Kind kind, Span s, Origin origin) {
+  // Trees are built in place: a lexed input can hold millions of them. The
+  // counting pass only counts the tree in the stream it belongs to, and
+  // hands out a scratch tree that the caller fills in vain.
+  TokenTree& emplace(TokenStream& stream, TokenTree::Kind kind, Span s, Origin origin) {
+    if (counting_) {
+      ++(stack_.empty() ? top_count_ : group_sizes_[stack_.back().index]);
+      return scratch_;
+    }
     TokenTree& t = stream.emplace_back();
     t.kind = kind;
     t.span = s;
@@ -164,6 +193,11 @@ class Lexer {
     return t;
   }
   TokenTree& emplace(TokenTree::Kind kind, Span s) { return emplace(out(), kind, s, next_origin_++); }
+  // A tree of a doc comment's brackets, whose three trees are known.
+  TokenTree& emplace_child(TokenTree& group, TokenTree::Kind kind, Span s) {
+    if (counting_) return scratch_;
+    return emplace(group.stream, kind, s, next_origin_++);
+  }
 
   void push_punct(char c, Spacing spacing, Span s) {
     TokenTree& t = emplace(TokenTree::Kind::Punct, s);
@@ -178,21 +212,24 @@ class Lexer {
   // A literal: the source text from `begin` to the current position.
   void push_literal(std::uint32_t begin) {
     Span s = span(begin, pos_);
-    emplace(TokenTree::Kind::Literal, s).text = source_text(begin, pos_);
+    TokenTree& t = emplace(TokenTree::Kind::Literal, s);
+    if (!counting_) source_text(begin, pos_, t.text);
   }
 
   // Text of a literal: the source as written, but with CRLF read as LF, as
   // the compiler normalises line ends when it loads a file.
-  std::string source_text(std::uint32_t begin, std::uint32_t end) const {
+  void source_text(std::uint32_t begin, std::uint32_t end, std::string& r) const {
     std::string_view s = text_.substr(begin, end - begin);
-    if (s.find('\r') == std::string_view::npos) return std::string(s);
-    std::string r;
+    if (s.find('\r') == std::string_view::npos) {
+      r.assign(s);
+      return;
+    }
+    r.clear();
     r.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
       if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
       r.push_back(s[i]);
     }
-    return r;
   }
 
   // ----- trivia: whitespace and comments (doc comments are tokens)
@@ -263,12 +300,13 @@ class Lexer {
     push_punct('#', Spacing::Alone, s);
     if (inner) push_punct('!', Spacing::Alone, s);
     TokenTree& group = emplace(TokenTree::Kind::Group, s);
+    if (counting_) return;
     group.delimiter = Delimiter::Bracket;
     group.open = group.close = s;
     group.stream.reserve(3);
-    emplace(group.stream, TokenTree::Kind::Ident, s, next_origin_++).text = std::string("doc");
-    emplace(group.stream, TokenTree::Kind::Punct, s, next_origin_++).text.assign(1, '=');
-    emplace(group.stream, TokenTree::Kind::Literal, s, next_origin_++).text = std::move(literal);
+    emplace_child(group, TokenTree::Kind::Ident, s).text = std::string("doc");
+    emplace_child(group, TokenTree::Kind::Punct, s).text.assign(1, '=');
+    emplace_child(group, TokenTree::Kind::Literal, s).text = std::move(literal);
   }
 
   // ----- tokens
@@ -336,6 +374,12 @@ class Lexer {
       fail(depth_message(), begin, pos_);
     }
     stack_.push_back(OpenGroup{delimiter, begin, span(begin, pos_), next_origin_++, {}});
+    if (counting_) {
+      stack_.back().index = static_cast<std::uint32_t>(group_sizes_.size());
+      group_sizes_.push_back(0);
+    } else {
+      stack_.back().stream.reserve(group_sizes_[next_group_++]);
+    }
   }
 
   void close(char c) {
@@ -349,6 +393,7 @@ class Lexer {
     Span close_span = span(begin, pos_);
     Span whole = span(g.open_begin, pos_);
     TokenTree& tree = emplace(out(), TokenTree::Kind::Group, whole, g.origin);
+    if (counting_) return;
     tree.delimiter = g.delimiter;
     tree.stream = std::move(g.stream);
     tree.open = g.open;
@@ -574,12 +619,22 @@ class Lexer {
   }
 
   std::string_view text_;
+  std::uint32_t begin_;
   std::uint32_t pos_;
   std::uint32_t end_;
   SpanTable& spans_;
   Origin next_origin_ = 1;
   TokenStream top_;
   std::vector<OpenGroup> stack_;
+
+  bool counting_ = false;
+  TokenTree scratch_;
+  // Counted by the first pass: trees at the top level, trees of each group
+  // (in the order the groups open), spans.
+  std::uint32_t top_count_ = 0;
+  std::vector<std::uint32_t> group_sizes_;
+  std::size_t span_count_ = 0;
+  std::size_t next_group_ = 0;
 };
 
 }  // namespace
