@@ -25,24 +25,37 @@ void slice_field(TokenBuilder& body, std::string_view name, TokenStream items) {
 
 TokenStream disps_list(const generator::HashState& state, Span span) {
   TokenBuilder list(span);
+  list.stream().reserve(2 * state.disps.size());
   for (std::size_t i = 0; i < state.disps.size(); ++i) {
     if (i > 0) list.punct(',');
     TokenBuilder pair(span);
+    pair.stream().reserve(3);
     pair.integer(state.disps[i].first, "u32").punct(',').integer(state.disps[i].second, "u32");
     list.group(Delimiter::Parenthesis, pair.take());
   }
   return list.take();
 }
 
-// `(key, value)` with the user's own trees, which keep their spans.
-TokenTree entry_tuple(const Entry& entry, Span span) {
-  TokenTree tuple = TokenTree::group(Delimiter::Parenthesis, {}, span);
+// Appends `(key, value)` with the user's own trees, which keep their spans.
+void append_entry_tuple(TokenStream& out, const Entry& entry, Span span) {
+  TokenTree& tuple = out.emplace_back(TokenTree::group(Delimiter::Parenthesis, {}, span));
   const Expr& key = entry.key.expression;
   tuple.stream.reserve(key.end - key.begin + 1 + entry.value.end - entry.value.begin);
   key.append_tokens(tuple.stream);
   tuple.stream.push_back(TokenTree::punct(',', Spacing::Alone, span));
   entry.value.append_tokens(tuple.stream);
-  return tuple;
+}
+
+// Fetches ahead what the tuple of `entry` will read: first the entry's two
+// expressions, later (when they have arrived) the user's trees they name.
+void prefetch_entry(const Entry& entry) {
+  __builtin_prefetch(&entry.key.expression.stream);
+  __builtin_prefetch(&entry.value.stream);
+}
+void prefetch_trees(const Entry& entry) {
+  const Expr& key = entry.key.expression;
+  if (key.end > key.begin) __builtin_prefetch(&key.first_token());
+  if (entry.value.end > entry.value.begin) __builtin_prefetch(&entry.value.first_token());
 }
 
 // `key: K, disps: &[...],`: the head both kinds share.
@@ -64,29 +77,31 @@ TokenStream build_map(std::span<const Entry> entries, generator::HashState state
   TokenBuilder body(call_site);
   key_and_disps(body, state);
 
-  // Slot order is a permutation of the written order. The tuples are built
-  // walking the entries in written order and stored at their slots, so the
-  // user's trees are read front to back rather than at random.
-  constexpr std::size_t kNoSlot = SIZE_MAX;
-  std::vector<std::size_t> slot_of(entries.size(), kNoSlot);
+  // The generator's slot map must name existing entries only, each once.
+  std::vector<bool> placed(entries.size());
   for (std::size_t slot = 0; slot < state.map.size(); ++slot) {
     std::size_t index = state.map[slot];
     if (index >= entries.size()) {
-      // The generator's slot map must name existing entries only.
       throw shared::Panic("index out of bounds: the len is " + std::to_string(entries.size()) +
                           " but the index is " + std::to_string(index));
     }
-    if (slot_of[index] != kNoSlot) {
+    if (placed[index]) {
       throw shared::Panic("broken hash state: entry " + std::to_string(index) + " is in two slots");
     }
-    slot_of[index] = slot;
+    placed[index] = true;
   }
-  TokenStream list(state.map.empty() ? 0 : 2 * state.map.size() - 1);
-  for (std::size_t slot = 1; slot < state.map.size(); ++slot) {
-    list[2 * slot - 1] = TokenTree::punct(',', Spacing::Alone, call_site);
-  }
-  for (std::size_t index = 0; index < entries.size(); ++index) {
-    if (slot_of[index] != kNoSlot) list[2 * slot_of[index]] = entry_tuple(entries[index], call_site);
+  // The list is written front to back, in slot order, so that its tuples
+  // also lie in memory in the order they are later read and freed; the
+  // entries, visited in that order at random, are fetched ahead.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t slots = state.map.size();
+  TokenStream list;
+  list.reserve(slots == 0 ? 0 : 2 * slots - 1);
+  for (std::size_t slot = 0; slot < slots; ++slot) {
+    if (slot + 2 * kAhead < slots) prefetch_entry(entries[state.map[slot + 2 * kAhead]]);
+    if (slot + kAhead < slots) prefetch_trees(entries[state.map[slot + kAhead]]);
+    if (slot > 0) list.push_back(TokenTree::punct(',', Spacing::Alone, call_site));
+    append_entry_tuple(list, entries[state.map[slot]], call_site);
   }
   slice_field(body, "entries", std::move(list));
   return finish("Map", std::move(body), call_site);
@@ -108,7 +123,7 @@ TokenStream build_ordered_map(std::span<const Entry> entries, generator::HashSta
   list.stream().reserve(2 * entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i > 0) list.punct(',');
-    list.append(entry_tuple(entries[i], call_site));
+    append_entry_tuple(list.stream(), entries[i], call_site);
   }
   slice_field(body, "entries", list.take());
   return finish("OrderedMap", std::move(body), call_site);
