@@ -67,12 +67,7 @@ void Generator::reset(std::span<const shared::Hashes> hashes) {
   }
 }
 
-void Generator::assign_buckets() { assign(nullptr); }
-
-// With `matches`, also notes every key whose three words equal those of an
-// earlier key of its bucket, as (earliest such entry, entry): the earlier
-// keys of the bucket were written just before and are still in the cache.
-void Generator::assign(std::vector<std::pair<std::uint32_t, std::uint32_t>>* matches) {
+void Generator::assign_buckets() {
   const std::size_t buckets = disps_.size();
   const std::uint32_t largest = largest_;
   // Largest first, equal sizes by ascending bucket number: a stable counting
@@ -95,39 +90,7 @@ void Generator::assign(std::vector<std::pair<std::uint32_t, std::uint32_t>>* mat
     bucket_start_[b] = start;
     start += bucket_size_[b];
   }
-  const std::span<const Placed> staged(staged_.get(), n_);
-  if (!matches) {
-    for (const Placed& key : staged) keys_[bucket_start_[mod_buckets_(key.slot)]++] = key;
-  } else {
-    bucket_begin_.assign(bucket_start_.begin(), bucket_start_.end());
-    for (const Placed& key : staged) {
-      const std::uint32_t b = mod_buckets_(key.slot);
-      const std::uint32_t at = bucket_start_[b]++;
-      if (bucket_size_[b] <= 32) {
-        for (std::uint32_t q = bucket_begin_[b]; q < at; ++q) {
-          const Placed& other = keys_[q];
-          if (other.factor == key.factor && other.addend == key.addend && other.slot == key.slot) {
-            matches->emplace_back(other.entry, key.entry);
-            break;
-          }
-        }
-      }
-      keys_[at] = key;
-    }
-    // Rare (buckets this large): sorted instead, to stay clear of quadratic work.
-    for (std::uint32_t b : order_) {
-      if (bucket_size_[b] <= 32) continue;
-      std::vector<Placed> sorted(keys_.get() + bucket_begin_[b], keys_.get() + bucket_start_[b]);
-      const auto words = [](const Placed& x) { return std::tie(x.slot, x.factor, x.addend); };
-      std::sort(sorted.begin(), sorted.end(), [&](const Placed& x, const Placed& y) {
-        return std::tie(x.slot, x.factor, x.addend, x.entry) < std::tie(y.slot, y.factor, y.addend, y.entry);
-      });
-      for (std::size_t i = 1, run = 0; i < sorted.size(); ++i) {
-        if (words(sorted[i]) != words(sorted[run])) run = i;
-        else matches->emplace_back(sorted[run].entry, sorted[i].entry);
-      }
-    }
-  }
+  for (const Placed& key : std::span<const Placed>(staged_.get(), n_)) keys_[bucket_start_[mod_buckets_(key.slot)]++] = key;
   assigned_ = true;
 }
 
@@ -144,15 +107,42 @@ bool Generator::try_generate_hash() {
 }
 
 std::vector<std::vector<std::size_t>> Generator::equal_word_groups() {
-  // Repeating the assignment is harmless before any placement: it works from
-  // the words that reset kept.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> matches;
-  assign(&matches);
-  std::sort(matches.begin(), matches.end());
+  if (!assigned_) assign_buckets();
   std::vector<std::vector<std::size_t>> groups;
-  for (std::size_t i = 0; i < matches.size(); ++i) {
-    if (i == 0 || matches[i].first != matches[i - 1].first) groups.push_back({matches[i].first});
-    groups.back().push_back(matches[i].second);
+  std::vector<bool> grouped;  // per key of the bucket at hand
+  std::uint32_t start = 0;
+  for (std::uint32_t b : order_) {
+    const std::span<const Placed> keys = std::span<const Placed>(keys_.get() + start, bucket_size_[b]);
+    start += bucket_size_[b];
+    if (keys.size() > 32) {
+      // Rare (a bucket this large); sort to stay clear of quadratic work.
+      std::vector<Placed> sorted(keys.begin(), keys.end());
+      const auto words = [](const Placed& x) { return std::tie(x.slot, x.factor, x.addend); };
+      std::sort(sorted.begin(), sorted.end(), [&](const Placed& x, const Placed& y) {
+        return std::tie(x.slot, x.factor, x.addend, x.entry) < std::tie(y.slot, y.factor, y.addend, y.entry);
+      });
+      for (std::size_t i = 0; i < sorted.size();) {
+        std::size_t j = i + 1;
+        while (j < sorted.size() && words(sorted[j]) == words(sorted[i])) ++j;
+        if (j - i > 1) {
+          groups.emplace_back();
+          for (std::size_t m = i; m < j; ++m) groups.back().push_back(sorted[m].entry);
+        }
+        i = j;
+      }
+      continue;
+    }
+    grouped.assign(keys.size(), false);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (grouped[i]) continue;
+      for (std::size_t j = i + 1; j < keys.size(); ++j) {
+        if (grouped[j] || keys[j].factor != keys[i].factor || keys[j].addend != keys[i].addend) continue;
+        if (keys[j].slot != keys[i].slot) continue;  // the selectors, until placed
+        if (!grouped[i]) groups.push_back({keys[i].entry});
+        grouped[i] = grouped[j] = true;
+        groups.back().push_back(keys[j].entry);
+      }
+    }
   }
   return groups;
 }

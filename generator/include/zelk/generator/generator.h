@@ -78,7 +78,6 @@ class Generator {
 
   static constexpr std::uint32_t NONE = UINT32_MAX;
 
-  void assign(std::vector<std::pair<std::uint32_t, std::uint32_t>>* matches);
   bool place(std::uint32_t bucket, std::span<Placed> keys);
   std::uint32_t find_second(std::span<const std::uint32_t> offsets, std::uint32_t lo, std::uint32_t hi) const;
   void commit(std::uint32_t bucket, std::span<Placed> keys, std::uint32_t first, std::uint32_t second,
@@ -93,7 +92,6 @@ class Generator {
   std::uint32_t largest_ = 0;                    // keys in the fullest bucket
   std::vector<std::uint32_t> bucket_size_;      // per bucket
   std::vector<std::uint32_t> bucket_start_;     // per bucket: where its keys begin in keys_
-  std::vector<std::uint32_t> bucket_begin_;     // the same, kept while looking for equal words
   std::vector<std::uint32_t> size_count_;       // scratch of the counting sort by size
   std::vector<std::uint32_t> order_;            // buckets with keys, in placement order
   std::unique_ptr<Placed[]> keys_;               // keys grouped by bucket, in placement order
