@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "reference_search.h"
@@ -15,19 +15,34 @@ namespace {
 
 using zelk::generator::HashState;
 
-// n distinct keys of 8 to 24 printable ASCII characters, the same on every run.
+// n distinct keys of 8 to 24 printable ASCII characters, the same on every
+// run, allocated one after the other as a parsed key list would be (no
+// lookup structure interleaved with them).
 const std::vector<std::string>& keys(std::size_t n) {
   static std::vector<std::vector<std::string>> cache;  // benchmark fixtures only
   for (const auto& k : cache)
     if (k.size() == n) return k;
   std::mt19937_64 rng(20261220 + n);
-  std::unordered_set<std::string> seen;
-  std::vector<std::string> out;
-  out.reserve(n);
-  while (out.size() < n) {
+  auto random_key = [&] {
     std::string key(8 + rng() % 17, ' ');
     for (char& c : key) c = static_cast<char>(' ' + rng() % 95);
-    if (seen.insert(key).second) out.push_back(std::move(key));
+    return key;
+  };
+  std::vector<std::string> out;
+  out.reserve(n);
+  while (out.size() < n) out.push_back(random_key());
+  // Repeats are rare at these lengths; replace them until there are none.
+  for (bool repeated = true; repeated;) {
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return out[a] < out[b]; });
+    repeated = false;
+    for (std::size_t i = 1; i < n; ++i) {
+      if (out[order[i]] == out[order[i - 1]]) {
+        out[order[i]] = random_key();
+        repeated = true;
+      }
+    }
   }
   cache.push_back(std::move(out));
   return cache.back();
