@@ -21,6 +21,9 @@ class Writer {
   void u32(std::uint32_t v) {
     for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<std::uint8_t>(v >> shift));
   }
+  void u64(std::uint64_t v) {
+    for (int shift = 0; shift < 64; shift += 8) out_.push_back(static_cast<std::uint8_t>(v >> shift));
+  }
   void text(std::string_view s) {
     if (s.size() > UINT32_MAX) throw Panic("zelk_macros: token text too long");
     u32(static_cast<std::uint32_t>(s.size()));
@@ -45,6 +48,10 @@ class Reader {
     std::uint32_t v = 0;
     for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(in_[pos_++]) << (8 * i);
     return v;
+  }
+  std::uint64_t u64() {
+    std::uint64_t low = u32();
+    return low | (static_cast<std::uint64_t>(u32()) << 32);
   }
   std::string text() {
     std::uint32_t len = u32();
@@ -82,6 +89,35 @@ bool raw_of(std::uint8_t code) {
 Spacing spacing_of(std::uint8_t code) {
   if (code > 1) throw Panic("zelk_macros: unknown spacing in token records");
   return code == 1 ? Spacing::Joint : Spacing::Alone;
+}
+
+constexpr std::string_view kIntegerSuffixes[] = {"u32", "u64", "usize"};
+
+// Writes `t` as kInteger when it is a literal that the record rebuilds to
+// exactly the same text: decimal digits without leading zeros and one of the
+// suffixes, with a value that fits the suffix's type.
+bool write_integer(Writer& w, const TokenTree& t) {
+  if (!t.is_literal()) return false;
+  std::string_view text = t.text;
+  std::size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 20 || (digits > 1 && text[0] == '0')) return false;
+  for (std::uint8_t code = 0; code < 3; ++code) {
+    if (text.substr(digits) != kIntegerSuffixes[code]) continue;
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < digits; ++i) {
+      auto digit = static_cast<std::uint64_t>(text[i] - '0');
+      if (value > (UINT64_MAX - digit) / 10) return false;
+      value = value * 10 + digit;
+    }
+    if (code == 0 && value > UINT32_MAX) return false;
+    w.tag(Tag::Integer);
+    w.u32(t.span.id);
+    w.u8(code);
+    w.u64(value);
+    return true;
+  }
+  return false;
 }
 
 // Writes one tree's own record: the whole tree for a leaf, the opening record
@@ -260,6 +296,7 @@ std::vector<std::uint8_t> encode_reply(const TokenStream& output, const Input& i
       w.u32(t.origin);
       continue;
     }
+    if (t.span.id < input.span_count && write_integer(w, t)) continue;
     write_head(w, t, input.span_count);
     if (t.is_group()) stack.emplace_back(&t.stream, 0);
   }
@@ -306,6 +343,13 @@ TokenStream decode_reply(std::span<const std::uint8_t> bytes, const Input& input
         if (open.size() == 1) throw Panic("zelk_macros: unbalanced group in token records");
         open.pop_back();
         break;
+      case Tag::Integer: {
+        Span s = span();
+        std::uint8_t code = r.u8();
+        if (code > 2) throw Panic("zelk_macros: unknown integer suffix in token reply");
+        into.push_back(TokenTree::literal(std::to_string(r.u64()).append(kIntegerSuffixes[code]), s));
+        break;
+      }
       case Tag::Reuse: {
         std::uint32_t origin = r.u32();
         if (origin == kNoOrigin || origin >= by_origin.size()) throw Panic("zelk_macros: unknown origin in reply");

@@ -112,6 +112,7 @@ const TAG_LITERAL: u8 = 2;
 const TAG_OPEN: u8 = 3;
 const TAG_CLOSE: u8 = 4;
 const TAG_REUSE: u8 = 5;
+const TAG_INTEGER: u8 = 6;
 
 fn expand(name: &str, input: TokenStream) -> TokenStream {
     let flat = Flat::new(input);
@@ -272,6 +273,22 @@ impl Flat {
                     literal.set_span(span);
                     TokenTree::Literal(literal)
                 }
+                TAG_INTEGER => {
+                    let span = self.span_of(r.u32());
+                    let suffix = r.u8();
+                    let value = r.u64();
+                    // Built on this side of the bridge, without lexing text.
+                    let mut literal = match suffix {
+                        0 => Literal::u32_suffixed(u32::try_from(value).expect("zelk_macros: u32 literal out of range")),
+                        1 => Literal::u64_suffixed(value),
+                        2 => Literal::usize_suffixed(
+                            usize::try_from(value).expect("zelk_macros: usize literal out of range"),
+                        ),
+                        s => panic!("zelk_macros: unknown integer suffix {s} in reply"),
+                    };
+                    literal.set_span(span);
+                    TokenTree::Literal(literal)
+                }
                 TAG_OPEN => {
                     let delimiter = match r.u8() {
                         0 => Delimiter::Parenthesis,
@@ -346,6 +363,11 @@ impl Reader<'_> {
     fn u32(&mut self) -> u32 {
         let b = self.take(4);
         u32::from_le_bytes([b[0], b[1], b[2], b[3]])
+    }
+
+    fn u64(&mut self) -> u64 {
+        let b = self.take(8);
+        u64::from_le_bytes([b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]])
     }
 
     fn text(&mut self) -> &str {

@@ -92,6 +92,7 @@ std::size_t count_tag(const std::vector<std::uint8_t>& reply, Tag tag) {
       case Tag::Open: pos += 1; u32(); u32(); u32(); break;
       case Tag::Close: break;
       case Tag::Reuse: u32(); break;
+      case Tag::Integer: u32(); pos += 9; break;
     }
   }
   return count;
@@ -250,6 +251,32 @@ TEST(WireReply, CreatedTokensRoundTripWithTheirSpans) {
       TokenTree::group(Delimiter::Brace, {TokenTree::literal("\"duplicate key\"", Span{2})}, Span{2}),
       TokenTree::group(Delimiter::None, {TokenTree::literal("7u64", Span{0})}, Span{0}, Span{1}, Span{2})};
   EXPECT_EQ(dump(wire::decode_reply(wire::encode_reply(output, input), input)), dump(output));
+}
+
+TEST(WireReply, CanonicalSuffixedIntegersGoAsNumbersEverythingElseAsText) {
+  wire::Input input = decoded(wire::encode_request({}, 2));
+  struct Case {
+    const char* text;
+    Tag sent_as;
+  };
+  for (const Case& c : std::vector<Case>{{"0u32", Tag::Integer},
+                                         {"4294967295u32", Tag::Integer},
+                                         {"18446744073709551615u64", Tag::Integer},
+                                         {"7usize", Tag::Integer},
+                                         {"4294967296u32", Tag::Literal},
+                                         {"18446744073709551616u64", Tag::Literal},
+                                         {"007u32", Tag::Literal},
+                                         {"5i8", Tag::Literal},
+                                         {"5", Tag::Literal},
+                                         {"1_000u32", Tag::Literal},
+                                         {"u32", Tag::Literal},
+                                         {"5u32x", Tag::Literal},
+                                         {"\"5u32\"", Tag::Literal}}) {
+    TokenStream output{TokenTree::literal(c.text, Span{1})};
+    std::vector<std::uint8_t> reply = wire::encode_reply(output, input);
+    EXPECT_EQ(count_tag(reply, c.sent_as), 1u) << c.text;
+    EXPECT_EQ(dump(wire::decode_reply(reply, input)), dump(output)) << c.text;
+  }
 }
 
 TEST(WireReply, SpanOrOriginTheHostDoesNotHaveIsAPanic) {

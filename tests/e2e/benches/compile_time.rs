@@ -4,7 +4,9 @@
 //! a ratio of at most 1.15: the macro adds at most 15 % to the build.
 //!
 //! Run with `cargo bench -p zelk_e2e --bench compile_time`. The expansion is
-//! what `zelk-expand` prints for the same invocation.
+//! what `zelk-expand` prints for the same invocation. Wall-clock medians
+//! move with whatever else the machine runs, so the CPU time that rustc
+//! spends (user and system, summed over the rounds) is reported beside them.
 
 #![deny(warnings)]
 
@@ -16,7 +18,7 @@ use std::time::{Duration, Instant};
 use zelk_e2e::harness::{run, Toolchain};
 
 const ENTRIES: usize = 10_000;
-const ROUNDS: usize = 5;
+const ROUNDS: usize = 7;
 const TARGET_RATIO: f64 = 1.15;
 
 fn main() {
@@ -44,15 +46,25 @@ fn main() {
             with_macro.push(compile(&toolchain, &src, "with_macro.rs", &out, args));
             pasted.push(compile(&toolchain, &src, "pasted.rs", &out, args));
         }
-        let (m, p) = (median(&mut with_macro), median(&mut pasted));
-        let ratio = m.as_secs_f64() / p.as_secs_f64();
-        println!("compile time, one {ENTRIES}-entry zelk_map!, {label}, median of {ROUNDS}:");
-        println!("  zelk_map! in the source     {:>8.3} s", m.as_secs_f64());
-        println!("  expansion pasted in         {:>8.3} s", p.as_secs_f64());
-        println!(
-            "  ratio                       {ratio:>8.3}   (target <= {TARGET_RATIO}: {})",
-            if ratio <= TARGET_RATIO { "met" } else { "MISSED" }
-        );
+        let wall = |runs: &mut Vec<(Duration, Option<f64>)>| {
+            let mut times: Vec<Duration> = runs.iter().map(|r| r.0).collect();
+            times.sort();
+            times[times.len() / 2].as_secs_f64()
+        };
+        let cpu = |runs: &Vec<(Duration, Option<f64>)>| runs.iter().map(|r| r.1).sum::<Option<f64>>();
+        let verdict = |ratio: f64| if ratio <= TARGET_RATIO { "met" } else { "MISSED" };
+        let (m, p) = (wall(&mut with_macro), wall(&mut pasted));
+        println!("compile time, one {ENTRIES}-entry zelk_map!, {label}, {ROUNDS} rounds:");
+        println!("                              wall median      rustc CPU, all rounds");
+        let (mc, pc) = (cpu(&with_macro), cpu(&pasted));
+        let show = |c: Option<f64>| c.map_or_else(|| "n/a".to_owned(), |c| format!("{c:.2} s"));
+        println!("  zelk_map! in the source     {m:>8.3} s       {:>10}", show(mc));
+        println!("  expansion pasted in         {p:>8.3} s       {:>10}", show(pc));
+        print!("  ratio                       {:>8.3}   ({})", m / p, verdict(m / p));
+        if let (Some(mc), Some(pc)) = (mc, pc) {
+            print!("   {:>8.3}   ({})", mc / pc, verdict(mc / pc));
+        }
+        println!("   target <= {TARGET_RATIO}");
     }
 }
 
@@ -97,21 +109,29 @@ fn program(imports: &str, table: &str) -> String {
     )
 }
 
-fn compile(toolchain: &Toolchain, dir: &Path, source: &str, out: &Path, args: &[&str]) -> Duration {
+/// Runs rustc once: the wall-clock time, and the CPU time it used where the
+/// system tells it.
+fn compile(toolchain: &Toolchain, dir: &Path, source: &str, out: &Path, args: &[&str]) -> (Duration, Option<f64>) {
     let mut cmd = toolchain.rustc(dir, source);
     cmd.args(args).arg("--out-dir").arg(out);
+    let cpu_before = children_cpu_seconds();
     let start = Instant::now();
     let output = run(&mut cmd);
     let elapsed = start.elapsed();
+    let cpu = children_cpu_seconds().zip(cpu_before).map(|(after, before)| after - before);
     assert!(
         output.status.success(),
         "rustc failed on {source}:\n{}",
         String::from_utf8_lossy(&output.stderr)
     );
-    elapsed
+    (elapsed, cpu)
 }
 
-fn median(times: &mut [Duration]) -> Duration {
-    times.sort();
-    times[times.len() / 2]
+/// User and system time of this process's finished children, from
+/// /proc/self/stat (fields cutime and cstime, in ticks of 1/100 s).
+fn children_cpu_seconds() -> Option<f64> {
+    let stat = fs::read_to_string("/proc/self/stat").ok()?;
+    let fields: Vec<&str> = stat[stat.rfind(')')? + 2..].split(' ').collect();
+    let ticks = |i: usize| fields.get(i)?.parse::<u64>().ok();
+    Some((ticks(13)? + ticks(14)?) as f64 / 100.0)
 }

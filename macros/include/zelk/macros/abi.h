@@ -19,6 +19,7 @@
 //     kOpen     delimiter:u8, span, open, close    (0 ( ), 1 { }, 2 [ ], 3 invisible)
 //     kClose    -
 //     kReuse    origin                             (reply only)
+//     kInteger  span, suffix:u8, value:u64         (reply only; 0 u32, 1 u64, 2 usize)
 //
 // Records are in preorder; a group's contents stand between its kOpen and
 // kClose. Input trees get origins 1, 2, 3 ... in that preorder, so a reply can
@@ -59,7 +60,7 @@ void zelk_macros_free(std::uint8_t* data, std::size_t len) noexcept;
 
 namespace zelk::macros::wire {
 
-enum class Tag : std::uint8_t { Ident = 0, Punct = 1, Literal = 2, Open = 3, Close = 4, Reuse = 5 };
+enum class Tag : std::uint8_t { Ident = 0, Punct = 1, Literal = 2, Open = 3, Close = 4, Reuse = 5, Integer = 6 };
 
 // Groups deeper than this are refused while decoding, so that no input can
 // exhaust the stack of the recursive stages behind the decoder. The refusal
@@ -82,7 +83,9 @@ Result<Input> decode_request(std::span<const std::uint8_t> bytes);
 
 // Reply records of `output`. A tree whose origin names an input tree equal to
 // it in every part is sent as kReuse; anything else is sent as created
-// tokens. Throws shared::Panic on span ids out of range.
+// tokens, a created literal of digits with the suffix u32, u64 or usize as
+// kInteger, which the compiler's side builds without lexing text. Throws
+// shared::Panic on span ids out of range.
 std::vector<std::uint8_t> encode_reply(const TokenStream& output, const Input& input);
 
 // The reverse of encode_reply, resolving kReuse to copies of the input trees.
