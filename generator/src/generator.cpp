@@ -222,39 +222,41 @@ bool Generator::place(std::uint32_t bucket, std::span<Placed> keys) {
   return false;
 }
 
-// The smallest second in [lo, hi) at which every slot (offset + second) mod n
-// is free, or NONE. Tests 64 seconds at once by intersecting the free-slot
-// windows of all keys; when the first key has no free slot among them, jumps
-// to the next second at which it has one.
-std::uint32_t Generator::find_second(std::span<const std::uint32_t> offsets, std::uint32_t lo,
-                                     std::uint32_t hi) const {
-  const std::uint64_t n = n_;
+namespace {
+
+// The search of find_second below, for a fixed count of keys (0: any), so
+// that small buckets run with their key loop unrolled.
+template <std::size_t K>
+std::uint32_t find_second_for(const FreeSlots& free, std::uint64_t n, std::span<const std::uint32_t> offsets,
+                              std::uint32_t lo, std::uint32_t hi) {
+  constexpr std::uint32_t NONE = UINT32_MAX;
+  const std::size_t k = K == 0 ? offsets.size() : K;
   std::uint32_t cur = lo;
   while (cur < hi) {
     std::uint64_t p = std::uint64_t{offsets[0]} + cur;
     if (p >= n) p -= n;
     std::uint64_t s = cur;
-    std::uint64_t acc = free_.window(static_cast<std::uint32_t>(p));
+    std::uint64_t acc = free.window(static_cast<std::uint32_t>(p));
     if (acc == 0) {
       // The first key finds no free slot in the next 64 seconds: jump.
-      std::uint32_t q = free_.find_next(static_cast<std::uint32_t>(p));
+      std::uint32_t q = free.find_next(static_cast<std::uint32_t>(p));
       std::uint64_t delta;
       if (q != FreeSlots::NONE) {
         delta = q - p;
       } else {
-        q = free_.find_next(0);
+        q = free.find_next(0);
         if (q == FreeSlots::NONE) return NONE;
         delta = std::uint64_t{q} + n - p;
       }
       s = cur + delta;
       if (s >= hi) return NONE;
-      acc = free_.window(q);
+      acc = free.window(q);
     }
     // No early exit: the loads of a small bucket's windows then overlap.
-    for (std::size_t j = 1; j < offsets.size(); ++j) {
+    for (std::size_t j = 1; j < k; ++j) {
       std::uint64_t pj = std::uint64_t{offsets[j]} + s;
       if (pj >= n) pj -= n;
-      acc &= free_.window(static_cast<std::uint32_t>(pj));
+      acc &= free.window(static_cast<std::uint32_t>(pj));
     }
     if (hi - s < 64) acc &= (std::uint64_t{1} << (hi - s)) - 1;
     if (acc != 0) return static_cast<std::uint32_t>(s + std::countr_zero(acc));
@@ -262,6 +264,25 @@ std::uint32_t Generator::find_second(std::span<const std::uint32_t> offsets, std
     cur = static_cast<std::uint32_t>(s + 64);
   }
   return NONE;
+}
+
+}  // namespace
+
+// The smallest second in [lo, hi) at which every slot (offset + second) mod n
+// is free, or NONE. Tests 64 seconds at once by intersecting the free-slot
+// windows of all keys; when the first key has no free slot among them, jumps
+// to the next second at which it has one.
+std::uint32_t Generator::find_second(std::span<const std::uint32_t> offsets, std::uint32_t lo,
+                                     std::uint32_t hi) const {
+  switch (offsets.size()) {
+    case 1: return find_second_for<1>(free_, n_, offsets, lo, hi);
+    case 2: return find_second_for<2>(free_, n_, offsets, lo, hi);
+    case 3: return find_second_for<3>(free_, n_, offsets, lo, hi);
+    case 4: return find_second_for<4>(free_, n_, offsets, lo, hi);
+    case 5: return find_second_for<5>(free_, n_, offsets, lo, hi);
+    case 6: return find_second_for<6>(free_, n_, offsets, lo, hi);
+    default: return find_second_for<0>(free_, n_, offsets, lo, hi);
+  }
 }
 
 void Generator::commit(std::uint32_t bucket, std::span<Placed> keys, std::uint32_t first, std::uint32_t second,
