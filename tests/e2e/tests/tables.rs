@@ -186,8 +186,8 @@ fn sets_of_every_key_kind() {
     check_sets(&BYTES.0, &BYTES.1, &[b"xy", b"", b"\\"], &[b"x"]);
     static ARRAYS: Sets<[u8; 2]> = sets! { [1, 2], *b"hi", [0u8, 255u8] };
     check_sets(&ARRAYS.0, &ARRAYS.1, &[[1, 2], *b"hi", [0, 255]], &[[2, 1]]);
-    static CHARS: Sets<char> = sets! { 'z', '\t', 'ß' };
-    check_sets(&CHARS.0, &CHARS.1, &['z', '\t', 'ß'], &['y']);
+    static CHARS: Sets<char> = sets! { 'z', '\t', 'ß', '\0' };
+    check_sets(&CHARS.0, &CHARS.1, &['z', '\t', 'ß', '\0'], &['y']);
     static BOOLS: Sets<bool> = sets! { true };
     check_sets(&BOOLS.0, &BOOLS.1, &[true], &[false]);
 }
@@ -206,8 +206,8 @@ fn sets_of_every_integer_kind() {
     check_sets(&I128.0, &I128.1, &[-1, 1], &[0]);
     static ISIZE: Sets<isize> = sets! { -1isize, 1isize };
     check_sets(&ISIZE.0, &ISIZE.1, &[-1, 1], &[0]);
-    static U8: Sets<u8> = sets! { b'x', 0u8 };
-    check_sets(&U8.0, &U8.1, &[b'x', 0], &[1]);
+    static U8: Sets<u8> = sets! { b'x', 0u8, 0x_7fu8, 0b1111_0000u8, b'\\', b'\'', b'\x80', 0o7_7u8 };
+    check_sets(&U8.0, &U8.1, &[b'x', 0, 0x7f, 0xf0, b'\\', b'\'', 0x80, 0o77], &[1, 0xff]);
     static U16: Sets<u16> = sets! { 7u16, 8u16 };
     check_sets(&U16.0, &U16.1, &[7, 8], &[9]);
     static U32: Sets<u32> = sets! { 7u32, 8u32 };
