@@ -122,7 +122,8 @@ class Lexer {
 
   // The compiler reads only UTF-8 sources; checking once up front lets the
   // scanner trust every multi-byte sequence.
-  void validate_utf8() const {
+  void validate_utf8() {
+    has_cr_ = text_.substr(pos_, end_ - pos_).find('\r') != std::string_view::npos;
     for (std::uint32_t p = pos_; p < end_;) {
       if (static_cast<unsigned char>(text_[p]) < 0x80) { ++p; continue; }
       auto d = unicode::decode(text_.substr(p, end_ - p));
@@ -178,14 +179,11 @@ class Lexer {
     return spans_.add(ByteRange{begin, end});
   }
 
-  // Trees are built in place: a lexed input can hold millions of them. The
-  // counting pass only counts the tree in the stream it belongs to, and
-  // hands out a scratch tree that the caller fills in vain.
+  // The counting pass: one more tree in the stream being read.
+  void count_tree() { ++(stack_.empty() ? top_count_ : group_sizes_[stack_.back().index]); }
+
+  // Trees are built in place: a lexed input can hold millions of them.
   TokenTree& emplace(TokenStream& stream, TokenTree::Kind kind, Span s, Origin origin) {
-    if (counting_) {
-      ++(stack_.empty() ? top_count_ : group_sizes_[stack_.back().index]);
-      return scratch_;
-    }
     TokenTree& t = stream.emplace_back();
     t.kind = kind;
     t.span = s;
@@ -193,18 +191,15 @@ class Lexer {
     return t;
   }
   TokenTree& emplace(TokenTree::Kind kind, Span s) { return emplace(out(), kind, s, next_origin_++); }
-  // A tree of a doc comment's brackets, whose three trees are known.
-  TokenTree& emplace_child(TokenTree& group, TokenTree::Kind kind, Span s) {
-    if (counting_) return scratch_;
-    return emplace(group.stream, kind, s, next_origin_++);
-  }
 
   void push_punct(char c, Spacing spacing, Span s) {
+    if (counting_) return count_tree();
     TokenTree& t = emplace(TokenTree::Kind::Punct, s);
-    t.text.assign(1, c);
+    t.text.push_back(c);
     t.spacing = spacing;
   }
   void push_ident(std::string_view text, Span s, bool raw) {
+    if (counting_) return count_tree();
     TokenTree& t = emplace(TokenTree::Kind::Ident, s);
     t.text.assign(text);
     t.raw = raw;
@@ -212,15 +207,15 @@ class Lexer {
   // A literal: the source text from `begin` to the current position.
   void push_literal(std::uint32_t begin) {
     Span s = span(begin, pos_);
-    TokenTree& t = emplace(TokenTree::Kind::Literal, s);
-    if (!counting_) source_text(begin, pos_, t.text);
+    if (counting_) return count_tree();
+    source_text(begin, pos_, emplace(TokenTree::Kind::Literal, s).text);
   }
 
   // Text of a literal: the source as written, but with CRLF read as LF, as
   // the compiler normalises line ends when it loads a file.
   void source_text(std::uint32_t begin, std::uint32_t end, std::string& r) const {
     std::string_view s = text_.substr(begin, end - begin);
-    if (s.find('\r') == std::string_view::npos) {
+    if (!has_cr_ || s.find('\r') == std::string_view::npos) {
       r.assign(s);
       return;
     }
@@ -299,14 +294,14 @@ class Lexer {
     Span s = span(begin, pos_);
     push_punct('#', Spacing::Alone, s);
     if (inner) push_punct('!', Spacing::Alone, s);
+    if (counting_) return count_tree();
     TokenTree& group = emplace(TokenTree::Kind::Group, s);
-    if (counting_) return;
     group.delimiter = Delimiter::Bracket;
     group.open = group.close = s;
     group.stream.reserve(3);
-    emplace_child(group, TokenTree::Kind::Ident, s).text = std::string("doc");
-    emplace_child(group, TokenTree::Kind::Punct, s).text.assign(1, '=');
-    emplace_child(group, TokenTree::Kind::Literal, s).text = std::move(literal);
+    emplace(group.stream, TokenTree::Kind::Ident, s, next_origin_++).text = std::string("doc");
+    emplace(group.stream, TokenTree::Kind::Punct, s, next_origin_++).text.assign(1, '=');
+    emplace(group.stream, TokenTree::Kind::Literal, s, next_origin_++).text = std::move(literal);
   }
 
   // ----- tokens
@@ -392,8 +387,8 @@ class Lexer {
     stack_.pop_back();
     Span close_span = span(begin, pos_);
     Span whole = span(g.open_begin, pos_);
+    if (counting_) return count_tree();
     TokenTree& tree = emplace(out(), TokenTree::Kind::Group, whole, g.origin);
-    if (counting_) return;
     tree.delimiter = g.delimiter;
     tree.stream = std::move(g.stream);
     tree.open = g.open;
@@ -628,7 +623,7 @@ class Lexer {
   std::vector<OpenGroup> stack_;
 
   bool counting_ = false;
-  TokenTree scratch_;
+  bool has_cr_ = false;  // a literal's text needs its CRLFs turned into LFs
   // Counted by the first pass: trees at the top level, trees of each group
   // (in the order the groups open), spans.
   std::uint32_t top_count_ = 0;

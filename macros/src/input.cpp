@@ -1,5 +1,6 @@
 #include "zelk/macros/input.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -66,25 +67,41 @@ std::uint64_t identity_hash(const ParsedKey& key) {
       key.value());
 }
 
+// A key's expression, with its constant left in `constant`. Evaluated at
+// once, before anything after the key is read, so that a key that cannot be
+// evaluated is what gets reported. The lists below place the parts straight
+// into their entries: a large table would otherwise spend much of its
+// reading moving each entry from one intermediate result to the next.
+Result<Expr> read_key(Parser& parser, std::optional<ParsedKey>& constant) {
+  Result<Expr> expression = parser.parse_expr();
+  if (!expression) return expression;
+  constant = ParsedKey::from_expr(*expression);
+  if (!constant) return MacroError::spanning(*expression, "unsupported key expression");
+  return expression;
+}
+
+// `=> value` after a map's key.
+Result<Expr> read_value(Parser& parser) {
+  if (!parser.eat_op("=>")) return MacroError::at(found_span(parser), "expected `=>`");
+  return parser.parse_expr();
+}
+
 }  // namespace
 
 Result<Key> Key::parse(Parser& parser) {
-  Result<Expr> expression = parser.parse_expr();
+  std::optional<ParsedKey> constant;
+  Result<Expr> expression = read_key(parser, constant);
   if (!expression) return std::move(expression).error();
-  // Evaluated at once, before anything after the key is read, so that a key
-  // that cannot be evaluated is what gets reported.
-  std::optional<ParsedKey> constant = ParsedKey::from_expr(*expression);
-  if (!constant) return MacroError::spanning(*expression, "unsupported key expression");
   return Key{std::move(*constant), std::move(expression).value()};
 }
 
 Result<Entry> Entry::parse(Parser& parser) {
-  Result<Key> key = Key::parse(parser);
+  std::optional<ParsedKey> constant;
+  Result<Expr> key = read_key(parser, constant);
   if (!key) return std::move(key).error();
-  if (!parser.eat_op("=>")) return MacroError::at(found_span(parser), "expected `=>`");
-  Result<Expr> value = parser.parse_expr();
+  Result<Expr> value = read_value(parser);
   if (!value) return std::move(value).error();
-  return Entry{std::move(key).value(), std::move(value).value()};
+  return Entry{Key{std::move(*constant), std::move(key).value()}, std::move(value).value()};
 }
 
 Result<Map> Map::parse(Parser& parser) {
@@ -94,9 +111,12 @@ Result<Map> Map::parse(Parser& parser) {
   // never moves while it grows.
   map.entries.reserve((parser.remaining() + 1) / 5);
   Status read = read_list(parser, [&]() -> Status {
-    Result<Entry> entry = Entry::parse(parser);
-    if (!entry) return std::move(entry).error();
-    map.entries.push_back(std::move(entry).value());
+    std::optional<ParsedKey> constant;
+    Result<Expr> key = read_key(parser, constant);
+    if (!key) return std::move(key).error();
+    Result<Expr> value = read_value(parser);
+    if (!value) return std::move(value).error();
+    map.entries.push_back(Entry{Key{std::move(*constant), std::move(key).value()}, std::move(value).value()});
     return success();
   });
   if (!read) return std::move(read).error();
@@ -108,9 +128,10 @@ Result<Set> Set::parse(Parser& parser) {
   Set set;
   set.entries.reserve((parser.remaining() + 1) / 2);  // a key and a `,` each
   Status read = read_list(parser, [&]() -> Status {
-    Result<Key> key = Key::parse(parser);
+    std::optional<ParsedKey> constant;
+    Result<Expr> key = read_key(parser, constant);
     if (!key) return std::move(key).error();
-    set.entries.push_back(Entry{std::move(key).value(), unit_value(parser.call_site())});
+    set.entries.push_back(Entry{Key{std::move(*constant), std::move(key).value()}, unit_value(parser.call_site())});
     return success();
   });
   if (!read) return std::move(read).error();
@@ -130,9 +151,20 @@ Status check_duplicates(const std::vector<Entry>& entries) {
   while (capacity < 2 * entries.size()) capacity *= 2;
   const std::size_t mask = capacity - 1;
   std::vector<Slot> seen(capacity);
+  // A large table is visited at random: each key is hashed a few entries
+  // ahead of its insertion and its slot fetched meanwhile.
+  constexpr std::size_t kAhead = 16;
+  std::uint64_t ahead[kAhead];
+  auto hash_ahead = [&](std::size_t n) {
+    const std::uint64_t hash = identity_hash(entries[n].key.constant);
+    __builtin_prefetch(&seen[static_cast<std::size_t>(hash) & mask]);
+    ahead[n % kAhead] = hash;
+  };
+  for (std::size_t n = 0; n < std::min(kAhead, entries.size()); ++n) hash_ahead(n);
   for (std::size_t n = 0; n < entries.size(); ++n) {
     const ParsedKey& key = entries[n].key.constant;
-    const std::uint64_t hash = identity_hash(key);
+    const std::uint64_t hash = ahead[n % kAhead];
+    if (n + kAhead < entries.size()) hash_ahead(n + kAhead);
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
     std::size_t i = static_cast<std::size_t>(hash) & mask;
     for (; seen[i].index != 0; i = (i + 1) & mask) {

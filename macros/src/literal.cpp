@@ -197,11 +197,17 @@ LiteralForm form_of(Mode mode) {
   return LiteralForm::Unclassified;
 }
 
-// Fills `lit` from a decoded body; false when the body does not fit the kind.
-bool finish(DecodedLiteral& lit, Mode mode, std::string body) {
+// Where a body is decoded to: a string's text in place, any other into a
+// scratch string that `finish` then reads.
+std::string& body_for(DecodedLiteral& lit, Mode mode, std::string& scratch) {
+  return form_of(mode) == LiteralForm::String ? lit.text : scratch;
+}
+
+// Fills `lit` from a decoded body (for a string already in place); false
+// when the body does not fit the kind.
+bool finish(DecodedLiteral& lit, Mode mode, const std::string& body) {
   switch (form_of(mode)) {
     case LiteralForm::String:
-      lit.text = std::move(body);
       break;
     case LiteralForm::ByteString:
     case LiteralForm::CString:
@@ -234,9 +240,10 @@ DecodedLiteral decode_quoted(std::string_view t, std::size_t open, Mode mode) {
   if (close == std::string_view::npos) return lit;  // unterminated
   std::string_view suffix = t.substr(close + 1);
   if (!valid_suffix(suffix)) return lit;
-  std::string body;
-  if (!unescape(t.substr(open + 1, close - open - 1), mode, body)) return lit;
-  if (!finish(lit, mode, std::move(body))) return DecodedLiteral{};
+  std::string scratch;
+  std::string& body = body_for(lit, mode, scratch);
+  if (!unescape(t.substr(open + 1, close - open - 1), mode, body)) return DecodedLiteral{};
+  if (!finish(lit, mode, body)) return DecodedLiteral{};
   lit.suffix = suffix;
   return lit;
 }
@@ -255,9 +262,10 @@ DecodedLiteral decode_raw(std::string_view t, std::size_t i, Mode mode) {
   if (close == std::string_view::npos) return lit;  // unterminated
   std::string_view suffix = t.substr(close + terminator.size());
   if (!valid_suffix(suffix)) return lit;
-  std::string body;
-  if (!unescape(t.substr(content, close - content), mode, body)) return lit;
-  if (!finish(lit, mode, std::move(body))) return DecodedLiteral{};
+  std::string scratch;
+  std::string& body = body_for(lit, mode, scratch);
+  if (!unescape(t.substr(content, close - content), mode, body)) return DecodedLiteral{};
+  if (!finish(lit, mode, body)) return DecodedLiteral{};
   lit.suffix = suffix;
   return lit;
 }
