@@ -27,25 +27,6 @@ void FreeSlots::reset(std::uint32_t n) {
   summary_.resize(level);
 }
 
-std::uint64_t FreeSlots::masked(std::size_t w) const {
-  const std::size_t full = n_ >> 6;
-  if (w < full) return words_[w];
-  if (w == full && (n_ & 63) != 0) return words_[w] & ((std::uint64_t{1} << (n_ & 63)) - 1);
-  return 0;
-}
-
-void FreeSlots::occupy(std::uint32_t slot) {
-  const std::uint64_t limit = static_cast<std::uint64_t>(n_) + 64;
-  for (std::uint64_t i = slot; i < limit; i += n_) words_[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
-  std::size_t index = slot >> 6;
-  if (masked(index) != 0) return;
-  for (auto& level : summary_) {
-    level[index >> 6] &= ~(std::uint64_t{1} << (index & 63));
-    if (level[index >> 6] != 0) return;
-    index >>= 6;
-  }
-}
-
 std::uint32_t FreeSlots::find_next(std::uint32_t from) const {
   std::size_t w = from >> 6;
   std::uint64_t bits = masked(w) & (~std::uint64_t{0} << (from & 63));

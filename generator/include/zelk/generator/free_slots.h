@@ -21,8 +21,18 @@ class FreeSlots {
 
   bool is_free(std::uint32_t slot) const { return (words_[slot >> 6] >> (slot & 63)) & 1; }
 
-  // Marks a free slot as taken.
-  void occupy(std::uint32_t slot);
+  // Marks a free slot as taken. Inline: it runs once for every key placed.
+  void occupy(std::uint32_t slot) {
+    const std::uint64_t limit = static_cast<std::uint64_t>(n_) + 64;
+    for (std::uint64_t i = slot; i < limit; i += n_) words_[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
+    std::size_t index = slot >> 6;
+    if (masked(index) != 0) return;
+    for (auto& level : summary_) {
+      level[index >> 6] &= ~(std::uint64_t{1} << (index & 63));
+      if (level[index >> 6] != 0) return;
+      index >>= 6;
+    }
+  }
 
   // The lowest free slot >= from (from < n), or NONE.
   std::uint32_t find_next(std::uint32_t from) const;
@@ -36,7 +46,13 @@ class FreeSlots {
   }
 
  private:
-  std::uint64_t masked(std::size_t w) const;
+  // Word w with the bits of positions >= n cleared.
+  std::uint64_t masked(std::size_t w) const {
+    const std::size_t full = n_ >> 6;
+    if (w < full) return words_[w];
+    if (w == full && (n_ & 63) != 0) return words_[w] & ((std::uint64_t{1} << (n_ & 63)) - 1);
+    return 0;
+  }
 
   std::uint32_t n_ = 0;
   // Bits for positions 0 .. n + 63, each the state of its slot mod n: a
