@@ -1,24 +1,45 @@
 #include "zelk/host/source.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
 namespace zelk::host {
+namespace {
+
+// The offset of the first byte of [begin, end) at 0x80 or above, or `none`.
+std::uint32_t first_non_ascii(const char* data, std::uint32_t begin, std::uint32_t end, std::uint32_t none) {
+  std::uint32_t i = begin;
+  for (; i + 8 <= end; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+  }
+  for (; i < end; ++i) {
+    if (static_cast<unsigned char>(data[i]) >= 0x80) return i;
+  }
+  return none;
+}
+
+}  // namespace
 
 SourceFile::SourceFile(std::string name, std::string text) : name_(std::move(name)), text_(std::move(text)) {
   if (text_.size() >= std::numeric_limits<std::uint32_t>::max()) {
     throw std::length_error("source file larger than 4 GiB: " + name_);
   }
-  line_starts_.push_back(0);
-  first_non_ascii_.push_back(size());
-  for (std::uint32_t i = 0; i < text_.size(); ++i) {
-    char c = text_[i];
-    if (static_cast<unsigned char>(c) >= 0x80 && first_non_ascii_.back() == size()) first_non_ascii_.back() = i;
-    if (c == '\n' && i + 1 < text_.size()) {
-      line_starts_.push_back(i + 1);
-      first_non_ascii_.push_back(size());
-    }
+  // Line by line: the newline found by memchr, the line's bytes tested
+  // for a high bit eight at a time.
+  const char* data = text_.data();
+  const std::uint32_t n = size();
+  std::uint32_t begin = 0;
+  while (true) {
+    const void* nl = std::memchr(data + begin, '\n', n - begin);
+    const std::uint32_t end = nl == nullptr ? n : static_cast<std::uint32_t>(static_cast<const char*>(nl) - data) + 1;
+    line_starts_.push_back(begin);
+    first_non_ascii_.push_back(first_non_ascii(data, begin, end, n));
+    if (end >= n) break;
+    begin = end;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "zelk/host/span_table.h"
 
 namespace zelk::host {
@@ -39,6 +41,32 @@ TEST(SourceFile, TrailingNewlineAddsNoLine) {
   EXPECT_EQ(SourceFile("a", "").line_count(), 1u);
   EXPECT_EQ(SourceFile("a", "").location(0), (LineColumn{1, 1}));
   EXPECT_EQ(SourceFile("a", "x\n").location(2), (LineColumn{1, 3}));
+}
+
+// Lines long enough to be scanned by words, with a two-byte character at
+// every position of the word it falls in, and lines of ASCII only around
+// them: every offset gets the column a character count gives.
+TEST(SourceFile, ColumnsOnLongLinesWithAndWithoutNonAscii) {
+  std::string text;
+  for (int at = 0; at < 20; ++at) {
+    text += std::string(static_cast<std::size_t>(at), 'a') + "\u00e9" + std::string(11, 'b') + "\n";
+    text += std::string(static_cast<std::size_t>(at + 3), 'c') + "\n";
+  }
+  SourceFile f("a", text);
+  EXPECT_EQ(f.line_count(), 40u);
+  std::uint32_t line = 1, column = 1;
+  for (std::uint32_t offset = 0; offset < text.size(); ++offset) {
+    const auto byte = static_cast<unsigned char>(text[offset]);
+    // The second byte of é has the column of the character it is in.
+    const std::uint32_t expected = (byte & 0xC0) == 0x80 ? column - 1 : column;
+    EXPECT_EQ(f.location(offset), (LineColumn{line, expected})) << "offset " << offset;
+    if (byte == '\n') {
+      ++line;
+      column = 1;
+    } else if ((byte & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
 }
 
 TEST(SpanTable, IdsAndTheCallSite) {
