@@ -82,7 +82,8 @@ const Expr* strip_invisible_groups(const Expr* e) {
 std::optional<ParsedKey> literal_key(const Expr& e) {
   DecodedLiteral lit = literal_of(e);
   switch (lit.form) {
-    case LiteralForm::String: return make<0>(std::move(lit.text));
+    case LiteralForm::String:
+      return std::optional<ParsedKey>(std::in_place, Value(std::in_place_index<0>, std::move(lit.text)));
     case LiteralForm::ByteString: return make<1>(std::move(lit.bytes));
     case LiteralForm::Byte: return make<9>(lit.byte);
     case LiteralForm::Char: return make<2>(lit.scalar);
@@ -169,6 +170,8 @@ std::optional<ParsedKey> ParsedKey::from_expr(const Expr& expr) {
   std::optional<ParsedKey> base;
   switch (e->kind) {
     case ExprKind::Lit:
+      // The common key, returned without a further move of its value.
+      if (negations == 0) return literal_key(*e);
       base = literal_key(*e);
       break;
     case ExprKind::Array:
