@@ -81,14 +81,20 @@ void Generator::assign_buckets() {
   std::uint32_t position = 0;
   for (auto& count : size_count_) position += std::exchange(count, position);
   order_.resize(buckets);
-  for (std::uint32_t b = 0; b < buckets; ++b) order_[size_count_[largest - bucket_size_[b]]++] = b;
+  order_size_.resize(buckets);
+  for (std::uint32_t b = 0; b < buckets; ++b) {
+    const std::uint32_t at = size_count_[largest - bucket_size_[b]]++;
+    order_[at] = b;
+    order_size_[at] = bucket_size_[b];
+  }
   order_.resize(buckets - empty);
+  order_size_.resize(buckets - empty);
   // The keys of each bucket, in ascending entry order (each run holds them
   // so), at consecutive places in placement order.
   std::uint32_t start = 0;
-  for (std::uint32_t b : order_) {
-    bucket_start_[b] = start;
-    start += bucket_size_[b];
+  for (std::size_t i = 0; i < order_.size(); ++i) {
+    bucket_start_[order_[i]] = start;
+    start += order_size_[i];
   }
   for (const Placed& key : std::span<const Placed>(staged_.get(), n_)) keys_[bucket_start_[mod_buckets_(key.slot)]++] = key;
   assigned_ = true;
@@ -98,9 +104,9 @@ bool Generator::try_generate_hash() {
   if (!assigned_) assign_buckets();
   assigned_ = false;
   std::uint32_t start = 0;
-  for (std::uint32_t b : order_) {
-    const std::uint32_t size = bucket_size_[b];
-    if (!place(b, std::span<Placed>(keys_.get() + start, size))) return false;
+  for (std::size_t i = 0; i < order_.size(); ++i) {
+    const std::uint32_t size = order_size_[i];
+    if (!place(order_[i], std::span<Placed>(keys_.get() + start, size))) return false;
     start += size;
   }
   return true;
@@ -109,11 +115,10 @@ bool Generator::try_generate_hash() {
 std::vector<std::vector<std::size_t>> Generator::equal_word_groups() {
   if (!assigned_) assign_buckets();
   std::vector<std::vector<std::size_t>> groups;
-  std::vector<bool> grouped;  // per key of the bucket at hand
   std::uint32_t start = 0;
-  for (std::uint32_t b : order_) {
-    const std::span<const Placed> keys = std::span<const Placed>(keys_.get() + start, bucket_size_[b]);
-    start += bucket_size_[b];
+  for (const std::uint32_t size : order_size_) {
+    const std::span<const Placed> keys(keys_.get() + start, size);
+    start += size;
     if (keys.size() > 32) {
       // Rare (a bucket this large); sort to stay clear of quadratic work.
       std::vector<Placed> sorted(keys.begin(), keys.end());
@@ -132,14 +137,14 @@ std::vector<std::vector<std::size_t>> Generator::equal_word_groups() {
       }
       continue;
     }
-    grouped.assign(keys.size(), false);
+    std::uint32_t grouped = 0;  // bit i: key i of the bucket is in a group
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (grouped[i]) continue;
+      if (grouped >> i & 1) continue;
       for (std::size_t j = i + 1; j < keys.size(); ++j) {
-        if (grouped[j] || keys[j].factor != keys[i].factor || keys[j].addend != keys[i].addend) continue;
+        if ((grouped >> j & 1) || keys[j].factor != keys[i].factor || keys[j].addend != keys[i].addend) continue;
         if (keys[j].slot != keys[i].slot) continue;  // the selectors, until placed
-        if (!grouped[i]) groups.push_back({keys[i].entry});
-        grouped[i] = grouped[j] = true;
+        if (!(grouped >> i & 1)) groups.push_back({keys[i].entry});
+        grouped |= (std::uint32_t{1} << i) | (std::uint32_t{1} << j);
         groups.back().push_back(keys[j].entry);
       }
     }

@@ -94,6 +94,7 @@ class Generator {
   std::vector<std::uint32_t> bucket_start_;     // per bucket: where its keys begin in keys_
   std::vector<std::uint32_t> size_count_;       // scratch of the counting sort by size
   std::vector<std::uint32_t> order_;            // buckets with keys, in placement order
+  std::vector<std::uint32_t> order_size_;       // their sizes, in the same order
   std::unique_ptr<Placed[]> keys_;               // keys grouped by bucket, in placement order
   std::size_t placed_ = 0;                       // keys_[0 .. placed_) have their slot
   bool assigned_ = false;                        // buckets assigned since the last reset
