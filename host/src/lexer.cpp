@@ -1,5 +1,6 @@
 #include "zelk/host/lexer.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -125,6 +126,15 @@ class Lexer {
   void validate_utf8() {
     has_cr_ = text_.substr(pos_, end_ - pos_).find('\r') != std::string_view::npos;
     for (std::uint32_t p = pos_; p < end_;) {
+      // ASCII, most of any source, eight bytes at a time.
+      if (p + 8 <= end_) {
+        std::uint64_t word;
+        std::memcpy(&word, text_.data() + p, 8);
+        if ((word & 0x8080808080808080ULL) == 0) {
+          p += 8;
+          continue;
+        }
+      }
       if (static_cast<unsigned char>(text_[p]) < 0x80) { ++p; continue; }
       auto d = unicode::decode(text_.substr(p, end_ - p));
       if (d.c == unicode::kInvalid) {
@@ -227,10 +237,22 @@ class Lexer {
     }
   }
 
+  // The first position from `p` on whose byte fails `keep`, or end_: the
+  // bulk of trivia and of string bodies, scanned in a tight loop.
+  template <class Keep>
+  std::uint32_t skip_while(std::uint32_t p, Keep keep) const {
+    const char* data = text_.data();
+    const std::uint32_t end = end_;
+    while (p < end && keep(data[p])) ++p;
+    return p;
+  }
+
   // ----- trivia: whitespace and comments (doc comments are tokens)
 
   void skip_trivia() {
     while (pos_ < end_) {
+      pos_ = skip_while(pos_, [](char ch) { return ch == ' ' || ch == '\n'; });
+      if (pos_ >= end_) return;
       int c = at(0);
       if (c == '/' && at(1) == '/') {
         // `///` (not `////`) and `//!` are doc comments.
@@ -412,10 +434,13 @@ class Lexer {
   // After the opening `"` of a string of any kind but raw.
   void double_quoted(std::uint32_t begin, const char* unterminated) {
     while (pos_ < end_) {
+      // Only a quote or a backslash matters.
+      pos_ = skip_while(pos_, [](char ch) { return ch != '"' && ch != '\\'; });
+      if (pos_ >= end_) break;
       int c = at(0);
       ++pos_;
       if (c == '"') { literal_from(begin); return; }
-      if (c == '\\' && (at(0) == '\\' || at(0) == '"')) ++pos_;
+      if (at(0) == '\\' || at(0) == '"') ++pos_;
     }
     fail(unterminated, begin, end_);
   }

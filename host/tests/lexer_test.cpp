@@ -291,6 +291,7 @@ const ErrorRow kErrorRows[] = {
     {"(a [b]\n", "this file contains an unclosed delimiter", "1:1-1:2"},
     {"x \xff", "stream did not contain valid UTF-8", "1:3-1:4"},
     {"\"\xc3\x28\"", "stream did not contain valid UTF-8", "1:2-1:3"},
+    {"let abcd = \"\xc3\xa9\"; \xff", "stream did not contain valid UTF-8", "1:17-1:18"},
 };
 
 TEST(Lexer, ErrorsAtTheirPosition) {
