@@ -72,53 +72,80 @@ struct Failure {
   LexError error;
 };
 
-// The text is scanned twice. The first pass only counts: the trees of every
-// stream and the spans. The second builds the trees, each stream reserved at
-// its exact size, so that no stream grows by reallocation (for the body of a
-// large call that would move every tree several times and touch about twice
-// the memory) and none holds more memory than its trees need. Both passes
-// run the same scanner, so they see the same tokens in the same order, and a
-// lexical error is always found by the first.
+// Streams are built in place. The top level is reserved for dense input up
+// front, which costs only address space for sparse input. A group's stream
+// grows as usual while it is small; once it holds kCountAhead trees, the rest
+// of the group is scanned ahead once, only counting, which gives the exact
+// size of its stream and of every group opened in that rest. So the body of
+// a large call is never moved by reallocation (that would move every tree
+// several times and touch about twice the memory), and the groups in it hold
+// no more memory than their trees need. No byte is counted ahead twice: a
+// counted stretch lies inside one group and covers every group opened in
+// it, and a later count starts after it. Counting runs the same scanner, so
+// it sees the same tokens; on any error it gives up, and the building scan
+// reports the error where it finds it.
 class Lexer {
  public:
-  Lexer(const SourceFile& source, ByteRange range, SpanTable& spans)
-      : text_(source.text()), begin_(range.begin), pos_(range.begin), end_(range.end), spans_(spans) {}
+  Lexer(std::string_view text, ByteRange range, SpanTable& spans)
+      : text_(text), pos_(range.begin), end_(range.end), spans_(spans) {}
 
   TokenStream run() {
     validate_utf8();
-    counting_ = true;
-    scan();
-    counting_ = false;
-    pos_ = begin_;
-    next_origin_ = 1;
-    next_group_ = 0;
-    spans_.reserve(spans_.size() + span_count_);
-    top_.reserve(top_count_);
+    // Dense input has a token every two to five bytes.
+    spans_.reserve(spans_.size() + (end_ - pos_) / 3 + 1);
+    top_.reserve((end_ - pos_) / 3 + 1);
     scan();
     return std::move(top_);
   }
 
  private:
+  static constexpr std::size_t kCountAhead = 4096;
+
   struct OpenGroup {
     Delimiter delimiter;
     std::uint32_t open_begin;
     Span open;
     Origin origin;
     TokenStream stream;
-    // First pass: the group's index in group_sizes_, in the order groups open.
+    // Counting: the group's index in group_sizes_. Building: whether its
+    // size is known, so that it is reserved already.
     std::uint32_t index = 0;
+    bool counted = false;
   };
 
   void scan() {
     while (true) {
       skip_trivia();
       if (pos_ >= end_) break;
+      if (!counting_ && !stack_.empty()) count_ahead(stack_.back());
       token();
+      // Counting ends with the group it counts.
+      if (counting_ && stack_.empty()) return;
     }
     if (!stack_.empty()) {
       const OpenGroup& g = stack_.back();
       fail("this file contains an unclosed delimiter", g.open_begin, g.open_begin + 1);
     }
+  }
+
+  // Reserves a large group's stream at its final size, and remembers the
+  // sizes of the groups opened in the rest of it.
+  void count_ahead(OpenGroup& g) {
+    if (g.counted || g.stream.size() < kCountAhead) return;
+    g.counted = true;
+    Lexer ahead(text_, ByteRange{pos_, end_}, spans_);
+    ahead.counting_ = true;
+    ahead.stack_.push_back(OpenGroup{g.delimiter, g.open_begin, Span{}, macros::kNoOrigin, {}});
+    ahead.group_sizes_.push_back(0);
+    try {
+      ahead.scan();
+    } catch (const Failure&) {
+      return;
+    }
+    g.stream.reserve(g.stream.size() + ahead.group_sizes_[0]);
+    // Index k > 0 is the k-th group opened from here on.
+    known_sizes_ = std::move(ahead.group_sizes_);
+    known_first_ = groups_opened_ - 1;
   }
 
   // The compiler reads only UTF-8 sources; checking once up front lets the
@@ -182,15 +209,15 @@ class Lexer {
   TokenStream& out() { return stack_.empty() ? top_ : stack_.back().stream; }
 
   Span span(std::uint32_t begin, std::uint32_t end) {
-    if (counting_) {
-      ++span_count_;
-      return Span{};
-    }
+    if (counting_) return Span{};
     return spans_.add(ByteRange{begin, end});
   }
 
-  // The counting pass: one more tree in the stream being read.
-  void count_tree() { ++(stack_.empty() ? top_count_ : group_sizes_[stack_.back().index]); }
+  // Counting: one more tree in the stream being read (the group counted,
+  // once closed, is in none).
+  void count_tree() {
+    if (!stack_.empty()) ++group_sizes_[stack_.back().index];
+  }
 
   // Trees are built in place: a lexed input can hold millions of them.
   TokenTree& emplace(TokenStream& stream, TokenTree::Kind kind, Span s, Origin origin) {
@@ -391,11 +418,14 @@ class Lexer {
       fail(depth_message(), begin, pos_);
     }
     stack_.push_back(OpenGroup{delimiter, begin, span(begin, pos_), next_origin_++, {}});
+    const std::size_t number = groups_opened_++;
+    OpenGroup& g = stack_.back();
     if (counting_) {
-      stack_.back().index = static_cast<std::uint32_t>(group_sizes_.size());
+      g.index = static_cast<std::uint32_t>(group_sizes_.size());
       group_sizes_.push_back(0);
-    } else {
-      stack_.back().stream.reserve(group_sizes_[next_group_++]);
+    } else if (number > known_first_ && number - known_first_ < known_sizes_.size()) {
+      g.stream.reserve(known_sizes_[number - known_first_]);
+      g.counted = true;
     }
   }
 
@@ -639,7 +669,6 @@ class Lexer {
   }
 
   std::string_view text_;
-  std::uint32_t begin_;
   std::uint32_t pos_;
   std::uint32_t end_;
   SpanTable& spans_;
@@ -647,14 +676,16 @@ class Lexer {
   TokenStream top_;
   std::vector<OpenGroup> stack_;
 
-  bool counting_ = false;
   bool has_cr_ = false;  // a literal's text needs its CRLFs turned into LFs
-  // Counted by the first pass: trees at the top level, trees of each group
-  // (in the order the groups open), spans.
-  std::uint32_t top_count_ = 0;
+  std::size_t groups_opened_ = 0;
+  // Sizes counted ahead: entry k is that of group number known_first_ + k.
+  std::vector<std::uint32_t> known_sizes_;
+  std::size_t known_first_ = 0;
+
+  // Counting ahead: the trees of each group, in the order the groups open
+  // (entry 0: the group counted).
+  bool counting_ = false;
   std::vector<std::uint32_t> group_sizes_;
-  std::size_t span_count_ = 0;
-  std::size_t next_group_ = 0;
 };
 
 }  // namespace
@@ -662,7 +693,7 @@ class Lexer {
 LexResult lex(const SourceFile& source, ByteRange range, SpanTable& spans) {
   range.end = std::min(range.end, source.size());
   range.begin = std::min(range.begin, range.end);
-  Lexer lexer(source, range, spans);
+  Lexer lexer(source.text(), range, spans);
   try {
     return LexResult(lexer.run());
   } catch (Failure& f) {

@@ -361,5 +361,68 @@ TEST(Lexer, LongFlatInputIsNotAProblem) {
   EXPECT_EQ(in.start(in.stream.back().span), (LineColumn{20000, 21}));
 }
 
+// The ranges of every tree of `a` and `b`, side by side, `b`'s moved back
+// by `shift` bytes; and every stream of `b` of more than `large` trees
+// holding no more room than its trees take.
+void expect_same_ranges(const TokenStream& a, const SpanTable& sa, const TokenStream& b, const SpanTable& sb,
+                        std::uint32_t shift, std::size_t& checked) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    ByteRange ra = sa.range(a[i].span), rb = sb.range(b[i].span);
+    ASSERT_EQ(ra, (ByteRange{rb.begin - shift, rb.end - shift})) << "tree " << i;
+    if (a[i].is_group()) expect_same_ranges(a[i].stream, sa, b[i].stream, sb, shift, checked);
+    ++checked;
+  }
+}
+
+// A group large enough that the lexer counts its rest ahead, holding groups
+// and doc comments before and after that point: the same trees as its text
+// at the top level, at the same places, in exactly reserved streams.
+TEST(Lexer, LargeGroupsReadAsTheirTextAtTheTopLevel) {
+  std::string body;
+  for (int i = 0; i < 3000; ++i) body += "(a" + std::to_string(i) + ", [b]) 'x /// d\n";
+  LexedInput top = lex_input(body);
+  LexedInput grouped = lex_input("{" + body + "}");
+  ASSERT_EQ(grouped.stream.size(), 1u);
+  const TokenStream& inner = grouped.stream[0].stream;
+  EXPECT_EQ(dump(inner), dump(top.stream));
+  std::size_t checked = 0;
+  expect_same_ranges(top.stream, top.spans, inner, grouped.spans, 1, checked);
+  EXPECT_EQ(checked, 3000u * 12);
+  std::vector<macros::Origin> origins;
+  collect_origins(grouped.stream, origins);
+  for (std::size_t i = 0; i < origins.size(); ++i) ASSERT_EQ(origins[i], i + 1) << "tree " << i;
+  EXPECT_EQ(inner.capacity(), inner.size());
+  EXPECT_EQ(inner.back().stream.capacity(), inner.back().stream.size());  // the last doc comment's brackets
+  EXPECT_EQ(inner[inner.size() - 5].stream.capacity(), 3u);               // the last `( .. )`
+
+  // Errors after the point where the rest is counted: found where they are.
+  const std::string many(10000, 'a');
+  std::string spaced;
+  for (char c : many) spaced += std::string(1, c) + " ";
+  struct Case {
+    std::string source;
+    const char* message;
+    ByteRange range;
+  };
+  const std::uint32_t n = static_cast<std::uint32_t>(spaced.size()) + 1;
+  const Case cases[] = {
+      {"{" + spaced + "\"open", "unterminated double quote string", {n, n + 5}},
+      {"{" + spaced + "(b ] }", "mismatched closing delimiter: `]`", {n + 3, n + 4}},
+      {"{" + spaced, "this file contains an unclosed delimiter", {0, 1}},
+      {"{" + spaced + "(b", "this file contains an unclosed delimiter", {n, n + 1}},
+      {"{" + spaced + std::string(300, '('), "delimiters nested deeper than 256 levels", {n + 255, n + 256}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    SourceFile file("x.rs", c.source);
+    SpanTable spans;
+    LexResult r = lex(file, ByteRange{0, file.size()}, spans);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message, c.message);
+    EXPECT_EQ(r.error().range, c.range);
+  }
+}
+
 }  // namespace
 }  // namespace zelk::host
