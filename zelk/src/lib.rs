@@ -62,6 +62,7 @@ mod map;
 mod ordered_map;
 mod ordered_set;
 mod set;
+mod set_common;
 mod sip;
 
 pub use crate::hash::{displace, hash, Hashes, ZelkHash};

@@ -1,11 +1,7 @@
 //! `Set`: the table of `zelk_set!`, a `Map` with unit values.
 
-use core::borrow::Borrow;
-use core::fmt;
-
-use crate::hash::ZelkHash;
-use crate::iter::SetIter;
 use crate::map::Map;
+use crate::set_common::set_common;
 
 /// A static set built at compile time by `zelk_set!`: a [`Map`] whose values
 /// are `()`. Iteration visits the elements in the table's slot order; use
@@ -30,7 +26,9 @@ pub struct Set<T: 'static> {
     pub map: Map<T, ()>,
 }
 
-impl<T> Set<T> {
+set_common! {
+    Set;
+
     /// The number of elements.
     ///
     /// # Example
@@ -41,11 +39,7 @@ impl<T> Set<T> {
     /// };
     /// assert_eq!(S.len(), 1);
     /// ```
-    #[inline]
-    #[must_use]
-    pub const fn len(&self) -> usize {
-        self.map.len()
-    }
+    fn len;
 
     /// Whether the set has no elements.
     ///
@@ -58,11 +52,7 @@ impl<T> Set<T> {
     /// assert!(EMPTY.is_empty());
     /// assert!(!EMPTY.contains(""));
     /// ```
-    #[inline]
-    #[must_use]
-    pub const fn is_empty(&self) -> bool {
-        self.map.is_empty()
-    }
+    fn is_empty;
 
     /// Whether the set holds `value`.
     ///
@@ -75,14 +65,7 @@ impl<T> Set<T> {
     /// assert!(S.contains(&b"a"[..]));
     /// assert!(!S.contains(&b"ab"[..]));
     /// ```
-    #[inline]
-    pub fn contains<Q>(&self, value: &Q) -> bool
-    where
-        T: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
-    {
-        self.map.contains_key(value)
-    }
+    fn contains;
 
     /// The stored element equal to `value`, if the set holds it.
     ///
@@ -95,14 +78,10 @@ impl<T> Set<T> {
     /// let stored: &'static str = S.get_key("a").copied().unwrap();
     /// assert_eq!(stored, "a");
     /// ```
-    #[inline]
-    pub fn get_key<Q>(&self, value: &Q) -> Option<&'static T>
-    where
-        T: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
-    {
-        self.map.get_key_value(value).map(|(k, ())| k)
-    }
+    fn get_key;
+
+    // No methods of its own.
+    {}
 
     /// An iterator over the elements, in the table's slot order.
     ///
@@ -116,13 +95,8 @@ impl<T> Set<T> {
     /// all.sort();
     /// assert_eq!(all, ["a", "b"]);
     /// ```
-    #[inline]
-    pub fn iter(&self) -> SetIter<'static, T> {
-        SetIter::new(self.map.entries)
-    }
-}
+    fn iter;
 
-impl<T: ZelkHash + Eq> Set<T> {
     /// Whether the two sets have no element in common.
     ///
     /// # Example
@@ -137,10 +111,7 @@ impl<T: ZelkHash + Eq> Set<T> {
     /// assert!(AB.is_disjoint(&C));
     /// assert!(!AB.is_disjoint(&AB));
     /// ```
-    pub fn is_disjoint(&self, other: &Set<T>) -> bool {
-        let (small, large) = if self.len() <= other.len() { (self, other) } else { (other, self) };
-        small.iter().all(|v| !large.contains(v))
-    }
+    fn is_disjoint;
 
     /// Whether every element of this set is in `other`.
     ///
@@ -156,9 +127,7 @@ impl<T: ZelkHash + Eq> Set<T> {
     /// assert!(A.is_subset(&AB));
     /// assert!(!AB.is_subset(&A));
     /// ```
-    pub fn is_subset(&self, other: &Set<T>) -> bool {
-        self.len() <= other.len() && self.iter().all(|v| other.contains(v))
-    }
+    fn is_subset;
 
     /// Whether every element of `other` is in this set.
     ///
@@ -174,32 +143,5 @@ impl<T: ZelkHash + Eq> Set<T> {
     /// assert!(AB.is_superset(&B));
     /// assert!(!B.is_superset(&AB));
     /// ```
-    pub fn is_superset(&self, other: &Set<T>) -> bool {
-        other.is_subset(self)
-    }
-}
-
-impl<T> Clone for Set<T> {
-    #[inline]
-    fn clone(&self) -> Self {
-        *self
-    }
-}
-
-impl<T> Copy for Set<T> {}
-
-impl<'a, T> IntoIterator for &'a Set<T> {
-    type Item = &'a T;
-    type IntoIter = SetIter<'a, T>;
-
-    #[inline]
-    fn into_iter(self) -> SetIter<'a, T> {
-        self.iter()
-    }
-}
-
-impl<T: fmt::Debug> fmt::Debug for Set<T> {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.debug_set().entries(self.iter()).finish()
-    }
+    fn is_superset;
 }
