@@ -59,6 +59,7 @@
 mod hash;
 mod iter;
 mod map;
+mod map_common;
 mod ordered_map;
 mod ordered_set;
 mod set;

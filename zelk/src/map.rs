@@ -1,11 +1,9 @@
 //! `Map`: the table of `zelk_map!`, entries in slot order.
 
 use core::borrow::Borrow;
-use core::fmt;
-use core::ops::Index;
 
 use crate::hash::{hash, slot, ZelkHash};
-use crate::iter::{Iter, Keys, Values};
+use crate::map_common::map_common;
 
 /// A static map built at compile time by `zelk_map!`, with a minimal perfect
 /// hash over its keys: a lookup hashes the key once and compares it with the
@@ -40,7 +38,9 @@ pub struct Map<K: 'static, V: 'static> {
     pub entries: &'static [(K, V)],
 }
 
-impl<K, V> Map<K, V> {
+map_common! {
+    Map;
+
     /// The number of entries.
     ///
     /// # Example
@@ -49,11 +49,7 @@ impl<K, V> Map<K, V> {
     /// static M: zelk::Map<char, u8> = zelk::Map { key: 0, disps: &[(0, 0)], entries: &[('x', 1)] };
     /// assert_eq!(M.len(), 1);
     /// ```
-    #[inline]
-    #[must_use]
-    pub const fn len(&self) -> usize {
-        self.entries.len()
-    }
+    fn len;
 
     /// Whether the map has no entries.
     ///
@@ -64,11 +60,7 @@ impl<K, V> Map<K, V> {
     /// assert!(EMPTY.is_empty());
     /// assert_eq!(EMPTY.get(&5), None);
     /// ```
-    #[inline]
-    #[must_use]
-    pub const fn is_empty(&self) -> bool {
-        self.entries.is_empty()
-    }
+    fn is_empty;
 
     /// The value of `key`, if the map holds it.
     ///
@@ -87,14 +79,7 @@ impl<K, V> Map<K, V> {
     /// assert_eq!(M.get(b"b".as_slice()), Some(&2));
     /// assert_eq!(M.get(&b"c"[..]), None);
     /// ```
-    #[inline]
-    pub fn get<Q>(&self, key: &Q) -> Option<&'static V>
-    where
-        K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
-    {
-        self.find(key).map(|(_, v)| v)
-    }
+    fn get;
 
     /// The stored key and the value of `key`, if the map holds it.
     ///
@@ -108,14 +93,7 @@ impl<K, V> Map<K, V> {
     /// };
     /// assert_eq!(M.get_key_value("a"), Some((&"a", &1)));
     /// ```
-    #[inline]
-    pub fn get_key_value<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
-    where
-        K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
-    {
-        self.find(key).map(|(k, v)| (k, v))
-    }
+    fn get_key_value;
 
     /// The same as [`get_key_value`](Self::get_key_value).
     ///
@@ -125,14 +103,7 @@ impl<K, V> Map<K, V> {
     /// static M: zelk::Map<u64, &'static str> = zelk::Map { key: 3, disps: &[(0, 0)], entries: &[(9, "nine")] };
     /// assert_eq!(M.get_entry(&9), Some((&9, &"nine")));
     /// ```
-    #[inline]
-    pub fn get_entry<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
-    where
-        K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
-    {
-        self.get_key_value(key)
-    }
+    fn get_entry;
 
     /// Whether the map holds `key`.
     ///
@@ -143,13 +114,26 @@ impl<K, V> Map<K, V> {
     /// assert!(M.contains_key(&-1));
     /// assert!(!M.contains_key(&1));
     /// ```
-    #[inline]
-    pub fn contains_key<Q>(&self, key: &Q) -> bool
-    where
-        K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
+    fn contains_key;
+
     {
-        self.find(key).is_some()
+        // Always inlined, so that a lookup in a `static` table sees the table's
+        // sizes as constants and its remainders become multiplications.
+        #[inline(always)]
+        fn find<Q>(&self, key: &Q) -> Option<&'static (K, V)>
+        where
+            K: Borrow<Q>,
+            Q: ?Sized + ZelkHash + Eq,
+        {
+            let entries: &'static [(K, V)] = self.entries;
+            let s = slot(hash(key, self.key), self.disps, entries.len())?;
+            let entry = entries.get(s)?;
+            if entry.0.borrow() == key {
+                Some(entry)
+            } else {
+                None
+            }
+        }
     }
 
     /// An iterator over the entries, in the table's slot order.
@@ -165,10 +149,7 @@ impl<K, V> Map<K, V> {
     /// let sum: u32 = M.iter().map(|(_, v)| v).sum();
     /// assert_eq!(sum, 3);
     /// ```
-    #[inline]
-    pub fn iter(&self) -> Iter<'static, K, V> {
-        Iter::new(self.entries)
-    }
+    fn iter;
 
     /// An iterator over the keys, in the table's slot order.
     ///
@@ -184,10 +165,7 @@ impl<K, V> Map<K, V> {
     /// keys.sort();
     /// assert_eq!(keys, ["a", "b"]);
     /// ```
-    #[inline]
-    pub fn keys(&self) -> Keys<'static, K, V> {
-        Keys::new(self.entries)
-    }
+    fn keys;
 
     /// An iterator over the values, in the table's slot order.
     ///
@@ -197,72 +175,5 @@ impl<K, V> Map<K, V> {
     /// static M: zelk::Map<bool, &'static str> = zelk::Map { key: 1, disps: &[(0, 0)], entries: &[(true, "yes")] };
     /// assert_eq!(M.values().collect::<Vec<_>>(), [&"yes"]);
     /// ```
-    #[inline]
-    pub fn values(&self) -> Values<'static, K, V> {
-        Values::new(self.entries)
-    }
-
-    // Always inlined, so that a lookup in a `static` table sees the table's
-    // sizes as constants and its remainders become multiplications.
-    #[inline(always)]
-    fn find<Q>(&self, key: &Q) -> Option<&'static (K, V)>
-    where
-        K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
-    {
-        let entries: &'static [(K, V)] = self.entries;
-        let s = slot(hash(key, self.key), self.disps, entries.len())?;
-        let entry = entries.get(s)?;
-        if entry.0.borrow() == key {
-            Some(entry)
-        } else {
-            None
-        }
-    }
-}
-
-impl<K, V> Clone for Map<K, V> {
-    #[inline]
-    fn clone(&self) -> Self {
-        *self
-    }
-}
-
-impl<K, V> Copy for Map<K, V> {}
-
-impl<'a, K, V> IntoIterator for &'a Map<K, V> {
-    type Item = (&'a K, &'a V);
-    type IntoIter = Iter<'a, K, V>;
-
-    #[inline]
-    fn into_iter(self) -> Iter<'a, K, V> {
-        self.iter()
-    }
-}
-
-impl<K, V, Q> Index<&Q> for Map<K, V>
-where
-    K: Borrow<Q>,
-    Q: ?Sized + ZelkHash + Eq,
-{
-    type Output = V;
-
-    /// The value of `key`.
-    ///
-    /// # Panics
-    ///
-    /// When the map does not hold `key`.
-    #[inline]
-    fn index(&self, key: &Q) -> &V {
-        match self.get(key) {
-            Some(value) => value,
-            None => panic!("zelk::Map: key not found"),
-        }
-    }
-}
-
-impl<K: fmt::Debug, V: fmt::Debug> fmt::Debug for Map<K, V> {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.debug_map().entries(self.iter()).finish()
-    }
+    fn values;
 }

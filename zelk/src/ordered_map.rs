@@ -1,11 +1,9 @@
 //! `OrderedMap`: the table of `zelk_ordered_map!`, entries in the order written.
 
 use core::borrow::Borrow;
-use core::fmt;
-use core::ops::Index;
 
 use crate::hash::{hash, slot, ZelkHash};
-use crate::iter::{Iter, Keys, Values};
+use crate::map_common::map_common;
 
 /// A static map built at compile time by `zelk_ordered_map!` that keeps the
 /// order in which its entries were written: iteration follows it, and every
@@ -41,7 +39,9 @@ pub struct OrderedMap<K: 'static, V: 'static> {
     pub entries: &'static [(K, V)],
 }
 
-impl<K, V> OrderedMap<K, V> {
+map_common! {
+    OrderedMap;
+
     /// The number of entries.
     ///
     /// # Example
@@ -52,11 +52,7 @@ impl<K, V> OrderedMap<K, V> {
     /// };
     /// assert_eq!(M.len(), 1);
     /// ```
-    #[inline]
-    #[must_use]
-    pub const fn len(&self) -> usize {
-        self.entries.len()
-    }
+    fn len;
 
     /// Whether the map has no entries.
     ///
@@ -69,11 +65,7 @@ impl<K, V> OrderedMap<K, V> {
     /// assert!(EMPTY.is_empty());
     /// assert_eq!(EMPTY.get("a"), None);
     /// ```
-    #[inline]
-    #[must_use]
-    pub const fn is_empty(&self) -> bool {
-        self.entries.is_empty()
-    }
+    fn is_empty;
 
     /// The value of `key`, if the map holds it.
     ///
@@ -86,14 +78,7 @@ impl<K, V> OrderedMap<K, V> {
     /// assert_eq!(M.get("a"), Some(&1));
     /// assert_eq!(M.get("z"), None);
     /// ```
-    #[inline]
-    pub fn get<Q>(&self, key: &Q) -> Option<&'static V>
-    where
-        K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
-    {
-        self.find(key).map(|(_, (_, v))| v)
-    }
+    fn get;
 
     /// The stored key and the value of `key`, if the map holds it.
     ///
@@ -105,14 +90,7 @@ impl<K, V> OrderedMap<K, V> {
     /// };
     /// assert_eq!(M.get_key_value("b"), Some((&"b", &2)));
     /// ```
-    #[inline]
-    pub fn get_key_value<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
-    where
-        K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
-    {
-        self.find(key).map(|(_, (k, v))| (k, v))
-    }
+    fn get_key_value;
 
     /// The same as [`get_key_value`](Self::get_key_value).
     ///
@@ -124,14 +102,7 @@ impl<K, V> OrderedMap<K, V> {
     /// };
     /// assert_eq!(M.get_entry(&256), Some((&256, &'x')));
     /// ```
-    #[inline]
-    pub fn get_entry<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
-    where
-        K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
-    {
-        self.get_key_value(key)
-    }
+    fn get_entry;
 
     /// Whether the map holds `key`.
     ///
@@ -144,50 +115,74 @@ impl<K, V> OrderedMap<K, V> {
     /// assert!(M.contains_key("a"));
     /// assert!(!M.contains_key("ab"));
     /// ```
-    #[inline]
-    pub fn contains_key<Q>(&self, key: &Q) -> bool
-    where
-        K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
-    {
-        self.find(key).is_some()
-    }
+    fn contains_key;
 
-    /// The position of `key` in the order of writing, if the map holds it.
-    ///
-    /// # Example
-    ///
-    /// ```
-    /// static M: zelk::OrderedMap<&'static str, u32> = zelk::OrderedMap {
-    ///     key: 12913932095322966823, disps: &[(0, 0)], idxs: &[1, 0], entries: &[("a", 1), ("b", 2)],
-    /// };
-    /// assert_eq!(M.get_index_of("a"), Some(0));
-    /// assert_eq!(M.get_index_of("c"), None);
-    /// ```
-    #[inline]
-    pub fn get_index_of<Q>(&self, key: &Q) -> Option<usize>
-    where
-        K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
     {
-        self.find(key).map(|(i, _)| i)
-    }
+        /// The position of `key` in the order of writing, if the map holds it.
+        ///
+        /// # Example
+        ///
+        /// ```
+        /// static M: zelk::OrderedMap<&'static str, u32> = zelk::OrderedMap {
+        ///     key: 12913932095322966823, disps: &[(0, 0)], idxs: &[1, 0], entries: &[("a", 1), ("b", 2)],
+        /// };
+        /// assert_eq!(M.get_index_of("a"), Some(0));
+        /// assert_eq!(M.get_index_of("c"), None);
+        /// ```
+        #[inline]
+        pub fn get_index_of<Q>(&self, key: &Q) -> Option<usize>
+        where
+            K: Borrow<Q>,
+            Q: ?Sized + ZelkHash + Eq,
+        {
+            self.find_indexed(key).map(|(i, _)| i)
+        }
 
-    /// The entry at position `index` in the order of writing.
-    ///
-    /// # Example
-    ///
-    /// ```
-    /// static M: zelk::OrderedMap<&'static str, u32> = zelk::OrderedMap {
-    ///     key: 12913932095322966823, disps: &[(0, 0)], idxs: &[1, 0], entries: &[("a", 1), ("b", 2)],
-    /// };
-    /// assert_eq!(M.get_index(1), Some((&"b", &2)));
-    /// assert_eq!(M.get_index(2), None);
-    /// ```
-    #[inline]
-    pub fn get_index(&self, index: usize) -> Option<(&'static K, &'static V)> {
-        let entries: &'static [(K, V)] = self.entries;
-        entries.get(index).map(|(k, v)| (k, v))
+        /// The entry at position `index` in the order of writing.
+        ///
+        /// # Example
+        ///
+        /// ```
+        /// static M: zelk::OrderedMap<&'static str, u32> = zelk::OrderedMap {
+        ///     key: 12913932095322966823, disps: &[(0, 0)], idxs: &[1, 0], entries: &[("a", 1), ("b", 2)],
+        /// };
+        /// assert_eq!(M.get_index(1), Some((&"b", &2)));
+        /// assert_eq!(M.get_index(2), None);
+        /// ```
+        #[inline]
+        pub fn get_index(&self, index: usize) -> Option<(&'static K, &'static V)> {
+            let entries: &'static [(K, V)] = self.entries;
+            entries.get(index).map(|(k, v)| (k, v))
+        }
+
+        // The entry alone, for the lookups that do not need its position.
+        #[inline(always)]
+        fn find<Q>(&self, key: &Q) -> Option<&'static (K, V)>
+        where
+            K: Borrow<Q>,
+            Q: ?Sized + ZelkHash + Eq,
+        {
+            self.find_indexed(key).map(|(_, entry)| entry)
+        }
+
+        // Always inlined, so that a lookup in a `static` table sees the table's
+        // sizes as constants and its remainders become multiplications.
+        #[inline(always)]
+        fn find_indexed<Q>(&self, key: &Q) -> Option<(usize, &'static (K, V))>
+        where
+            K: Borrow<Q>,
+            Q: ?Sized + ZelkHash + Eq,
+        {
+            let entries: &'static [(K, V)] = self.entries;
+            let s = slot(hash(key, self.key), self.disps, entries.len())?;
+            let index = *self.idxs.get(s)?;
+            let entry = entries.get(index)?;
+            if entry.0.borrow() == key {
+                Some((index, entry))
+            } else {
+                None
+            }
+        }
     }
 
     /// An iterator over the entries, in the order of writing.
@@ -200,10 +195,7 @@ impl<K, V> OrderedMap<K, V> {
     /// };
     /// assert_eq!(M.iter().collect::<Vec<_>>(), [(&"a", &1), (&"b", &2)]);
     /// ```
-    #[inline]
-    pub fn iter(&self) -> Iter<'static, K, V> {
-        Iter::new(self.entries)
-    }
+    fn iter;
 
     /// An iterator over the keys, in the order of writing.
     ///
@@ -215,10 +207,7 @@ impl<K, V> OrderedMap<K, V> {
     /// };
     /// assert_eq!(M.keys().collect::<Vec<_>>(), [&"a", &"b"]);
     /// ```
-    #[inline]
-    pub fn keys(&self) -> Keys<'static, K, V> {
-        Keys::new(self.entries)
-    }
+    fn keys;
 
     /// An iterator over the values, in the order of writing.
     ///
@@ -230,73 +219,5 @@ impl<K, V> OrderedMap<K, V> {
     /// };
     /// assert_eq!(M.values().copied().collect::<Vec<_>>(), [1, 2]);
     /// ```
-    #[inline]
-    pub fn values(&self) -> Values<'static, K, V> {
-        Values::new(self.entries)
-    }
-
-    // Always inlined, so that a lookup in a `static` table sees the table's
-    // sizes as constants and its remainders become multiplications.
-    #[inline(always)]
-    fn find<Q>(&self, key: &Q) -> Option<(usize, &'static (K, V))>
-    where
-        K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
-    {
-        let entries: &'static [(K, V)] = self.entries;
-        let s = slot(hash(key, self.key), self.disps, entries.len())?;
-        let index = *self.idxs.get(s)?;
-        let entry = entries.get(index)?;
-        if entry.0.borrow() == key {
-            Some((index, entry))
-        } else {
-            None
-        }
-    }
-}
-
-impl<K, V> Clone for OrderedMap<K, V> {
-    #[inline]
-    fn clone(&self) -> Self {
-        *self
-    }
-}
-
-impl<K, V> Copy for OrderedMap<K, V> {}
-
-impl<'a, K, V> IntoIterator for &'a OrderedMap<K, V> {
-    type Item = (&'a K, &'a V);
-    type IntoIter = Iter<'a, K, V>;
-
-    #[inline]
-    fn into_iter(self) -> Iter<'a, K, V> {
-        self.iter()
-    }
-}
-
-impl<K, V, Q> Index<&Q> for OrderedMap<K, V>
-where
-    K: Borrow<Q>,
-    Q: ?Sized + ZelkHash + Eq,
-{
-    type Output = V;
-
-    /// The value of `key`.
-    ///
-    /// # Panics
-    ///
-    /// When the map does not hold `key`.
-    #[inline]
-    fn index(&self, key: &Q) -> &V {
-        match self.get(key) {
-            Some(value) => value,
-            None => panic!("zelk::OrderedMap: key not found"),
-        }
-    }
-}
-
-impl<K: fmt::Debug, V: fmt::Debug> fmt::Debug for OrderedMap<K, V> {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.debug_map().entries(self.iter()).finish()
-    }
+    fn values;
 }
