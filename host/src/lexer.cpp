@@ -220,7 +220,7 @@ class Lexer {
   }
 
   // Trees are built in place: a lexed input can hold millions of them.
-  TokenTree& emplace(TokenStream& stream, TokenTree::Kind kind, Span s, Origin origin) {
+  static TokenTree& emplace(TokenStream& stream, TokenTree::Kind kind, Span s, Origin origin) {
     TokenTree& t = stream.emplace_back();
     t.kind = kind;
     t.span = s;
