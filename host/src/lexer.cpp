@@ -190,6 +190,12 @@ class Lexer {
   }
   void eat_id_continue() {
     while (pos_ < end_) {
+      pos_ = skip_while(pos_, [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
+      });
+      // Past the ASCII identifier characters: anything else but non-ASCII
+      // ends the identifier.
+      if (pos_ >= end_ || static_cast<unsigned char>(text_[pos_]) < 0x80) break;
       auto d = char_at(pos_);
       if (!unicode::is_id_continue(d.c)) break;
       pos_ += d.length;
@@ -590,16 +596,17 @@ class Lexer {
     push_ident(name, s, raw);
   }
 
+  // Digits and underscores; tells whether a digit was among them.
   bool eat_digits(bool hex) {
-    bool any = false;
-    while (true) {
-      int c = at(0);
-      if (c == '_') { ++pos_; continue; }
-      bool digit = (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
-      if (!digit) return any;
-      any = true;
-      ++pos_;
+    const std::uint32_t from = pos_;
+    pos_ = hex ? skip_while(pos_, [](char c) {
+      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '_';
+    })
+               : skip_while(pos_, [](char c) { return (c >= '0' && c <= '9') || c == '_'; });
+    for (std::uint32_t p = from; p < pos_; ++p) {
+      if (text_[p] != '_') return true;
     }
+    return false;
   }
 
   // Optional sign and digits after `e`; false when there is no digit.
