@@ -68,6 +68,7 @@ const Row kRustcRows[] = {
     {R"~("abc"suf 'c'suf 1.0suf)~", R"~(Lit("abc"suf) Lit('c'suf) Lit(1.0suf))~"},
     {R"~(_ _x __)~", R"~(Ident(_) Ident(_x) Ident(__))~"},
     {R"~(é ü)~", R"~(Ident(é) Ident(ü))~"},
+    {R"~(aé_b1 xü2u8 0x1fé)~", R"~(Ident(aé_b1) Ident(xü2u8) Lit(0x1fé))~"},
     {R"~(a<-b)~", R"~(Ident(a) Punct('<' joint) Punct('-' alone) Ident(b))~"},
     {R"~(x=>'a)~", R"~(Ident(x) Punct('=' joint) Punct('>' alone) Punct(''' joint) Ident(a))~"},
     {R"~(.. ..= ...)~", R"~(Punct('.' joint) Punct('.' alone) Punct('.' joint) Punct('.' joint) Punct('=' alone) Punct('.' joint) Punct('.' joint) Punct('.' alone))~"},
