@@ -13,11 +13,14 @@ using macros::Spacing;
 using macros::TokenStream;
 using macros::TokenTree;
 
-// A token as the compiler holds it after gluing joint punctuation.
+// A token as the compiler holds it after gluing joint punctuation. Its text
+// is `prefix` then `text`, both viewing the trees' own text or constants, so
+// that printing a large expansion copies no token text but into the output.
 struct Item {
   enum class Class { Punct, Ident, Lifetime, Literal, Group };
   Class cls;
-  std::string text;  // operator, identifier (r# included), lifetime or literal
+  std::string_view text;    // operator, identifier or lifetime name, literal
+  std::string_view prefix;  // "r#" of a raw identifier, "'" (or "'r#") of a lifetime
   bool joint = false;
   bool raw = false;
   const TokenTree* group = nullptr;
@@ -25,27 +28,31 @@ struct Item {
 
 // The operator that `op` followed by a joint-adjacent `c` becomes, as the
 // compiler's token gluing makes it; nothing when the two stay apart.
-std::optional<std::string> glue(const std::string& op, char c) {
-  auto with = [&](char expect, std::string_view result) -> std::optional<std::string> {
-    if (c == expect) return std::string(result);
+std::optional<std::string_view> glue(std::string_view op, char c) {
+  auto with = [&](char expect, std::string_view result) -> std::optional<std::string_view> {
+    if (c == expect) return result;
     return std::nullopt;
   };
-  if (op == "=") return c == '=' ? std::optional<std::string>("==") : with('>', "=>");
+  if (op == "=") return c == '=' ? std::optional<std::string_view>("==") : with('>', "=>");
   if (op == "<") {
     if (c == '=') return "<=";
     if (c == '<') return "<<";
     return with('-', "<-");
   }
-  if (op == ">") return c == '=' ? std::optional<std::string>(">=") : with('>', ">>");
+  if (op == ">") return c == '=' ? std::optional<std::string_view>(">=") : with('>', ">>");
   if (op == "!") return with('=', "!=");
   if (op == "." ) return with('.', "..");
-  if (op == "..") return c == '.' ? std::optional<std::string>("...") : with('=', "..=");
+  if (op == "..") return c == '.' ? std::optional<std::string_view>("...") : with('=', "..=");
   if (op == ":") return with(':', "::");
   // The binary operators: "op=" for each, and "&&", "||", "->".
-  static constexpr std::array<std::string_view, 10> kBinary = {"+", "-", "*", "/", "%", "^", "&", "|", "<<", ">>"};
-  for (std::string_view bin : kBinary) {
-    if (op != bin) continue;
-    if (c == '=') return op + "=";
+  struct Binary {
+    std::string_view op, assign;
+  };
+  static constexpr Binary kBinary[] = {{"+", "+="}, {"-", "-="}, {"*", "*="}, {"/", "/="},   {"%", "%="},
+                                       {"^", "^="}, {"&", "&="}, {"|", "|="}, {"<<", "<<="}, {">>", ">>="}};
+  for (const Binary& bin : kBinary) {
+    if (op != bin.op) continue;
+    if (c == '=') return bin.assign;
     if (op == "&" && c == '&') return "&&";
     if (op == "|" && c == '|') return "||";
     if (op == "-" && c == '>') return "->";
@@ -70,11 +77,12 @@ bool is_reserved(std::string_view word) {
   return false;
 }
 
-std::vector<Item> glued(const TokenStream& stream) {
-  std::vector<Item> items;
-  items.reserve(stream.size());
+// Appends the items of `stream` to `items`, whose first `base` belong to
+// enclosing streams.
+void glue_into(const TokenStream& stream, std::vector<Item>& items) {
+  const std::size_t base = items.size();
   for (const TokenTree& tree : stream) {
-    Item* last = items.empty() ? nullptr : &items.back();
+    Item* last = items.size() == base ? nullptr : &items.back();
     bool after_joint = last != nullptr && last->cls == Item::Class::Punct && last->joint;
     switch (tree.kind) {
       case TokenTree::Kind::Punct: {
@@ -86,29 +94,28 @@ std::vector<Item> glued(const TokenStream& stream) {
             break;
           }
         }
-        items.push_back(Item{Item::Class::Punct, tree.text, joint});
+        items.push_back(Item{Item::Class::Punct, tree.text, {}, joint});
         break;
       }
       case TokenTree::Kind::Ident: {
-        std::string text = tree.raw ? "r#" + tree.text : tree.text;
         if (after_joint && last->text == "'") {
           last->cls = Item::Class::Lifetime;
-          last->text += text;
+          last->prefix = tree.raw ? "'r#" : "'";
+          last->text = tree.text;
           last->joint = false;
           break;
         }
-        items.push_back(Item{Item::Class::Ident, std::move(text), false, tree.raw});
+        items.push_back(Item{Item::Class::Ident, tree.text, tree.raw ? "r#" : "", false, tree.raw});
         break;
       }
       case TokenTree::Kind::Literal:
-        items.push_back(Item{Item::Class::Literal, tree.text});
+        items.push_back(Item{Item::Class::Literal, tree.text, {}});
         break;
       case TokenTree::Kind::Group:
-        items.push_back(Item{Item::Class::Group, {}, false, false, &tree});
+        items.push_back(Item{Item::Class::Group, {}, {}, false, false, &tree});
         break;
     }
   }
-  return items;
 }
 
 bool is_group(const Item& item, Delimiter d) { return item.cls == Item::Class::Group && item.group->delimiter == d; }
@@ -128,11 +135,14 @@ bool space_between(const Item& a, const Item& b) {
   return true;
 }
 
-// Recursion follows the nesting of groups, which the lexer bounds.
-void print(const TokenStream& stream, std::string& out) {
-  std::vector<Item> items = glued(stream);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const Item& item = items[i];
+// Recursion follows the nesting of groups, which the lexer bounds. The items
+// of all the streams being printed share one vector, used as a stack.
+void print(const TokenStream& stream, std::vector<Item>& items, std::string& out) {
+  const std::size_t base = items.size();
+  glue_into(stream, items);
+  const std::size_t end = items.size();
+  for (std::size_t i = base; i < end; ++i) {
+    const Item item = items[i];  // a copy: printing a group grows `items`
     if (item.cls == Item::Class::Group) {
       const TokenTree& g = *item.group;
       switch (g.delimiter) {
@@ -140,30 +150,32 @@ void print(const TokenStream& stream, std::string& out) {
           out += '{';
           if (!g.stream.empty()) {
             out += ' ';
-            print(g.stream, out);
+            print(g.stream, items, out);
             out += ' ';
           }
           out += '}';
           break;
         case Delimiter::Parenthesis:
           out += '(';
-          print(g.stream, out);
+          print(g.stream, items, out);
           out += ')';
           break;
         case Delimiter::Bracket:
           out += '[';
-          print(g.stream, out);
+          print(g.stream, items, out);
           out += ']';
           break;
         case Delimiter::None:
-          print(g.stream, out);
+          print(g.stream, items, out);
           break;
       }
     } else {
+      out += item.prefix;
       out += item.text;
     }
-    if (i + 1 < items.size() && !item.joint && space_between(item, items[i + 1])) out += ' ';
+    if (i + 1 < end && !item.joint && space_between(item, items[i + 1])) out += ' ';
   }
+  items.resize(base);
 }
 
 std::string range_text(const SourceFile& source, const SpanTable& spans, macros::Span span) {
@@ -209,7 +221,8 @@ void list(const TokenStream& stream, const SourceFile& source, const SpanTable& 
 
 std::string display_tokens(const TokenStream& stream) {
   std::string out;
-  print(stream, out);
+  std::vector<Item> items;
+  print(stream, items, out);
   return out;
 }
 
