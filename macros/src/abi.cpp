@@ -1,8 +1,10 @@
 #include "zelk/macros/abi.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -39,6 +41,7 @@ class Reader {
  public:
   explicit Reader(std::span<const std::uint8_t> in) : in_(in) {}
   bool at_end() const { return pos_ == in_.size(); }
+  std::span<const std::uint8_t> rest() const { return in_.subspan(pos_); }
   std::uint8_t u8() {
     need(1);
     return in_[pos_++];
@@ -197,39 +200,38 @@ std::vector<const TokenTree*> index_by_origin(const TokenStream& trees) {
   return index;
 }
 
-}  // namespace
+// What tells reading a request from reading a reply. A template argument,
+// so that each reader is compiled without the checks it does not make.
+struct RecordRules {
+  bool check_spans;     // span ids must be below the span count
+  bool number_origins;  // trees get origins 1, 2, 3 ... in preorder
+  bool limit_depth;     // nesting deeper than kMaxDepth is a compile error
+  bool reply_records;   // kInteger and kReuse may stand; they make the records a reply
+};
 
-std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t span_count) {
-  std::vector<std::uint8_t> out;
-  Writer w(out);
-  w.u32(span_count);
-  std::vector<std::pair<const TokenStream*, std::size_t>> stack{{&trees, 0}};
-  while (!stack.empty()) {
-    auto& [stream, i] = stack.back();
-    if (i == stream->size()) {
-      stack.pop_back();
-      if (!stack.empty()) w.tag(Tag::Close);
-      continue;
-    }
-    const TokenTree& t = (*stream)[i++];
-    write_head(w, t, span_count);
-    if (t.is_group()) stack.emplace_back(&t.stream, 0);
-  }
-  return out;
-}
+inline constexpr RecordRules kRequestRules{
+    .check_spans = true, .number_origins = true, .limit_depth = true, .reply_records = false};
+inline constexpr RecordRules kReplyRules{
+    .check_spans = false, .number_origins = false, .limit_depth = false, .reply_records = true};
 
-Result<Input> decode_request(std::span<const std::uint8_t> bytes) {
-  Reader r(bytes);
-  Input input;
-  input.span_count = r.u32();
+// Reads all of `records` into `out`: the MacroError for nesting too deep, or
+// nothing. `by_origin` resolves kReuse. Throws shared::Panic on malformed
+// records. The reader is local, so that its position can stay in a register
+// across the allocations of the loop.
+template <RecordRules kRules>
+std::optional<MacroError> read_records(std::span<const std::uint8_t> records, std::uint32_t span_count,
+                                       const std::vector<const TokenTree*>& by_origin, TokenStream& out) {
+  Reader r(records);
+  const char* unknown_record = kRules.reply_records ? "zelk_macros: unknown record in token reply"
+                                                    : "zelk_macros: unknown record in token request";
   auto span = [&] {
     std::uint32_t id = r.u32();
-    if (id >= input.span_count) throw Panic("zelk_macros: span id out of range in token records");
+    if (kRules.check_spans && id >= span_count) throw Panic("zelk_macros: span id out of range in token records");
     return Span{id};
   };
   // The streams being filled, innermost last. A parent stream is not touched
   // while one of its groups is open, so the pointers stay valid.
-  std::vector<TokenStream*> open{&input.trees};
+  std::vector<TokenStream*> open{&out};
   Origin next_origin = 1;
   while (!r.at_end()) {
     auto tag = static_cast<Tag>(r.u8());
@@ -257,11 +259,11 @@ Result<Input> decode_request(std::span<const std::uint8_t> bytes) {
         Span whole = span();
         Span left = span();
         Span right = span();
-        if (open.size() > kMaxDepth) {
+        if (kRules.limit_depth && open.size() > kMaxDepth) {
           return MacroError::at(left, "delimiters nested deeper than " + std::to_string(kMaxDepth) + " levels");
         }
         into.push_back(TokenTree::group(d, {}, whole, left, right));
-        into.back().origin = next_origin++;
+        if (kRules.number_origins) into.back().origin = next_origin++;
         open.push_back(&into.back().stream);
         continue;
       }
@@ -269,12 +271,58 @@ Result<Input> decode_request(std::span<const std::uint8_t> bytes) {
         if (open.size() == 1) throw Panic("zelk_macros: unbalanced group in token records");
         open.pop_back();
         continue;
+      case Tag::Integer: {
+        if constexpr (!kRules.reply_records) throw Panic(unknown_record);
+        Span s = span();
+        std::uint8_t code = r.u8();
+        if (code > 2) throw Panic("zelk_macros: unknown integer suffix in token reply");
+        into.push_back(TokenTree::literal(std::to_string(r.u64()).append(kIntegerSuffixes[code]), s));
+        break;
+      }
+      case Tag::Reuse: {
+        if constexpr (!kRules.reply_records) throw Panic(unknown_record);
+        std::uint32_t origin = r.u32();
+        if (origin == kNoOrigin || origin >= by_origin.size()) throw Panic("zelk_macros: unknown origin in reply");
+        into.push_back(*by_origin[origin]);
+        break;
+      }
       default:
-        throw Panic("zelk_macros: unknown record in token request");
+        throw Panic(unknown_record);
     }
-    into.back().origin = next_origin++;
+    if (kRules.number_origins) into.back().origin = next_origin++;
   }
   if (open.size() != 1) throw Panic("zelk_macros: unbalanced group in token records");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t span_count) {
+  std::vector<std::uint8_t> out;
+  Writer w(out);
+  w.u32(span_count);
+  std::vector<std::pair<const TokenStream*, std::size_t>> stack{{&trees, 0}};
+  while (!stack.empty()) {
+    auto& [stream, i] = stack.back();
+    if (i == stream->size()) {
+      stack.pop_back();
+      if (!stack.empty()) w.tag(Tag::Close);
+      continue;
+    }
+    const TokenTree& t = (*stream)[i++];
+    write_head(w, t, span_count);
+    if (t.is_group()) stack.emplace_back(&t.stream, 0);
+  }
+  return out;
+}
+
+Result<Input> decode_request(std::span<const std::uint8_t> bytes) {
+  Reader header(bytes);
+  Input input;
+  input.span_count = header.u32();
+  if (auto error = read_records<kRequestRules>(header.rest(), input.span_count, {}, input.trees)) {
+    return std::move(*error);
+  }
   return input;
 }
 
@@ -305,62 +353,10 @@ std::vector<std::uint8_t> encode_reply(const TokenStream& output, const Input& i
 
 TokenStream decode_reply(std::span<const std::uint8_t> bytes, const Input& input) {
   std::vector<const TokenTree*> by_origin = index_by_origin(input.trees);
-  Reader r(bytes);
   TokenStream result;
-  std::vector<TokenStream*> open{&result};
-  auto span = [&] { return Span{r.u32()}; };
-  while (!r.at_end()) {
-    auto tag = static_cast<Tag>(r.u8());
-    TokenStream& into = *open.back();
-    switch (tag) {
-      case Tag::Ident: {
-        Span s = span();
-        bool raw = raw_of(r.u8());
-        into.push_back(TokenTree::ident(r.text(), s, raw));
-        break;
-      }
-      case Tag::Punct: {
-        Span s = span();
-        char c = static_cast<char>(r.u8());
-        into.push_back(TokenTree::punct(c, spacing_of(r.u8()), s));
-        break;
-      }
-      case Tag::Literal: {
-        Span s = span();
-        into.push_back(TokenTree::literal(r.text(), s));
-        break;
-      }
-      case Tag::Open: {
-        Delimiter d = delimiter_of(r.u8());
-        Span whole = span();
-        Span left = span();
-        Span right = span();
-        into.push_back(TokenTree::group(d, {}, whole, left, right));
-        open.push_back(&into.back().stream);
-        break;
-      }
-      case Tag::Close:
-        if (open.size() == 1) throw Panic("zelk_macros: unbalanced group in token records");
-        open.pop_back();
-        break;
-      case Tag::Integer: {
-        Span s = span();
-        std::uint8_t code = r.u8();
-        if (code > 2) throw Panic("zelk_macros: unknown integer suffix in token reply");
-        into.push_back(TokenTree::literal(std::to_string(r.u64()).append(kIntegerSuffixes[code]), s));
-        break;
-      }
-      case Tag::Reuse: {
-        std::uint32_t origin = r.u32();
-        if (origin == kNoOrigin || origin >= by_origin.size()) throw Panic("zelk_macros: unknown origin in reply");
-        into.push_back(*by_origin[origin]);
-        break;
-      }
-      default:
-        throw Panic("zelk_macros: unknown record in token reply");
-    }
-  }
-  if (open.size() != 1) throw Panic("zelk_macros: unbalanced group in token records");
+  // Without a depth limit there is no error to return: only panics.
+  [[maybe_unused]] std::optional<MacroError> error = read_records<kReplyRules>(bytes, 0, by_origin, result);
+  assert(!error);
   return result;
 }
 
