@@ -34,18 +34,20 @@ inline constexpr Origin kNoOrigin = 0;
 struct TokenTree {
   enum class Kind : std::uint8_t { Ident, Punct, Literal, Group };
 
-  Kind kind = Kind::Punct;
   // Identifier: its text without any "r#"; punctuation: the one character;
   // literal: its source text exactly as written (suffix and sign included).
   std::string text;
-  bool raw = false;                   // identifier written as r#name
-  Spacing spacing = Spacing::Alone;   // punctuation
-  Delimiter delimiter = Delimiter::None;  // group
   TokenStream stream;                 // group contents
   Span span;                          // the token's span; for a group, the whole span
   Span open;                          // group: opening delimiter
   Span close;                         // group: closing delimiter
   Origin origin = kNoOrigin;
+  // The one-byte fields last, packed together: a large call holds hundreds
+  // of thousands of trees.
+  Kind kind = Kind::Punct;
+  bool raw = false;                   // identifier written as r#name
+  Spacing spacing = Spacing::Alone;   // punctuation
+  Delimiter delimiter = Delimiter::None;  // group
 
   bool is_ident() const { return kind == Kind::Ident; }
   bool is_punct() const { return kind == Kind::Punct; }
