@@ -1,5 +1,7 @@
 #include "zelk/host/token_display.h"
 
+#include "zelk/macros/keywords.h"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -7,6 +9,8 @@
 
 namespace zelk::host {
 namespace {
+
+using macros::is_reserved;
 
 using macros::Delimiter;
 using macros::Spacing;
@@ -59,22 +63,6 @@ std::optional<std::string_view> glue(std::string_view op, char c) {
     return std::nullopt;
   }
   return std::nullopt;
-}
-
-// Keywords and reserved words of edition 2021, and `_`: the identifiers that
-// the printer keeps apart from a following `(` or `!`.
-bool is_reserved(std::string_view word) {
-  static constexpr std::string_view kReserved[] = {
-      "_",        "as",      "break",  "const",   "continue", "crate",  "else",   "enum",   "extern",
-      "false",    "fn",      "for",    "if",      "impl",     "in",     "let",    "loop",   "match",
-      "mod",      "move",    "mut",    "pub",     "ref",      "return", "self",   "Self",   "static",
-      "struct",   "super",   "trait",  "true",    "type",     "unsafe", "use",    "where",  "while",
-      "abstract", "become",  "box",    "do",      "final",    "macro",  "override", "priv", "typeof",
-      "unsized",  "virtual", "yield",  "async",   "await",    "dyn",    "try"};
-  for (std::string_view r : kReserved) {
-    if (r == word) return true;
-  }
-  return false;
 }
 
 // Appends the items of `stream` to `items`, whose first `base` belong to

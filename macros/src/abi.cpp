@@ -295,12 +295,11 @@ std::optional<MacroError> read_records(std::span<const std::uint8_t> records, st
   return std::nullopt;
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t span_count) {
-  std::vector<std::uint8_t> out;
-  Writer w(out);
-  w.u32(span_count);
+// Writes `trees` in preorder without recursion. `write_tree` writes one tree
+// and tells whether that record stands for the whole tree; otherwise a
+// group's contents follow it, closed by a Close record.
+template <class WriteTree>
+void write_trees(Writer& w, const TokenStream& trees, WriteTree&& write_tree) {
   std::vector<std::pair<const TokenStream*, std::size_t>> stack{{&trees, 0}};
   while (!stack.empty()) {
     auto& [stream, i] = stack.back();
@@ -310,9 +309,20 @@ std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t
       continue;
     }
     const TokenTree& t = (*stream)[i++];
-    write_head(w, t, span_count);
-    if (t.is_group()) stack.emplace_back(&t.stream, 0);
+    if (!write_tree(t) && t.is_group()) stack.emplace_back(&t.stream, 0);
   }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t span_count) {
+  std::vector<std::uint8_t> out;
+  Writer w(out);
+  w.u32(span_count);
+  write_trees(w, trees, [&](const TokenTree& t) {
+    write_head(w, t, span_count);
+    return false;
+  });
   return out;
 }
 
@@ -330,24 +340,16 @@ std::vector<std::uint8_t> encode_reply(const TokenStream& output, const Input& i
   std::vector<const TokenTree*> by_origin = index_by_origin(input.trees);
   std::vector<std::uint8_t> out;
   Writer w(out);
-  std::vector<std::pair<const TokenStream*, std::size_t>> stack{{&output, 0}};
-  while (!stack.empty()) {
-    auto& [stream, i] = stack.back();
-    if (i == stream->size()) {
-      stack.pop_back();
-      if (!stack.empty()) w.tag(Tag::Close);
-      continue;
-    }
-    const TokenTree& t = (*stream)[i++];
+  write_trees(w, output, [&](const TokenTree& t) {
     if (t.origin != kNoOrigin && t.origin < by_origin.size() && same_tree(t, *by_origin[t.origin])) {
       w.tag(Tag::Reuse);
       w.u32(t.origin);
-      continue;
+      return true;
     }
-    if (t.span.id < input.span_count && write_integer(w, t)) continue;
+    if (t.span.id < input.span_count && write_integer(w, t)) return true;
     write_head(w, t, input.span_count);
-    if (t.is_group()) stack.emplace_back(&t.stream, 0);
-  }
+    return false;
+  });
   return out;
 }
 

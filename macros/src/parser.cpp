@@ -48,21 +48,6 @@ bool eat_keyword(Cursor& c, std::string_view word) {
   return true;
 }
 
-bool is_reserved(std::string_view word) {
-  // Strict and reserved keywords of edition 2021, and `_`.
-  static constexpr std::array<std::string_view, 52> kReserved = {
-      "_",      "as",     "async",   "await",    "break", "const",  "continue", "crate", "dyn",
-      "else",   "enum",   "extern",  "false",    "fn",    "for",    "if",       "impl",  "in",
-      "let",    "loop",   "match",   "mod",      "move",  "mut",    "pub",      "ref",   "return",
-      "self",   "Self",   "static",  "struct",   "super", "trait",  "true",     "type",  "unsafe",
-      "use",    "where",  "while",   "abstract", "become", "box",   "do",       "final", "macro",
-      "override", "priv", "typeof",  "unsized",  "virtual", "yield", "try"};
-  for (std::string_view k : kReserved) {
-    if (k == word) return true;
-  }
-  return false;
-}
-
 bool at_lifetime(const Cursor& c, std::uint32_t ahead) {
   const TokenTree* q = c.peek(ahead);
   const TokenTree* name = c.peek(ahead + 1);

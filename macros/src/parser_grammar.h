@@ -9,6 +9,7 @@
 
 #include "zelk/macros/error.h"
 #include "zelk/macros/expr.h"
+#include "zelk/macros/keywords.h"
 #include "zelk/macros/parser.h"
 #include "zelk/macros/token.h"
 
@@ -75,7 +76,6 @@ inline bool at_op(const Cursor& c, std::string_view op, std::uint32_t ahead = 0)
 bool eat_op(Cursor& c, std::string_view op);
 bool is_keyword(const Cursor& c, std::string_view word, std::uint32_t ahead = 0);
 bool eat_keyword(Cursor& c, std::string_view word);
-bool is_reserved(std::string_view word);
 // `'name`: a lifetime or label.
 bool at_lifetime(const Cursor& c, std::uint32_t ahead = 0);
 // An identifier that can name something: raw, or not a reserved word.
@@ -115,6 +115,7 @@ class Grammar {
   // A path as expressions and patterns write it: generic arguments only
   // after `::`.
   Status expr_path(Cursor& c);
+  Status path_start(Cursor& c);
   Status generic_args(Cursor& c);
 
   // The error for the next token; at the end of input "unexpected end of

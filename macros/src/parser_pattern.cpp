@@ -55,17 +55,8 @@ Status Grammar::pattern_single(Cursor& c) {
   const TokenTree* t = c.peek();
   if (t == nullptr) return fail(c, "expected a pattern");
 
-  if (at_op(c, "...")) return fail(c, "`...` range patterns are deprecated: use `..=`");
-  if (at_op(c, "..=")) {
-    c.pos += 3;
-    return range_pattern_end(c);
-  }
-  if (at_range_op(c)) {
-    c.pos += 2;
-    // `..` alone is the rest of a tuple or slice; `..5` a range.
-    if (at_range_end(c)) return range_pattern_end(c);
-    return success();
-  }
+  // `..` alone is the rest of a tuple or slice; `..5` a range.
+  if (at_op(c, "...") || at_op(c, "..=") || at_range_op(c)) return maybe_range_pattern(c);
 
   switch (t->kind) {
     case TokenTree::Kind::Literal:

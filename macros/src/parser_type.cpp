@@ -24,12 +24,7 @@ bool at_segment(const Cursor& c) {
 Status Grammar::expr_path(Cursor& c) {
   Nest nest(*this);
   if (!nest.ok()) return nest.error(c);
-  if (is_punct(c, '<')) {
-    ZELK_CHECK(qualified_self(c));
-    if (!eat_op(c, "::")) return fail(c, "expected `::` after the qualified type");
-  } else {
-    eat_op(c, "::");
-  }
+  ZELK_CHECK(path_start(c));
   while (true) {
     if (!at_segment(c)) return fail(c, "expected an identifier in the path");
     ++c.pos;
@@ -46,6 +41,18 @@ Status Grammar::expr_path(Cursor& c) {
   }
 }
 
+// What may stand before a path's first segment: a qualified type
+// `<T as Tr>::`, or a leading `::`.
+Status Grammar::path_start(Cursor& c) {
+  if (is_punct(c, '<')) {
+    ZELK_CHECK(qualified_self(c));
+    if (!eat_op(c, "::")) return fail(c, "expected `::` after the qualified type");
+  } else {
+    eat_op(c, "::");
+  }
+  return success();
+}
+
 Status Grammar::qualified_self(Cursor& c) {
   ++c.pos;  // <
   ZELK_CHECK(type(c, true));
@@ -60,12 +67,7 @@ Status Grammar::qualified_self(Cursor& c) {
 Status Grammar::type_path(Cursor& c) {
   Nest nest(*this);
   if (!nest.ok()) return nest.error(c);
-  if (is_punct(c, '<')) {
-    ZELK_CHECK(qualified_self(c));
-    if (!eat_op(c, "::")) return fail(c, "expected `::` after the qualified type");
-  } else {
-    eat_op(c, "::");
-  }
+  ZELK_CHECK(path_start(c));
   while (true) {
     if (!at_segment(c)) return fail(c, "expected an identifier in the path");
     ++c.pos;
