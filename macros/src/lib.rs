@@ -3,8 +3,8 @@
 //!
 //! Each expands, at compile time, to a static minimal perfect-hash table of
 //! the runtime crate `zelk`. All parsing, key evaluation, hashing and
-//! emission happen in the C++ library of the same name, which `build.rs`
-//! builds and links; this crate only moves tokens across one C call and back.
+//! emission happen in the C++ core, which the crate `zelk_sys` builds and
+//! links; this crate only moves tokens across one C call and back.
 //! Input trees keep their identity on this side: the reply names them by
 //! number, so the user's keys and values come back with their own spans,
 //! spacing and delimiters.
@@ -87,32 +87,7 @@ pub fn zelk_ordered_set(input: TokenStream) -> TokenStream {
     expand("zelk_ordered_set", input)
 }
 
-/// What the C++ side hands back. `data` is its allocation, returned through
-/// `zelk_macros_free`.
-#[repr(C)]
-struct Reply {
-    data: *mut u8,
-    len: usize,
-    status: u32,
-}
-
-const STATUS_TOKENS: u32 = 0;
-const STATUS_PANIC: u32 = 1;
-const STATUS_OUT_OF_MEMORY: u32 = 2;
-
-extern "C" {
-    fn zelk_macros_expand(name: *const u8, name_len: usize, request: *const u8, request_len: usize) -> Reply;
-    fn zelk_macros_free(data: *mut u8, len: usize);
-}
-
-// Record tags of the wire format (macros/include/zelk/macros/abi.h).
-const TAG_IDENT: u8 = 0;
-const TAG_PUNCT: u8 = 1;
-const TAG_LITERAL: u8 = 2;
-const TAG_OPEN: u8 = 3;
-const TAG_CLOSE: u8 = 4;
-const TAG_REUSE: u8 = 5;
-const TAG_INTEGER: u8 = 6;
+use zelk_sys::{tag, zelk_macros_expand, zelk_macros_free, Reply, STATUS_OUT_OF_MEMORY, STATUS_PANIC, STATUS_TOKENS};
 
 fn expand(name: &str, input: TokenStream) -> TokenStream {
     let flat = Flat::new(input);
@@ -178,7 +153,7 @@ impl Flat {
             let Some(tree) = iter.next() else {
                 stack.pop();
                 if !stack.is_empty() {
-                    flat.records.push(TAG_CLOSE);
+                    flat.records.push(tag::CLOSE);
                 }
                 continue;
             };
@@ -189,25 +164,25 @@ impl Flat {
                         Some(rest) => (1, rest.to_owned()),
                         None => (0, text),
                     };
-                    flat.records.push(TAG_IDENT);
+                    flat.records.push(tag::IDENT);
                     flat.span(ident.span());
                     flat.records.push(raw);
                     flat.text(&text);
                 }
                 TokenTree::Punct(punct) => {
-                    flat.records.push(TAG_PUNCT);
+                    flat.records.push(tag::PUNCT);
                     flat.span(punct.span());
                     // The compiler's punctuation characters are all ASCII.
                     flat.records.push(punct.as_char() as u8);
                     flat.records.push(u8::from(punct.spacing() == Spacing::Joint));
                 }
                 TokenTree::Literal(literal) => {
-                    flat.records.push(TAG_LITERAL);
+                    flat.records.push(tag::LITERAL);
                     flat.span(literal.span());
                     flat.text(&literal.to_string());
                 }
                 TokenTree::Group(group) => {
-                    flat.records.push(TAG_OPEN);
+                    flat.records.push(tag::OPEN);
                     flat.records.push(match group.delimiter() {
                         Delimiter::Parenthesis => 0,
                         Delimiter::Brace => 1,
@@ -250,13 +225,13 @@ impl Flat {
         let mut top: Vec<TokenTree> = Vec::new();
         while !r.at_end() {
             let tree = match r.u8() {
-                TAG_IDENT => {
+                tag::IDENT => {
                     let span = self.span_of(r.u32());
                     let raw = r.u8() != 0;
                     let text = r.text();
                     TokenTree::Ident(if raw { Ident::new_raw(text, span) } else { Ident::new(text, span) })
                 }
-                TAG_PUNCT => {
+                tag::PUNCT => {
                     let span = self.span_of(r.u32());
                     let ch = char::from(r.u8());
                     let spacing = if r.u8() != 0 { Spacing::Joint } else { Spacing::Alone };
@@ -264,7 +239,7 @@ impl Flat {
                     punct.set_span(span);
                     TokenTree::Punct(punct)
                 }
-                TAG_LITERAL => {
+                tag::LITERAL => {
                     let span = self.span_of(r.u32());
                     let text = r.text();
                     let mut literal: Literal = text
@@ -273,7 +248,7 @@ impl Flat {
                     literal.set_span(span);
                     TokenTree::Literal(literal)
                 }
-                TAG_INTEGER => {
+                tag::INTEGER => {
                     let span = self.span_of(r.u32());
                     let suffix = r.u8();
                     let value = r.u64();
@@ -289,7 +264,7 @@ impl Flat {
                     literal.set_span(span);
                     TokenTree::Literal(literal)
                 }
-                TAG_OPEN => {
+                tag::OPEN => {
                     let delimiter = match r.u8() {
                         0 => Delimiter::Parenthesis,
                         1 => Delimiter::Brace,
@@ -305,13 +280,13 @@ impl Flat {
                     open.push((delimiter, span, Vec::new()));
                     continue;
                 }
-                TAG_CLOSE => {
+                tag::CLOSE => {
                     let (delimiter, span, trees) = open.pop().expect("zelk_macros: unbalanced group in reply");
                     let mut group = Group::new(delimiter, trees.into_iter().collect());
                     group.set_span(span);
                     TokenTree::Group(group)
                 }
-                TAG_REUSE => {
+                tag::REUSE => {
                     let origin = r.u32() as usize;
                     origin
                         .checked_sub(1)
