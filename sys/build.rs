@@ -44,7 +44,10 @@ fn main() {
     for var in ["CXX", "CXXFLAGS", "AR", "ARFLAGS"] {
         println!("cargo:rerun-if-env-changed={var}");
         println!("cargo:rerun-if-env-changed={var}_{target}");
-        println!("cargo:rerun-if-env-changed={var}_{}", target.replace('-', "_"));
+        println!(
+            "cargo:rerun-if-env-changed={var}_{}",
+            target.replace('-', "_")
+        );
         println!("cargo:rerun-if-env-changed=HOST_{var}");
         println!("cargo:rerun-if-env-changed=TARGET_{var}");
     }
@@ -73,7 +76,12 @@ fn main() {
 
     let werror = env::var_os("ZELK_WERROR").is_some_and(|v| v == "1");
     let mut build = cc::Build::new();
-    build.cpp(true).warnings(true).extra_warnings(true).warnings_into_errors(werror).pic(true);
+    build
+        .cpp(true)
+        .warnings(true)
+        .extra_warnings(true)
+        .warnings_into_errors(werror)
+        .pic(true);
     for lib in LIBRARIES {
         build.include(root.join(lib).join("include"));
         build.include(root.join(lib).join("src"));
@@ -87,7 +95,11 @@ fn main() {
     // instantiates the same templates again: merged into one unit per level,
     // the core compiles in half the CPU time. With cores to spare, each level
     // is split in two.
-    let jobs: usize = env::var("NUM_JOBS").ok().and_then(|j| j.parse().ok()).unwrap_or(1).max(1);
+    let jobs: usize = env::var("NUM_JOBS")
+        .ok()
+        .and_then(|j| j.parse().ok())
+        .unwrap_or(1)
+        .max(1);
     let per_level = if jobs >= 4 { 2 } else { 1 };
     let mut units = Vec::new();
     for (level, files) in [(2, hot), (1, cold)] {
@@ -158,9 +170,13 @@ fn compile(build: &cc::Build, units: &[(u32, PathBuf)], jobs: usize) -> Vec<Path
 fn balance(mut files: Vec<PathBuf>, n: usize) -> Vec<Vec<PathBuf>> {
     let size = |p: &PathBuf| fs::metadata(p).map(|m| m.len()).unwrap_or(0);
     files.sort_by(|a, b| size(b).cmp(&size(a)).then_with(|| a.cmp(b)));
-    let mut groups: Vec<(u64, Vec<PathBuf>)> = vec![(0, Vec::new()); n.clamp(1, files.len().max(1))];
+    let mut groups: Vec<(u64, Vec<PathBuf>)> =
+        vec![(0, Vec::new()); n.clamp(1, files.len().max(1))];
     for file in files {
-        let lightest = groups.iter_mut().min_by_key(|(bytes, _)| *bytes).expect("at least one group");
+        let lightest = groups
+            .iter_mut()
+            .min_by_key(|(bytes, _)| *bytes)
+            .expect("at least one group");
         lightest.0 += size(&file);
         lightest.1.push(file);
     }
@@ -186,7 +202,9 @@ fn unity(out_dir: &Path, name: &str, files: &[PathBuf]) -> PathBuf {
 }
 
 fn cpp_files(dir: &Path) -> Vec<PathBuf> {
-    let Ok(entries) = fs::read_dir(dir) else { return Vec::new() };
+    let Ok(entries) = fs::read_dir(dir) else {
+        return Vec::new();
+    };
     let mut files: Vec<PathBuf> = entries
         .map(|e| e.expect("reading the C++ sources").path())
         .filter(|p| p.extension().is_some_and(|e| e == "cpp"))

@@ -45,7 +45,12 @@ extern "C" {
     /// # Safety
     /// `name` and `request` must be valid for reads of their lengths for the
     /// duration of the call.
-    pub fn zelk_macros_expand(name: *const u8, name_len: usize, request: *const u8, request_len: usize) -> Reply;
+    pub fn zelk_macros_expand(
+        name: *const u8,
+        name_len: usize,
+        request: *const u8,
+        request_len: usize,
+    ) -> Reply;
 
     /// Frees a reply's data.
     ///
