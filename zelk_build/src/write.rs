@@ -46,10 +46,10 @@ pub(crate) fn write_table<'v, K: Key>(
     let map_type = if shape.ordered() { "OrderedMap" } else { "Map" };
     match shape.wrapper() {
         Some(set) => {
-            let _ = write!(out, "zelk::{set} {{ map: zelk::{map_type} {{\n");
+            let _ = writeln!(out, "zelk::{set} {{ map: zelk::{map_type} {{");
         }
         None => {
-            let _ = write!(out, "zelk::{map_type} {{\n");
+            let _ = writeln!(out, "zelk::{map_type} {{");
         }
     }
     let _ = writeln!(out, "    key: {}u64,", state.key);
