@@ -60,8 +60,8 @@ extern "C" {
 }
 
 /// The build-time table interface (`macros/include/zelk/macros/table_abi.h`):
-/// typed keys in, the hash state or the reason there is none out. It serves
-/// the crate `zelk_build`.
+/// typed keys and value sources in, the table expression's source or the
+/// reason there is none out. It serves the crate `zelk_build`.
 pub mod table {
     /// What the C++ side hands back. `data` is its allocation, to be returned
     /// through [`zelk_table_free`] exactly once.
@@ -72,9 +72,19 @@ pub mod table {
         pub status: u32,
     }
 
-    /// `data`: key:u64, buckets:u64, (u32, u32) per bucket, slots:u64, u32 per slot.
-    pub const STATUS_SOLVED: u32 = 0;
-    /// `data`: the indices of the earlier and the later of two equal keys, u64 each.
+    /// Table kinds, in the order of the macros.
+    pub const SHAPE_MAP: u32 = 0;
+    pub const SHAPE_SET: u32 = 1;
+    pub const SHAPE_ORDERED_MAP: u32 = 2;
+    pub const SHAPE_ORDERED_SET: u32 = 3;
+
+    /// Byte-string keys are written as arrays, `*b".."`.
+    pub const FLAG_BYTE_ARRAYS: u32 = 1;
+
+    /// `data`: the expression's source, UTF-8.
+    pub const STATUS_WRITTEN: u32 = 0;
+    /// `data`: the indices of the earlier and the later of two equal keys,
+    /// u64 each, then the key as the source writes it.
     pub const STATUS_DUPLICATE: u32 = 1;
     /// `data`: the message, UTF-8; no hash key places every key.
     pub const STATUS_NO_HASH: u32 = 2;
@@ -106,13 +116,24 @@ pub mod table {
     }
 
     extern "C" {
-        /// Checks the keys of `request` for duplicates and searches their
-        /// hash state. Never unwinds.
+        /// Checks the keys for duplicates, searches their hash state and
+        /// writes the table expression of `shape`. `values` holds the value
+        /// sources one after another, `value_ends[i]` where entry i's ends
+        /// (no values for a set). Never unwinds.
         ///
         /// # Safety
-        /// `request` must be valid for reads of `request_len` bytes for the
-        /// duration of the call.
-        pub fn zelk_table_solve(request: *const u8, request_len: usize) -> TableReply;
+        /// Each pointer must be valid for reads of its length (`value_count`
+        /// elements for `value_ends`) for the duration of the call.
+        pub fn zelk_table_build(
+            shape: u32,
+            flags: u32,
+            keys: *const u8,
+            keys_len: usize,
+            values: *const u8,
+            values_len: usize,
+            value_ends: *const usize,
+            value_count: usize,
+        ) -> TableReply;
 
         /// Frees a reply's data.
         ///

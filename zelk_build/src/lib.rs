@@ -22,11 +22,13 @@
 //! be one expression of the table's value type, such as `"\"text\""`, `42`,
 //! `Kind::Image` or `&[1, 2]`. Nothing checks them here; a value that is
 //! not such an expression shows up as an error when rustc compiles the
-//! generated file. [`literal`] writes a string or any other key value as a
-//! literal for use as a value.
+//! generated file. A string's `Debug` form (`format!("{text:?}")`) is a
+//! string literal of it.
 //!
 //! The crate depends on `zelk_sys`, the C++ core that the macros run: the
-//! duplicate check, the key hashing and the hash search are the macros' own.
+//! duplicate check, the key hashing, the hash search and the writing of the
+//! expression are the macros' own, compiled with optimisation also when a
+//! build script is not.
 //!
 //! # Example
 //!
@@ -46,7 +48,7 @@
 //!     let mut units = zelk_build::MapBuilder::new();
 //!     for line in data.lines() {
 //!         let (symbol, name) = line.split_once(' ').ok_or("a line without a name")?;
-//!         units.entry(symbol, zelk_build::literal(name));
+//!         units.entry(symbol, format!("{name:?}"));
 //!     }
 //!     // On an error nothing is written, and the build stops with it.
 //!     let table = units.build()?;
@@ -69,16 +71,14 @@
 
 #![deny(missing_docs)]
 
+mod core;
 mod key;
-mod solve;
-mod write;
 
 use std::fmt;
 
 pub use key::Key;
 
-use solve::Failure;
-use write::Shape;
+use zelk_sys::table as sys;
 
 /// Why a table could not be built. Nothing is written for a table with an
 /// error.
@@ -222,18 +222,6 @@ impl From<Table> for String {
     }
 }
 
-/// The key as a Rust literal, written as a table writes its keys: for
-/// values that are strings, characters, numbers or byte strings.
-///
-/// ```
-/// assert_eq!(zelk_build::literal("say \"hi\"\n"), r#""say \"hi\"\n""#);
-/// assert_eq!(zelk_build::literal(-128i8), "-128i8");
-/// assert_eq!(zelk_build::literal(&b"\x7fELF"[..]), r#"b"\x7fELF""#);
-/// ```
-pub fn literal<K: Key>(value: K) -> String {
-    literal_of(&value)
-}
-
 /// The keys and value sources of a builder, in the order added. The values
 /// share one buffer: a table of a million entries makes no allocation per
 /// value.
@@ -257,36 +245,15 @@ impl<K: Key> Entries<K> {
         }
     }
 
-    fn value(&self, i: usize) -> &str {
-        let start = if i == 0 { 0 } else { self.ends[i - 1] };
-        &self.values[start..self.ends[i]]
-    }
-
-    fn build(&self, shape: Shape) -> Result<Table, Error> {
+    fn build(&self, shape: u32) -> Result<Table, Error> {
         let mut request = Vec::new();
         for key in &self.keys {
             key.encode(&mut request);
         }
-        let state = solve::solve(&request, self.keys.len()).map_err(|failure| match failure {
-            Failure::Duplicate { first, second } => {
-                Error::DuplicateKey { first, second, key: literal_of(&self.keys[second]) }
-            }
-            Failure::Other(error) => error,
-        })?;
-        let source = match shape {
-            Shape::Map | Shape::OrderedMap => {
-                write::write_table(shape, &self.keys, |i| self.value(i), self.values.len(), &state)
-            }
-            Shape::Set | Shape::OrderedSet => write::write_table(shape, &self.keys, |_| "()", 2 * self.keys.len(), &state),
-        };
+        let flags = if K::BYTE_ARRAY { sys::FLAG_BYTE_ARRAYS } else { 0 };
+        let source = core::build(shape, flags, &request, self.keys.len(), &self.values, &self.ends)?;
         Ok(Table { source })
     }
-}
-
-fn literal_of<K: Key>(key: &K) -> String {
-    let mut out = String::new();
-    key.write_literal(&mut out);
-    out
 }
 
 // The four builders differ in their shape and in whether entries carry a
@@ -552,7 +519,7 @@ map_builder! {
     /// assert!(source.contains("(404u16, \"Not Found\")"));
     /// # Ok::<(), zelk_build::Error>(())
     /// ```
-    MapBuilder, Shape::Map, "zelk_map!", "zelk::Map"
+    MapBuilder, sys::SHAPE_MAP, "zelk_map!", "zelk::Map"
 }
 
 map_builder! {
@@ -568,7 +535,7 @@ map_builder! {
     /// assert!(source.find("\"fetch\"") < source.find("\"test\""));
     /// # Ok::<(), zelk_build::Error>(())
     /// ```
-    OrderedMapBuilder, Shape::OrderedMap, "zelk_ordered_map!", "zelk::OrderedMap"
+    OrderedMapBuilder, sys::SHAPE_ORDERED_MAP, "zelk_ordered_map!", "zelk::OrderedMap"
 }
 
 set_builder! {
@@ -579,7 +546,7 @@ set_builder! {
     /// assert!(set.build()?.to_string().starts_with("zelk::Set { map: zelk::Map {"));
     /// # Ok::<(), zelk_build::Error>(())
     /// ```
-    SetBuilder, Shape::Set, "zelk_set!", "zelk::Set"
+    SetBuilder, sys::SHAPE_SET, "zelk_set!", "zelk::Set"
 }
 
 set_builder! {
@@ -592,5 +559,5 @@ set_builder! {
     /// assert!(set.build()?.to_string().starts_with("zelk::OrderedSet { map: zelk::OrderedMap {"));
     /// # Ok::<(), zelk_build::Error>(())
     /// ```
-    OrderedSetBuilder, Shape::OrderedSet, "zelk_ordered_set!", "zelk::OrderedSet"
+    OrderedSetBuilder, sys::SHAPE_ORDERED_SET, "zelk_ordered_set!", "zelk::OrderedSet"
 }

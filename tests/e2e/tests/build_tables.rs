@@ -108,7 +108,9 @@ fn string_keys() {
         ("\n\r\t\0", r#""\n\r\t\0""#),
         ("\x07\x7f\u{85}", r#""\u{7}\u{7f}\u{85}""#),
         ("naïve 😀", r#""naïve 😀""#),
-        ("\u{202e}\u{301}\u{feff}", r#""\u{202e}\u{301}\u{feff}""#),
+        // Invisible characters escaped, a combining mark as itself.
+        ("\u{202e}\u{301}\u{feff}", "\"\\u{202e}\u{301}\\u{feff}\""),
+        ("\u{e000}\u{fdd0}\u{10ffff}", r#""\u{e000}\u{fdd0}\u{10ffff}""#),
         ("/* not a comment */ // nor this", r#""/* not a comment */ // nor this""#),
     ];
     check_all_kinds(&rows);
