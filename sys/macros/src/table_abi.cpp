@@ -417,12 +417,7 @@ std::string write_table(ZelkTableShape shape, bool byte_arrays, std::span<const 
   return out;
 }
 
-}  // namespace zelk::macros::table
-
 namespace {
-
-using zelk::macros::table::put;
-using zelk::macros::table::put_text;
 
 // Hands `bytes` to the caller in memory that zelk_table_free releases.
 ZelkTableReply reply_of(const void* bytes, std::size_t len, ZelkTableStatus status) noexcept {
@@ -440,8 +435,9 @@ ZelkTableReply panic_reply(const char* message) noexcept {
   return reply_of(message, std::strlen(message), kZelkTablePanic);
 }
 
-ZelkTableReply build(std::uint32_t shape_code, std::uint32_t flags, std::span<const std::uint8_t> request,
-                     std::string_view values, std::span<const std::size_t> value_ends) {
+// The whole call without the C types' error handling.
+ZelkTableReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<const std::uint8_t> request,
+                           std::string_view values, std::span<const std::size_t> value_ends) {
   namespace table = zelk::macros::table;
   if (shape_code > kZelkTableOrderedSet) throw zelk::shared::Panic("zelk_build: unknown table shape");
   if ((flags & ~kZelkTableByteArrays) != 0) throw zelk::shared::Panic("zelk_build: unknown flags");
@@ -485,20 +481,24 @@ ZelkTableReply build(std::uint32_t shape_code, std::uint32_t flags, std::span<co
 }
 
 }  // namespace
+}  // namespace zelk::macros::table
 
+// The helpers above live in the table namespace: the core is compiled in
+// merged units, where the C interface of the macros has helpers of the
+// same names.
 extern "C" ZelkTableReply zelk_table_build(std::uint32_t shape, std::uint32_t flags, const std::uint8_t* keys,
                                            std::size_t keys_len, const std::uint8_t* values, std::size_t values_len,
                                            const std::size_t* value_ends, std::size_t value_count) noexcept {
   try {
-    return build(shape, flags, std::span<const std::uint8_t>(keys, keys_len),
+    return zelk::macros::table::build_reply(shape, flags, std::span<const std::uint8_t>(keys, keys_len),
                  std::string_view(reinterpret_cast<const char*>(values), values_len),
                  std::span<const std::size_t>(value_ends, value_count));
   } catch (const std::bad_alloc&) {
     return ZelkTableReply{nullptr, 0, kZelkTableOutOfMemory};
   } catch (const std::exception& e) {
-    return panic_reply(e.what());
+    return zelk::macros::table::panic_reply(e.what());
   } catch (...) {
-    return panic_reply("zelk_build: unknown C++ exception");
+    return zelk::macros::table::panic_reply("zelk_build: unknown C++ exception");
   }
 }
 
