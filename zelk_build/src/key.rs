@@ -12,7 +12,7 @@ mod sealed {
 ///
 /// | Builder key type | Table key type | Written as |
 /// |---|---|---|
-/// | `&str`, `String` | `&'static str` | `"text"`, escapes for `"`, `\\`, controls and invisible characters |
+/// | `&str`, `String` | `&'static str` | `"text"`, escapes for `"`, `\`, controls and invisible characters |
 /// | `&[u8]`, `Vec<u8>` | `&'static [u8]` | `b"bytes"` |
 /// | `[u8; N]` | `[u8; N]` | `*b"bytes"` |
 /// | `char` | `char` | `'c'` |
@@ -24,9 +24,10 @@ mod sealed {
 /// given. In strings and characters, `\n`, `\r`, `\t` and `\0` are written
 /// so, other control characters, invisible formatting characters (such as
 /// bidirectional overrides, which rustc refuses unescaped), private-use
-/// characters and noncharacters as `\u{..}`, and everything else as itself. `isize` and `usize` keys are hashed as 64 bits wide, as the
-/// macros hash them. The trait is sealed: these are the types the macros
-/// accept as keys, and no others.
+/// characters and noncharacters as `\u{..}`, and everything else as itself;
+/// bytes outside printable ASCII as `\x..`. `isize` and `usize` keys are
+/// hashed as 64 bits wide, as the macros hash them. The trait is sealed:
+/// these are the types the macros accept as keys, and no others.
 ///
 /// ```
 /// use zelk_build::{Key, SetBuilder};
