@@ -8,7 +8,8 @@
 //! setup.exe        application/x-msdos-program     data for a program; can run code
 //! ```
 //!
-//! All three tables are built at compile time by the zelk macros; a lookup
+//! All three tables are built at compile time: two by the zelk macros, the
+//! extensions table by the build script from `data/mime.types`. A lookup
 //! hashes the extension once and compares it with one entry.
 
 #![deny(warnings)]

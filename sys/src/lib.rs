@@ -58,3 +58,87 @@ extern "C" {
     /// `data` and `len` must come from one [`Reply`], freed only once.
     pub fn zelk_macros_free(data: *mut u8, len: usize);
 }
+
+/// The build-time table interface (`macros/include/zelk/macros/table_abi.h`):
+/// typed keys and value sources in, the table expression's source or the
+/// reason there is none out. It serves the crate `zelk_build`.
+pub mod table {
+    /// What the C++ side hands back. `data` is its allocation, to be returned
+    /// through [`zelk_table_free`] exactly once.
+    #[repr(C)]
+    pub struct TableReply {
+        pub data: *mut u8,
+        pub len: usize,
+        pub status: u32,
+    }
+
+    /// Table kinds, in the order of the macros.
+    pub const SHAPE_MAP: u32 = 0;
+    pub const SHAPE_SET: u32 = 1;
+    pub const SHAPE_ORDERED_MAP: u32 = 2;
+    pub const SHAPE_ORDERED_SET: u32 = 3;
+
+    /// Byte-string keys are written as arrays, `*b".."`.
+    pub const FLAG_BYTE_ARRAYS: u32 = 1;
+
+    /// `data`: the expression's source, UTF-8.
+    pub const STATUS_WRITTEN: u32 = 0;
+    /// `data`: the indices of the earlier and the later of two equal keys,
+    /// u64 each, then the key as the source writes it.
+    pub const STATUS_DUPLICATE: u32 = 1;
+    /// `data`: the message, UTF-8; no hash key places every key.
+    pub const STATUS_NO_HASH: u32 = 2;
+    /// `data`: the entry count, u64; more than a table holds.
+    pub const STATUS_TOO_MANY: u32 = 3;
+    /// `data`: the panic message, UTF-8.
+    pub const STATUS_PANIC: u32 = 4;
+    /// Nothing could be allocated; `data` is null.
+    pub const STATUS_OUT_OF_MEMORY: u32 = 5;
+
+    /// Key kinds as the request numbers them.
+    pub mod kind {
+        pub const STRING: u8 = 0;
+        pub const BYTE_STRING: u8 = 1;
+        pub const CHAR: u8 = 2;
+        pub const I8: u8 = 3;
+        pub const I16: u8 = 4;
+        pub const I32: u8 = 5;
+        pub const I64: u8 = 6;
+        pub const I128: u8 = 7;
+        pub const ISIZE: u8 = 8;
+        pub const U8: u8 = 9;
+        pub const U16: u8 = 10;
+        pub const U32: u8 = 11;
+        pub const U64: u8 = 12;
+        pub const U128: u8 = 13;
+        pub const USIZE: u8 = 14;
+        pub const BOOL: u8 = 15;
+    }
+
+    extern "C" {
+        /// Checks the keys for duplicates, searches their hash state and
+        /// writes the table expression of `shape`. `values` holds the value
+        /// sources one after another, `value_ends[i]` where entry i's ends
+        /// (no values for a set). Never unwinds.
+        ///
+        /// # Safety
+        /// Each pointer must be valid for reads of its length (`value_count`
+        /// elements for `value_ends`) for the duration of the call.
+        pub fn zelk_table_build(
+            shape: u32,
+            flags: u32,
+            keys: *const u8,
+            keys_len: usize,
+            values: *const u8,
+            values_len: usize,
+            value_ends: *const usize,
+            value_count: usize,
+        ) -> TableReply;
+
+        /// Frees a reply's data.
+        ///
+        /// # Safety
+        /// `data` and `len` must come from one [`TableReply`], freed only once.
+        pub fn zelk_table_free(data: *mut u8, len: usize);
+    }
+}

@@ -2,12 +2,19 @@
 //! so that the tests can compare its expansion with the one rustc gets from
 //! the proc macro. `zelk-expand` is taken from `ZELK_EXPAND` when set (the
 //! test script passes the one it has just built), else built here through
-//! the project's CMake build.
+//! the project's CMake build. It also writes the tables of
+//! `generated_tables.rs` with zelk_build.
 
 use std::env;
 use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::Command;
+
+#[path = "generated_keys.rs"]
+#[allow(dead_code)]
+mod generated_keys;
+#[path = "generated_tables.rs"]
+mod generated_tables;
 
 fn main() {
     let manifest_dir = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
@@ -25,6 +32,8 @@ fn main() {
         None => build_zelk_expand(&root, &out_dir.join("cmake")),
     };
     println!("cargo:rustc-env=ZELK_EXPAND={}", expand.display());
+
+    generated_tables::write_all(&out_dir.join("generated"));
 
     let tables = manifest_dir.join("tables");
     println!("cargo:rerun-if-changed={}", tables.display());

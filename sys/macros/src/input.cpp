@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "zelk/macros/duplicates.h"
+
 namespace zelk::macros {
 namespace {
 
@@ -37,34 +39,6 @@ Status read_list(Parser& parser, Read read) {
     if (!parser.eat_op(",")) return MacroError::at(found_span(parser), "expected `,`");
   }
   return success();
-}
-
-std::uint64_t mix(std::uint64_t x) {
-  x ^= x >> 30;
-  x *= 0xbf58476d1ce4e5b9ULL;
-  x ^= x >> 27;
-  x *= 0x94d049bb133111ebULL;
-  return x ^ (x >> 31);
-}
-
-// Hash of kind and value together, agreeing with ParsedKey's equality. It
-// lives only inside the duplicate check.
-std::uint64_t identity_hash(const ParsedKey& key) {
-  const std::uint64_t kind = static_cast<std::uint64_t>(key.kind()) * 0x9e3779b97f4a7c15ULL;
-  return std::visit(
-      [&](const auto& v) -> std::uint64_t {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::string>) {
-          return mix(kind ^ std::hash<std::string_view>{}(v));
-        } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
-          std::string_view bytes(reinterpret_cast<const char*>(v.data()), v.size());
-          return mix(kind ^ std::hash<std::string_view>{}(bytes));
-        } else {
-          const auto bits = static_cast<unsigned __int128>(v);
-          return mix(kind ^ static_cast<std::uint64_t>(bits) ^ mix(static_cast<std::uint64_t>(bits >> 64)));
-        }
-      },
-      key.value());
 }
 
 // A key's expression, with its constant left in `constant`. Evaluated at
@@ -140,40 +114,9 @@ Result<Set> Set::parse(Parser& parser) {
 }
 
 Status check_duplicates(const std::vector<Entry>& entries) {
-  // An open-addressing set of the entries' keys, at most half full: one
-  // insertion per entry, no key copied. A slot holds the entry's index and
-  // a part of its hash, which spares most comparisons of the keys.
-  struct Slot {
-    std::uint32_t tag = 0;
-    std::uint32_t index = 0;  // entry index + 1; 0 when empty
-  };
-  std::size_t capacity = 8;
-  while (capacity < 2 * entries.size()) capacity *= 2;
-  const std::size_t mask = capacity - 1;
-  std::vector<Slot> seen(capacity);
-  // A large table is visited at random: each key is hashed a few entries
-  // ahead of its insertion and its slot fetched meanwhile.
-  constexpr std::size_t kAhead = 16;
-  std::uint64_t ahead[kAhead];
-  auto hash_ahead = [&](std::size_t n) {
-    const std::uint64_t hash = identity_hash(entries[n].key.constant);
-    __builtin_prefetch(&seen[static_cast<std::size_t>(hash) & mask]);
-    ahead[n % kAhead] = hash;
-  };
-  for (std::size_t n = 0; n < std::min(kAhead, entries.size()); ++n) hash_ahead(n);
-  for (std::size_t n = 0; n < entries.size(); ++n) {
-    const ParsedKey& key = entries[n].key.constant;
-    const std::uint64_t hash = ahead[n % kAhead];
-    if (n + kAhead < entries.size()) hash_ahead(n + kAhead);
-    const auto tag = static_cast<std::uint32_t>(hash >> 32);
-    std::size_t i = static_cast<std::size_t>(hash) & mask;
-    for (; seen[i].index != 0; i = (i + 1) & mask) {
-      if (seen[i].tag == tag && entries[seen[i].index - 1].key.constant == key) {
-        return MacroError::spanning(entries[n].key.expression, "duplicate key");
-      }
-    }
-    seen[i] = Slot{tag, static_cast<std::uint32_t>(n + 1)};
-  }
+  std::optional<DuplicatePair> duplicate =
+      find_duplicate(entries.size(), [&](std::size_t i) -> const ParsedKey& { return entries[i].key.constant; });
+  if (duplicate) return MacroError::spanning(entries[duplicate->second].key.expression, "duplicate key");
   return success();
 }
 

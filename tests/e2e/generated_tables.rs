@@ -1,0 +1,53 @@
+// Tables of every key type written with zelk_build, as a user's build script
+// writes them; tests/generated.rs includes and looks them up.
+
+use std::fs;
+use std::path::Path;
+
+use zelk_build::{Key, MapBuilder, OrderedMapBuilder, OrderedSetBuilder, SetBuilder};
+
+use crate::generated_keys as keys;
+
+fn write(dir: &Path, name: &str, table: Result<zelk_build::Table, zelk_build::Error>) {
+    let table = table.unwrap_or_else(|e| panic!("building {name}: {e}"));
+    fs::write(dir.join(format!("{name}.rs")), table.to_string()).expect("writing a generated table");
+}
+
+fn sets<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>) {
+    write(dir, &format!("{name}_set"), keys.iter().cloned().collect::<SetBuilder<K>>().build());
+    write(dir, &format!("{name}_ordered_set"), keys.into_iter().collect::<OrderedSetBuilder<K>>().build());
+}
+
+/// Maps of the keys to their positions (`u32`).
+fn maps<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>) {
+    let entries = || keys.iter().cloned().enumerate().map(|(i, k)| (k, i.to_string()));
+    write(dir, &format!("{name}_map"), entries().collect::<MapBuilder<K>>().build());
+    write(dir, &format!("{name}_ordered_map"), entries().collect::<OrderedMapBuilder<K>>().build());
+}
+
+pub fn write_all(dir: &Path) {
+    fs::create_dir_all(dir).expect("creating the directory of generated tables");
+    maps(dir, "strings", keys::strings());
+    maps(dir, "owned_strings", keys::owned_strings());
+    sets(dir, "strings", keys::strings());
+    sets(dir, "byte_strings", keys::byte_strings());
+    sets(dir, "byte_vecs", keys::byte_vecs());
+    sets(dir, "arrays", keys::arrays());
+    maps(dir, "arrays", keys::arrays());
+    sets(dir, "chars", keys::chars());
+    sets(dir, "bools", keys::bools());
+    sets(dir, "i8s", keys::i8s());
+    sets(dir, "i16s", keys::i16s());
+    sets(dir, "i32s", keys::i32s());
+    sets(dir, "i64s", keys::i64s());
+    sets(dir, "i128s", keys::i128s());
+    sets(dir, "isizes", keys::isizes());
+    sets(dir, "u8s", keys::u8s());
+    sets(dir, "u16s", keys::u16s());
+    sets(dir, "u32s", keys::u32s());
+    sets(dir, "u64s", keys::u64s());
+    sets(dir, "u128s", keys::u128s());
+    sets(dir, "usizes", keys::usizes());
+    maps(dir, "u8s", keys::u8s());
+    maps(dir, "i128s", keys::i128s());
+}

@@ -1,0 +1,106 @@
+//! Tables that build.rs writes with zelk_build, compiled by rustc as a
+//! user's crate includes them: every key type, all four table kinds, every
+//! entry found and absent keys not; and a generated table equals the one
+//! the macro builds from the same entries.
+
+#![deny(warnings)]
+
+use zelk::{zelk_map, Map, OrderedMap, OrderedSet, Set};
+use zelk_e2e::{check_maps, check_sets};
+
+#[path = "../generated_keys.rs"]
+mod keys;
+
+macro_rules! generated {
+    ($name:expr) => {
+        include!(concat!(env!("OUT_DIR"), "/generated/", $name, ".rs"))
+    };
+}
+
+/// A test of the set and the ordered set of one key list.
+macro_rules! sets {
+    ($($test:ident: $k:ty = $keys:ident, absent $absent:expr;)*) => {$(
+        #[test]
+        fn $test() {
+            static SET: Set<$k> = generated!(concat!(stringify!($keys), "_set"));
+            static ORDERED: OrderedSet<$k> = generated!(concat!(stringify!($keys), "_ordered_set"));
+            check_sets(&SET, &ORDERED, &keys::$keys(), &$absent);
+        }
+    )*};
+}
+
+/// A test of the map and the ordered map of one key list, each key mapped
+/// to its position.
+macro_rules! maps {
+    ($($test:ident: $k:ty = $keys:ident, absent $absent:expr;)*) => {$(
+        #[test]
+        fn $test() {
+            static MAP: Map<$k, u32> = generated!(concat!(stringify!($keys), "_map"));
+            static ORDERED: OrderedMap<$k, u32> = generated!(concat!(stringify!($keys), "_ordered_map"));
+            let expected: Vec<($k, u32)> = keys::$keys().into_iter().zip(0..).collect();
+            check_maps(&MAP, &ORDERED, &expected, &$absent);
+        }
+    )*};
+}
+
+maps! {
+    string_maps: &str = strings, absent ["Plain", "tab\\there", " "];
+    array_maps: [u8; 3] = arrays, absent [*b"abd"];
+    u8_maps: u8 = u8s, absent [2, 200];
+    i128_maps: i128 = i128s, absent [-1, i128::MIN + 1];
+}
+
+sets! {
+    string_sets: &str = strings, absent ["plai", "naive 😀"];
+    byte_string_sets: &[u8] = byte_strings, absent [&b"%PDF-"[..], b"\\x7fELF"];
+    array_sets: [u8; 3] = arrays, absent [[0, 0, 1]];
+    char_sets: char = chars, absent ['b', 'E'];
+    bool_sets: bool = bools, absent [];
+    i8_sets: i8 = i8s, absent [-1, 2];
+    i16_sets: i16 = i16s, absent [-1];
+    i32_sets: i32 = i32s, absent [-1];
+    i64_sets: i64 = i64s, absent [-1];
+    i128_sets: i128 = i128s, absent [-1];
+    isize_sets: isize = isizes, absent [-1];
+    u8_sets: u8 = u8s, absent [2];
+    u16_sets: u16 = u16s, absent [2];
+    u32_sets: u32 = u32s, absent [2];
+    u64_sets: u64 = u64s, absent [2];
+    u128_sets: u128 = u128s, absent [2];
+    usize_sets: usize = usizes, absent [2];
+}
+
+#[test]
+fn owned_keys_and_byte_vectors() {
+    static MAP: Map<&str, u32> = generated!("owned_strings_map");
+    static ORDERED_MAP: OrderedMap<&str, u32> = generated!("owned_strings_ordered_map");
+    // The checks take keys for the life of the program, as tables hold them.
+    let owned: &'static [String] = keys::owned_strings().leak();
+    let expected: Vec<(&str, u32)> = owned.iter().map(String::as_str).zip(0..).collect();
+    check_maps(&MAP, &ORDERED_MAP, &expected, &["key 500", "key -1"]);
+
+    static SET: Set<&[u8]> = generated!("byte_vecs_set");
+    static ORDERED_SET: OrderedSet<&[u8]> = generated!("byte_vecs_ordered_set");
+    let vecs: &'static [Vec<u8>] = keys::byte_vecs().leak();
+    let expected: Vec<&[u8]> = vecs.iter().map(Vec::as_slice).collect();
+    check_sets(&SET, &ORDERED_SET, &expected, &[&[1u8][..], &[1, 2][..], &[][..]]);
+}
+
+/// The same entries through the macro give the same table, field for field.
+#[test]
+fn generated_table_equals_the_macros() {
+    static GENERATED: Map<&str, u32> = generated!("strings_map");
+    static WRITTEN: Map<&str, u32> = zelk_map! {
+        "plain" => 0,
+        "" => 1,
+        "tab\there" => 2,
+        "quote \" and \\" => 3,
+        "naïve 😀" => 4,
+        "\u{202e}bidi" => 5,
+        "\0\x7f" => 6,
+        "/* no */ // comment" => 7,
+    };
+    assert_eq!(GENERATED.key, WRITTEN.key);
+    assert_eq!(GENERATED.disps, WRITTEN.disps);
+    assert_eq!(GENERATED.entries, WRITTEN.entries);
+}
