@@ -116,7 +116,8 @@ Result<Map> Map::parse(Parser& parser) {
     if (!key) return std::move(key).error();
     Result<Expr> value = read_value(parser);
     if (!value) return std::move(value).error();
-    map.entries.emplace_back(Key{std::move(*constant), std::move(key).value()}, std::move(value).value());
+    // Braces, not emplace_back(args): clang 14 lacks parenthesised aggregate init.
+    map.entries.push_back(Entry{Key{std::move(*constant), std::move(key).value()}, std::move(value).value()});
     return success();
   });
   if (!read) return std::move(read).error();
@@ -131,7 +132,7 @@ Result<Set> Set::parse(Parser& parser) {
     std::optional<ParsedKey> constant;
     Result<Expr> key = read_key(parser, constant);
     if (!key) return std::move(key).error();
-    set.entries.emplace_back(Key{std::move(*constant), std::move(key).value()}, unit_value(parser.call_site()));
+    set.entries.push_back(Entry{Key{std::move(*constant), std::move(key).value()}, unit_value(parser.call_site())});
     return success();
   });
   if (!read) return std::move(read).error();
