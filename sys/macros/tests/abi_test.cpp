@@ -144,9 +144,9 @@ std::vector<std::uint8_t> nested(std::uint32_t depth) {
 }
 
 TEST(WireRequest, NestingIsBoundedBeforeAnythingRecurses) {
-  EXPECT_EQ(decoded(nested(wire::kMaxDepth)).trees.size(), 1u);
+  EXPECT_EQ(decoded(nested(kMaxNesting)).trees.size(), 1u);
   // The group one level too deep is where the error points.
-  Result<wire::Input> too_deep = wire::decode_request(nested(wire::kMaxDepth + 1));
+  Result<wire::Input> too_deep = wire::decode_request(nested(kMaxNesting + 1));
   ASSERT_FALSE(too_deep.ok());
   ASSERT_EQ(too_deep.error().messages.size(), 1u);
   EXPECT_EQ(too_deep.error().messages[0].text, "delimiters nested deeper than 256 levels");
