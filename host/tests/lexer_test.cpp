@@ -412,7 +412,7 @@ TEST(Lexer, LargeGroupsReadAsTheirTextAtTheTopLevel) {
       {"{" + spaced + "(b ] }", "mismatched closing delimiter: `]`", {n + 3, n + 4}},
       {"{" + spaced, "this file contains an unclosed delimiter", {0, 1}},
       {"{" + spaced + "(b", "this file contains an unclosed delimiter", {n, n + 1}},
-      {"{" + spaced + std::string(300, '('), "delimiters nested deeper than 256 levels", {n + 255, n + 256}},
+      {"{" + spaced + std::string(300, '('), "delimiters nested deeper than 256 levels", {n + 256, n + 257}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
