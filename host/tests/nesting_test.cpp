@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,13 @@ std::string wrap(std::string_view open, std::size_t d, std::string_view core, st
   for (std::size_t i = 0; i < d; ++i) s += open;
   s += core;
   for (std::size_t i = 0; i < d; ++i) s += close;
+  return s;
+}
+
+// The parts one after another.
+std::string join(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s += p;
   return s;
 }
 
@@ -63,7 +71,7 @@ TEST(Nesting, BothHostsAcceptTheLimitAndRefuseOneLevelMore) {
       {"blocks", [](std::size_t d) { return wrap("{", d, "1", "}"); }},
       {"unary minus", [](std::size_t d) { return wrap("-", d, "1", ""); }},
       {"closures", [](std::size_t d) { return wrap("|x| ", d, "x", ""); }},
-      {"generic types", [](std::size_t d) { return "f::<" + wrap("Vec<", d - 1, "u8", ">") + ">()"; }},
+      {"generic types", [](std::size_t d) { return join({"f::<", wrap("Vec<", d - 1, "u8", ">"), ">()"}); }},
   };
   for (const auto& [name, form] : forms) {
     SCOPED_TRACE(name);
@@ -73,7 +81,9 @@ TEST(Nesting, BothHostsAcceptTheLimitAndRefuseOneLevelMore) {
       EXPECT_EQ(expand.expanded, d <= kMaxNesting) << d << ": " << expand.message;
       EXPECT_EQ(entry.expanded, expand.expanded) << d << ": " << entry.message;
       EXPECT_EQ(entry.message, expand.message) << d;
-      if (!expand.expanded) EXPECT_NE(expand.message.find(std::to_string(kMaxNesting) + " levels"), std::string::npos);
+      if (!expand.expanded) {
+        EXPECT_NE(expand.message.find(std::to_string(kMaxNesting) + " levels"), std::string::npos);
+      }
     }
   }
 }
