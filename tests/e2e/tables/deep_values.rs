@@ -349,133 +349,517 @@ zelk_map! {
      } } } } } } } } } } } } } } } }
      } } } } } } } } } } } } } } } },
 "else if chain" =>
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    if false { 0 } else if false { 0 } else if false { 0 } else if false { 0 } else 
-    { 6 },
+    if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else if false { 0 }
+    else { 6 },
 }

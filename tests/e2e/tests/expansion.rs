@@ -43,9 +43,11 @@ static MAGIC: Set<&[u8]> = include!("../tables/byte_set.rs");
 static MAGIC_EXPANDED: Set<&[u8]> = expanded!("byte_set.rs");
 
 // Values as deep as the macros allow, in forms that lints frown upon.
-#[allow(unused_parens, unused_braces, clippy::double_parens, clippy::match_single_binding)]
+#[allow(unused_parens, unused_braces)]
+#[allow(clippy::double_parens, clippy::match_single_binding, clippy::if_same_then_else, clippy::ifs_same_cond)]
 static DEEP: Map<&str, i32> = include!("../tables/deep_values.rs");
-#[allow(unused_parens, unused_braces, clippy::double_parens, clippy::match_single_binding)]
+#[allow(unused_parens, unused_braces)]
+#[allow(clippy::double_parens, clippy::match_single_binding, clippy::if_same_then_else, clippy::ifs_same_cond)]
 static DEEP_EXPANDED: Map<&str, i32> = expanded!("deep_values.rs");
 
 static ESCAPED: OrderedSet<char> = include!("../tables/char_ordered_set.rs");
