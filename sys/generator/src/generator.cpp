@@ -155,6 +155,16 @@ std::vector<std::vector<std::size_t>> Generator::equal_word_groups() {
 // Buckets with more keys than this check their offsets against seen_.
 constexpr std::size_t SMALL_BUCKET = 32;
 
+// A mark of seen_ that no slot holds yet. The marks are set up the first
+// time a large bucket is placed, and cleared only when they run out.
+std::uint32_t Generator::next_mark() {
+  if (seen_.empty() || ++seen_generation_ == 0) {
+    seen_.assign(n_, 0);
+    seen_generation_ = 1;
+  }
+  return seen_generation_;
+}
+
 // True when no two of the offsets (slots, below n) are equal.
 bool Generator::distinct(std::span<const std::uint32_t> offsets) {
   if (offsets.size() <= SMALL_BUCKET) {
@@ -163,35 +173,26 @@ bool Generator::distinct(std::span<const std::uint32_t> offsets) {
         if (offsets[i] == offsets[j]) return false;
     return true;
   }
-  if (seen_.empty() || ++seen_generation_ == 0) {
-    seen_.assign(n_, 0);
-    seen_generation_ = 1;
-  }
+  const std::uint32_t mark = next_mark();
   for (const std::uint32_t o : offsets) {
-    if (seen_[o] == seen_generation_) return false;
-    seen_[o] = seen_generation_;
+    if (seen_[o] == mark) return false;
+    seen_[o] = mark;
   }
   return true;
 }
 
 // base_[j] = x_[j] mod n for the k keys, and whether they are distinct. A
-// large bucket stops at the first repeat (and leaves base_ partly written):
-// in a bucket of k keys over n slots one comes after about sqrt(n) keys, and
-// a bucket with k * k well above n rarely has none, so the first values
-// of a hopeless bucket cost a fraction of its keys each.
+// large bucket stops at the first repeat and leaves base_ partly written.
 bool Generator::distinct_bases(std::size_t k) {
   if (k <= SMALL_BUCKET) {
     for (std::size_t j = 0; j < k; ++j) base_[j] = mod_n_(x_[j]);
     return distinct(std::span<const std::uint32_t>(base_.data(), k));
   }
-  if (seen_.empty() || ++seen_generation_ == 0) {
-    seen_.assign(n_, 0);
-    seen_generation_ = 1;
-  }
+  const std::uint32_t mark = next_mark();
   for (std::size_t j = 0; j < k; ++j) {
     const std::uint32_t b = mod_n_(x_[j]);
-    if (seen_[b] == seen_generation_) return false;
-    seen_[b] = seen_generation_;
+    if (seen_[b] == mark) return false;
+    seen_[b] = mark;
     base_[j] = b;
   }
   return true;
@@ -204,17 +205,14 @@ bool Generator::distinct_bases(std::size_t k) {
 // that cannot be placed meets such a pair after about sqrt(n) of its keys
 // for nearly every first, which makes trying all n firsts affordable.
 bool Generator::fixed_collision(std::span<const Placed> keys, std::uint32_t first) {
-  if (seen_.empty() || ++seen_generation_ == 0) {
-    seen_.assign(n_, 0);
-    seen_generation_ = 1;
-  }
+  const std::uint32_t mark = next_mark();
   const std::uint64_t n = n_;
   for (const Placed& key : keys) {
     const std::uint32_t x = key.factor * first + key.addend;
     if (x + (n - 1) > UINT32_MAX) continue;  // it moves when it passes 2^32
     const std::uint32_t b = mod_n_(x);
-    if (seen_[b] == seen_generation_) return true;
-    seen_[b] = seen_generation_;
+    if (seen_[b] == mark) return true;
+    seen_[b] = mark;
   }
   return false;
 }

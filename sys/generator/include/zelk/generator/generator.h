@@ -79,6 +79,7 @@ class Generator {
   static constexpr std::uint32_t NONE = UINT32_MAX;
 
   bool place(std::uint32_t bucket, std::span<Placed> keys);
+  std::uint32_t next_mark();
   bool distinct(std::span<const std::uint32_t> offsets);
   bool distinct_bases(std::size_t k);
   bool fixed_collision(std::span<const Placed> keys, std::uint32_t first);
