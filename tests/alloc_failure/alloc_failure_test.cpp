@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <istream>
 #include <new>
 #include <ostream>
@@ -110,12 +111,10 @@ TEST(AllocationFailure, TheCEntryPointRepliesAtEveryFailurePoint) {
     // caller passes one; the stand-in lexer reads plain parentheses.
     std::string text(call.body);
     zelk::host::LexedInput in = zelk::host::lex_input(text);
-    if (in.stream.size() > 0) {
-      for (std::size_t i = 0; i + 1 < in.stream.size(); ++i) {
-        if (in.stream[i].is_punct('$') && in.stream[i + 1].is_group(zelk::macros::Delimiter::Parenthesis)) {
-          in.stream[i + 1].delimiter = zelk::macros::Delimiter::None;
-          in.stream.erase(in.stream.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+    for (std::size_t i = 0; i + 1 < in.stream.size(); ++i) {
+      if (in.stream[i].is_punct('$') && in.stream[i + 1].is_group(zelk::macros::Delimiter::Parenthesis)) {
+        in.stream[i + 1].delimiter = zelk::macros::Delimiter::None;
+        in.stream.erase(in.stream.begin() + static_cast<std::ptrdiff_t>(i));
       }
     }
     const std::vector<std::uint8_t> request = zelk::macros::wire::encode_request(in.stream, in.spans.size());
