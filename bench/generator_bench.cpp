@@ -10,6 +10,8 @@
 
 #include "reference_search.h"
 #include "zelk/generator/generate_hash.h"
+#include "zelk/generator/seed_sequence.h"
+#include "zelk/shared/hash.h"
 
 namespace {
 
@@ -48,6 +50,32 @@ const std::vector<std::string>& keys(std::size_t n) {
   return cache.back();
 }
 
+// n distinct keys of which `crowd` fall into one bucket under the first
+// hash key tried, which is fixed, so anyone can compute such keys: the first
+// attempt then has to give up on that bucket. The rest are random keys.
+const std::vector<std::string>& crowded_keys(std::size_t n, std::size_t crowd) {
+  static std::vector<std::pair<std::size_t, std::vector<std::string>>> cache;  // benchmark fixtures only
+  for (const auto& [c, k] : cache)
+    if (k.size() == n && c == crowd) return k;
+  const std::uint64_t first_key = zelk::generator::KeySeedSequence().next_key();
+  const auto buckets = static_cast<std::uint32_t>((n + zelk::generator::KEYS_PER_BUCKET - 1) /
+                                                  zelk::generator::KEYS_PER_BUCKET);
+  std::vector<std::string> out;
+  out.reserve(n);
+  for (std::uint64_t i = 0; out.size() < crowd; ++i) {
+    std::string key = "crowd-" + std::to_string(i);
+    if (zelk::shared::hash(key, first_key).selector % buckets == 0) out.push_back(std::move(key));
+  }
+  // The random keys have 8 characters or more, the crowd's a '-': no repeats.
+  for (const std::string& key : keys(n)) {
+    if (out.size() == n) break;
+    if (key.find('-') == std::string::npos) out.push_back(key);
+  }
+  for (std::uint64_t i = 0; out.size() < n; ++i) out.push_back("filler" + std::to_string(i));
+  cache.emplace_back(crowd, std::move(out));
+  return cache.back().second;
+}
+
 // How many candidates the search tried: the position of its key in the sequence.
 double attempts(const HashState& state) {
   zelk::generator::KeySeedSequence seq;
@@ -83,8 +111,25 @@ void BM_ReferenceSearch(benchmark::State& state) {
   report(state, k.size(), result);
 }
 
+// Crafted keys: range(1) of the range(0) keys share one bucket under the
+// first hash key.
+void BM_GenerateHashCrowdedBucket(benchmark::State& state) {
+  const auto& k = crowded_keys(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  HashState result;
+  for (auto _ : state) {
+    result = zelk::generator::generate_hash(k);
+    benchmark::DoNotOptimize(result.map.data());
+  }
+  report(state, k.size(), result);
+}
+
 BENCHMARK(BM_GenerateHash)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceSearch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateHashCrowdedBucket)
+    ->Args({100000, 2000})
+    ->Args({200000, 4000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,11 @@
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return zelk::host::run_expand(args, std::cin, std::cout, std::cerr);
+  try {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return zelk::host::run_expand(args, std::cin, std::cout, std::cerr);
+  } catch (const std::exception& e) {  // the arguments did not fit in memory
+    std::cerr << "error: zelk-expand failed: " << e.what() << "\n";
+    return zelk::host::kExitPanic;
+  }
 }

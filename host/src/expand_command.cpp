@@ -40,7 +40,7 @@ const char* const kExpandHelp =
     "  user error    each compile error rendered as rustc renders it, on standard\n"
     "                error; exit status 1\n"
     "  panic         \"error: proc macro panicked\" with the panic's message, on\n"
-    "                standard error; exit status 101\n"
+    "                standard error; exit status 101, also when memory runs out\n"
     "  bad usage     a one-line error for unknown options or an unreadable file;\n"
     "                exit status 2\n"
     "\n"
@@ -98,11 +98,25 @@ std::variant<Options, std::string> parse_args(const std::vector<std::string>& ar
   return options;
 }
 
+// The whole stream, or nothing when it cannot be read. Out of memory is
+// thrown, not taken for the end of the text: `ostream << rdbuf()` would
+// swallow it and leave a truncated text that then reads as a user error.
 std::optional<std::string> read_all(std::istream& in) {
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(text).str();
+  const std::ios::iostate mask = in.exceptions();
+  in.exceptions(std::ios::badbit);  // rethrows what the stream buffer throws
+  std::string text;
+  try {
+    char chunk[1 << 14];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  } catch (const std::ios::failure&) {
+    in.exceptions(mask);
+    return std::nullopt;
+  } catch (...) {
+    in.exceptions(mask);
+    throw;
+  }
+  in.exceptions(mask);
+  return text;
 }
 
 // The call as the source holds it: [::] name (:: name)* ! group [;]
@@ -198,9 +212,9 @@ std::size_t attempts_for(std::uint64_t key) {
   return attempts;
 }
 
-}  // namespace
-
-int run_expand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+// The command itself. Anything it throws, out of memory above all, is caught
+// by run_expand, so that no path ends in std::terminate.
+int expand_command(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   auto parsed = parse_args(args);
   if (auto* reason = std::get_if<std::string>(&parsed)) {
     err << "zelk-expand: " << *reason << "\n";
@@ -299,6 +313,21 @@ int run_expand(const std::vector<std::string>& args, std::istream& in, std::ostr
     err << stats.str();
   }
   return kExitOk;
+}
+
+}  // namespace
+
+int run_expand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  try {
+    return expand_command(args, in, out, err);
+  } catch (const std::exception& e) {
+    // Rendering at the call may itself have failed here; the plain line
+    // needs no memory of its own.
+    err << "error: zelk-expand failed: " << e.what() << "\n";
+  } catch (...) {
+    err << "error: zelk-expand failed: unknown exception\n";
+  }
+  return kExitPanic;
 }
 
 }  // namespace zelk::host

@@ -203,7 +203,7 @@ class Lexer {
   }
 
   static std::string depth_message() {
-    return "delimiters nested deeper than " + std::to_string(kMaxGroupDepth) + " levels";
+    return "delimiters nested deeper than " + std::to_string(macros::kMaxNesting) + " levels";
   }
 
   [[noreturn]] void fail(std::string message, std::uint32_t begin, std::uint32_t end) {

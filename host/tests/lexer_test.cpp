@@ -320,6 +320,8 @@ TEST(Lexer, LexInputThrowsTheRenderedError) {
   }
 }
 
+const std::string kTooDeep = "delimiters nested deeper than " + std::to_string(macros::kMaxNesting) + " levels";
+
 std::string nested(std::size_t depth, char open = '(', char close = ')') {
   return std::string(depth, open) + "x" + std::string(depth, close);
 }
@@ -336,7 +338,7 @@ TEST(Lexer, NestingIsBoundedAtTheDelimiterThatPassesTheLimit) {
     SpanTable spans;
     LexResult r = lex(file, ByteRange{0, file.size()}, spans);
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error().message, "delimiters nested deeper than 256 levels");
+    EXPECT_EQ(r.error().message, kTooDeep);
     EXPECT_EQ(r.error().range, (ByteRange{kMaxGroupDepth, kMaxGroupDepth + 1}));
   }
   // A doc comment's brackets count as a level too.
@@ -350,7 +352,7 @@ TEST(Lexer, NestingIsBoundedAtTheDelimiterThatPassesTheLimit) {
   SourceFile open_only("deep.rs", std::string(100000, '{'));
   SpanTable spans;
   EXPECT_EQ(lex(open_only, ByteRange{0, open_only.size()}, spans).error().message,
-            "delimiters nested deeper than 256 levels");
+            kTooDeep);
 }
 
 TEST(Lexer, LongFlatInputIsNotAProblem) {
@@ -412,7 +414,7 @@ TEST(Lexer, LargeGroupsReadAsTheirTextAtTheTopLevel) {
       {"{" + spaced + "(b ] }", "mismatched closing delimiter: `]`", {n + 3, n + 4}},
       {"{" + spaced, "this file contains an unclosed delimiter", {0, 1}},
       {"{" + spaced + "(b", "this file contains an unclosed delimiter", {n, n + 1}},
-      {"{" + spaced + std::string(300, '('), "delimiters nested deeper than 256 levels", {n + 255, n + 256}},
+      {"{" + spaced + std::string(macros::kMaxNesting + 44, '('), kTooDeep.c_str(), {n + macros::kMaxNesting, n + macros::kMaxNesting + 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

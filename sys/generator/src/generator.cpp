@@ -152,22 +152,70 @@ std::vector<std::vector<std::size_t>> Generator::equal_word_groups() {
   return groups;
 }
 
-namespace {
+// Buckets with more keys than this check their offsets against seen_.
+constexpr std::size_t SMALL_BUCKET = 32;
 
-// True when no two of the offsets are equal.
-bool all_distinct(std::span<const std::uint32_t> offsets, std::vector<std::uint32_t>& scratch) {
-  if (offsets.size() <= 32) {
+// A mark of seen_ that no slot holds yet. The marks are set up the first
+// time a large bucket is placed, and cleared only when they run out.
+std::uint32_t Generator::next_mark() {
+  if (seen_.empty() || ++seen_generation_ == 0) {
+    seen_.assign(n_, 0);
+    seen_generation_ = 1;
+  }
+  return seen_generation_;
+}
+
+// True when no two of the offsets (slots, below n) are equal.
+bool Generator::distinct(std::span<const std::uint32_t> offsets) {
+  if (offsets.size() <= SMALL_BUCKET) {
     for (std::size_t i = 1; i < offsets.size(); ++i)
       for (std::size_t j = 0; j < i; ++j)
         if (offsets[i] == offsets[j]) return false;
     return true;
   }
-  scratch.assign(offsets.begin(), offsets.end());
-  std::sort(scratch.begin(), scratch.end());
-  return std::adjacent_find(scratch.begin(), scratch.end()) == scratch.end();
+  const std::uint32_t mark = next_mark();
+  for (const std::uint32_t o : offsets) {
+    if (seen_[o] == mark) return false;
+    seen_[o] = mark;
+  }
+  return true;
 }
 
-}  // namespace
+// base_[j] = x_[j] mod n for the k keys, and whether they are distinct. A
+// large bucket stops at the first repeat and leaves base_ partly written.
+bool Generator::distinct_bases(std::size_t k) {
+  if (k <= SMALL_BUCKET) {
+    for (std::size_t j = 0; j < k; ++j) base_[j] = mod_n_(x_[j]);
+    return distinct(std::span<const std::uint32_t>(base_.data(), k));
+  }
+  const std::uint32_t mark = next_mark();
+  for (std::size_t j = 0; j < k; ++j) {
+    const std::uint32_t b = mod_n_(x_[j]);
+    if (seen_[b] == mark) return false;
+    seen_[b] = mark;
+    base_[j] = b;
+  }
+  return true;
+}
+
+// True when two keys land on the same slot under `first` for every second:
+// both stay below 2^32 for every second (so their slots are their offsets
+// slid along), and their offsets are equal. Then no second works, whatever
+// the other keys do, and the first needs no further look. A large bucket
+// that cannot be placed meets such a pair after about sqrt(n) of its keys
+// for nearly every first, which makes trying all n firsts affordable.
+bool Generator::fixed_collision(std::span<const Placed> keys, std::uint32_t first) {
+  const std::uint32_t mark = next_mark();
+  const std::uint64_t n = n_;
+  for (const Placed& key : keys) {
+    const std::uint32_t x = key.factor * first + key.addend;
+    if (x + (n - 1) > UINT32_MAX) continue;  // it moves when it passes 2^32
+    const std::uint32_t b = mod_n_(x);
+    if (seen_[b] == mark) return true;
+    seen_[b] = mark;
+  }
+  return false;
+}
 
 // The pairs are tried in the order (first, second) = (0, 0), (0, 1), ...:
 // for each first, the smallest second that works. For a fixed first, key j
@@ -186,19 +234,22 @@ bool Generator::place(std::uint32_t bucket, std::span<Placed> keys) {
   for (std::size_t j = 0; j < k; ++j) x_[j] = keys[j].addend;
 
   for (std::uint64_t first = 0; first < n; ++first) {
-    bool wraps = false;
-    for (std::size_t j = 0; j < k; ++j) {
-      base_[j] = mod_n_(x_[j]);
-      wraps |= x_[j] + (n - 1) > UINT32_MAX;
+    const auto f = static_cast<std::uint32_t>(first);
+    if (k > SMALL_BUCKET) {
+      if (fixed_collision(keys, f)) continue;
+      for (std::size_t j = 0; j < k; ++j) x_[j] = keys[j].factor * f + keys[j].addend;
     }
+    bool wraps = false;
+    for (std::size_t j = 0; j < k; ++j) wraps |= x_[j] + (n - 1) > UINT32_MAX;
     std::uint32_t second = NONE;
     if (!wraps) {
-      if (all_distinct(base_, scratch_)) second = find_second(base_, 0, n_);
+      if (distinct_bases(k)) second = find_second(base_, 0, n_);
       if (second != NONE) {
         commit(bucket, keys, static_cast<std::uint32_t>(first), second, base_);
         return true;
       }
     } else {
+      for (std::size_t j = 0; j < k; ++j) base_[j] = mod_n_(x_[j]);
       // Range limits: the seconds at which some key passes 2^32.
       limits_.clear();
       for (std::size_t j = 0; j < k; ++j)
@@ -213,7 +264,7 @@ bool Generator::place(std::uint32_t bucket, std::span<Placed> keys) {
             const bool passed = x_[j] + std::uint64_t{lo} > UINT32_MAX;
             offsets_[j] = passed ? static_cast<std::uint32_t>((base_[j] + n - wrap_drop_) % n) : base_[j];
           }
-          if (all_distinct(offsets_, scratch_)) second = find_second(offsets_, lo, hi);
+          if (distinct(offsets_)) second = find_second(offsets_, lo, hi);
           if (second != NONE) {
             commit(bucket, keys, static_cast<std::uint32_t>(first), second, offsets_);
             return true;
@@ -222,7 +273,8 @@ bool Generator::place(std::uint32_t bucket, std::span<Placed> keys) {
         lo = hi;
       }
     }
-    for (std::size_t j = 0; j < k; ++j) x_[j] += keys[j].factor;
+    if (k <= SMALL_BUCKET)
+      for (std::size_t j = 0; j < k; ++j) x_[j] += keys[j].factor;
   }
   return false;
 }

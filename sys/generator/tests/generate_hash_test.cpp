@@ -174,9 +174,11 @@ TEST(GenerateHash, FastSearchEqualsReferenceOnRandomKeys) {
 
 // Random words built to reach what SipHash words almost never do in small
 // tables: factor * first + addend passing 2^32 within the range of seconds,
-// keys with equal words, whole tables in one bucket.
+// keys with equal words, whole tables in one bucket, and a bucket too large
+// for its table under the first key (as crafted keys make it), some of its
+// keys near 2^32.
 struct Crafted {
-  enum Mode { NearWrap, SmallWords, OneBucket, EqualWordsAtFirst } mode;
+  enum Mode { NearWrap, SmallWords, OneBucket, EqualWordsAtFirst, CrowdedAtFirst } mode;
   std::size_t n;
   Hashes operator()(const std::size_t& entry, std::uint64_t key) const {
     std::mt19937_64 rng(key * 1000003 + entry);
@@ -194,6 +196,15 @@ struct Crafted {
       case OneBucket:
         h.selector = 0;
         break;
+      case CrowdedAtFirst:
+        if (key == KeySeedSequence().next_key() && entry < std::min<std::size_t>(n, 33 + n / 20)) {
+          h.selector = 0;
+          if (entry % 3 == 0) {  // near 2^32 for many firsts
+            h.addend = UINT32_MAX - static_cast<std::uint32_t>(rng() % span);
+            h.factor = static_cast<std::uint32_t>(rng() % 4);
+          }
+        }
+        break;
       case EqualWordsAtFirst:
         // Entries 0 and 1 cannot be told apart under the first three keys.
         if (entry == 1) {
@@ -209,12 +220,14 @@ struct Crafted {
 
 TEST(GenerateHash, FastSearchEqualsReferenceOnCraftedWords) {
   std::size_t checked = 0;
-  for (auto mode : {Crafted::NearWrap, Crafted::SmallWords, Crafted::OneBucket, Crafted::EqualWordsAtFirst}) {
+  for (auto mode : {Crafted::NearWrap, Crafted::SmallWords, Crafted::OneBucket, Crafted::EqualWordsAtFirst,
+                    Crafted::CrowdedAtFirst}) {
     for (std::size_t n : {1u, 2u, 3u, 6u, 13u, 40u, 97u, 250u, 1024u, 1999u}) {
       // One huge bucket rarely fits, and words this small make most tables
       // unsolvable; both end in long hopeless searches beyond these sizes.
       if (mode == Crafted::OneBucket && n > 13) continue;
       if (mode == Crafted::SmallWords && n > 250) continue;
+      if (mode == Crafted::CrowdedAtFirst && (n < 40 || n > 1024)) continue;  // the reference is slow beyond
       std::vector<std::size_t> entries(n);
       for (std::size_t i = 0; i < n; ++i) entries[i] = i;
       const Crafted fn{mode, n};

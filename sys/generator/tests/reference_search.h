@@ -38,8 +38,13 @@ class ReferenceGenerator {
   bool try_generate_hash() {
     const auto bucket_count = static_cast<std::uint32_t>(buckets_.size());
     for (std::size_t i = 0; i < hashes_.size(); ++i) buckets_[hashes_[i].selector % bucket_count].keys.push_back(i);
-    std::stable_sort(buckets_.begin(), buckets_.end(),
-                     [](const Bucket& a, const Bucket& b) { return a.keys.size() > b.keys.size(); });
+    // Largest first, equal sizes in bucket-number order: the stable sort of
+    // buckets that reset left in that order. std::sort with the number as tie
+    // break, because libstdc++'s stable_sort uses get_temporary_buffer, which
+    // newer clang flags as deprecated.
+    std::sort(buckets_.begin(), buckets_.end(), [](const Bucket& a, const Bucket& b) {
+      return a.keys.size() != b.keys.size() ? a.keys.size() > b.keys.size() : a.index < b.index;
+    });
     const auto n = static_cast<std::uint32_t>(map_.size());
     std::uint64_t generation = 0;
     std::vector<std::pair<std::uint32_t, std::size_t>> pending;

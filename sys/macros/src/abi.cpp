@@ -205,7 +205,7 @@ std::vector<const TokenTree*> index_by_origin(const TokenStream& trees) {
 struct RecordRules {
   bool check_spans;     // span ids must be below the span count
   bool number_origins;  // trees get origins 1, 2, 3 ... in preorder
-  bool limit_depth;     // nesting deeper than kMaxDepth is a compile error
+  bool limit_depth;     // groups nested deeper than kMaxNesting are a compile error
   bool reply_records;   // kInteger and kReuse may stand; they make the records a reply
 };
 
@@ -259,8 +259,9 @@ std::optional<MacroError> read_records(std::span<const std::uint8_t> records, st
         Span whole = span();
         Span left = span();
         Span right = span();
-        if (kRules.limit_depth && open.size() > kMaxDepth) {
-          return MacroError::at(left, "delimiters nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        // `open` holds the top level too, so it is the depth of this group.
+        if (kRules.limit_depth && open.size() > kMaxNesting) {
+          return MacroError::at(left, "delimiters nested deeper than " + std::to_string(kMaxNesting) + " levels");
         }
         into.push_back(TokenTree::group(d, {}, whole, left, right));
         if (kRules.number_origins) into.back().origin = next_origin++;

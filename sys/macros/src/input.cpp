@@ -90,6 +90,7 @@ Result<Map> Map::parse(Parser& parser) {
     if (!key) return std::move(key).error();
     Result<Expr> value = read_value(parser);
     if (!value) return std::move(value).error();
+    // Braces, not emplace_back(args): clang 14 lacks parenthesised aggregate init.
     map.entries.push_back(Entry{Key{std::move(*constant), std::move(key).value()}, std::move(value).value()});
     return success();
   });

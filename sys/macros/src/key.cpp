@@ -114,10 +114,10 @@ std::optional<ParsedKey> deref_key(const Expr& operand) {
   return make<1>(std::move(lit.bytes));
 }
 
-// Applies `count` negations to a signed value. A single negation keeps a
-// negative value and negates any other. A chain is evaluated as the compiler
-// will evaluate the emitted key: the innermost negation folds into the
-// literal, wrapping, and each negation around it must not overflow.
+// Applies `count` negations to a signed value, as the compiler evaluates the
+// emitted key: the innermost negation folds into the literal, so the
+// literal's full value is negated and then wrapped to the width (-129i8 is
+// 127, -128i8 is -128), and each negation around it must not overflow.
 template <std::size_t I>
 std::optional<ParsedKey> negate(const ParsedKey& key, std::size_t count) {
   using T = std::variant_alternative_t<I, Value>;
@@ -125,12 +125,9 @@ std::optional<ParsedKey> negate(const ParsedKey& key, std::size_t count) {
   using U = std::conditional_t<std::is_same_v<T, __int128>, unsigned __int128, std::make_unsigned_t<
                                    std::conditional_t<std::is_same_v<T, __int128>, std::int64_t, T>>>;
   const T min = static_cast<T>(U{1} << (sizeof(T) * 8 - 1));
-  T v = std::get<I>(key.value());
-  if (count == 1) {
-    if (v >= 0) v = static_cast<T>(T{0} - v);
-    return make<I>(v);
-  }
-  v = static_cast<T>(static_cast<U>(U{0} - static_cast<U>(v)));
+  // The literal's value modulo 2^width is its bit pattern, so negating that
+  // pattern modulo 2^width is negating the full value, then wrapping.
+  T v = static_cast<T>(static_cast<U>(U{0} - static_cast<U>(std::get<I>(key.value()))));
   for (std::size_t k = 1; k < count; ++k) {
     if (v == min) return std::nullopt;
     v = static_cast<T>(-v);

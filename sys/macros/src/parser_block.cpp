@@ -176,8 +176,6 @@ Status Grammar::item(Cursor& c) {
 }
 
 Result<Expr> Grammar::if_expr(Cursor& c) {
-  Nest nest(*this);
-  if (!nest.ok()) return nest.error(c);
   const std::uint32_t begin = c.pos;
   ++c.pos;  // if
   ZELK_TRY(Expr condition, expr(c, kNoStruct | kAllowLet));
@@ -187,6 +185,10 @@ Result<Expr> Grammar::if_expr(Cursor& c) {
   e.children.push_back(std::move(then));
   if (eat_keyword(c, "else")) {
     if (is_keyword(c, "if")) {
+      // The `if` itself is counted by the expression that holds it; an
+      // `else if` is one level below the `if` before it.
+      Nest nest(*this);
+      if (!nest.ok()) return nest.error(c);
       ZELK_TRY(Expr otherwise, if_expr(c));
       e.children.push_back(std::move(otherwise));
     } else if (at_brace(c)) {

@@ -119,6 +119,8 @@ Result<Expr> Grammar::expr(Cursor& c, unsigned r) {
   if (t != nullptr && t->is_literal()) {
     const TokenTree* next = c.peek(1);
     if (next == nullptr || next->is_punct(',') || at_op(c, "=>", 1)) {
+      Nest nest(*this);  // the level assoc would count
+      if (!nest.ok()) return nest.error(c);
       ++c.pos;
       Expr e = node(ExprKind::Lit, c, c.pos - 1);
       e.literal = t;

@@ -164,7 +164,9 @@ class Grammar {
   bool too_deep_ = false;
 };
 
-// Counts one level of nesting for as long as it lives.
+// Counts one level of nesting for as long as it lives. It stands in the
+// functions that every cycle of the grammar's recursion passes once per
+// syntactic level, and in no other, so that a level counts once.
 class Nest {
  public:
   explicit Nest(Grammar& g) : g_(g) { ++g_.depth_; }
@@ -172,10 +174,11 @@ class Nest {
   Nest(const Nest&) = delete;
   Nest& operator=(const Nest&) = delete;
 
-  bool ok() const { return g_.depth_ <= kMaxNesting; }
+  // The outermost level is the expression read, which is not nested.
+  bool ok() const { return g_.depth_ <= kMaxNesting + 1; }
   MacroError error(const Cursor& c) const {
     g_.too_deep_ = true;
-    return g_.fail(c, "too deeply nested: more than " + std::to_string(kMaxNesting) + " levels");
+    return g_.fail(c, "expressions, patterns and types nested deeper than " + std::to_string(kMaxNesting) + " levels");
   }
 
  private:

@@ -35,8 +35,7 @@ bool at_range_end(const Cursor& c) {
 }  // namespace
 
 Status Grammar::pattern(Cursor& c, bool alternatives) {
-  Nest nest(*this);
-  if (!nest.ok()) return nest.error(c);
+  // Each alternative is a pattern_single, which counts the level.
   if (!alternatives) return pattern_single(c);
   // A leading `|` is allowed: `| A | B`.
   if (is_punct(c, '|') && !at_op(c, "||")) ++c.pos;

@@ -69,14 +69,27 @@ Expr& Expr::operator=(Expr&& other) noexcept {
 void Expr::release_children() noexcept {
   // A node whose children are leaves is the common case and needs no walk.
   if (!has_grandchildren(children)) return;
-  std::vector<Expr> pending = std::move(children);
-  while (!pending.empty()) {
-    Expr node = std::move(pending.back());
-    pending.pop_back();
-    for (Expr& child : node.children) {
-      if (!child.children.empty()) pending.push_back(std::move(child));
+  // A depth-first walk that allocates nothing, since it runs in destructors
+  // and may run while memory is short: the stack of partly released levels
+  // is threaded through the trees themselves. `level` holds the siblings
+  // being released; `above` the level it came from, whose last node, already
+  // emptied of those siblings, keeps the level above that in its children.
+  std::vector<Expr> level = std::move(children);
+  std::vector<Expr> above;
+  for (;;) {
+    while (!level.empty() && level.back().children.empty()) level.pop_back();
+    if (!level.empty()) {
+      Expr& node = level.back();
+      std::vector<Expr> below = std::move(node.children);
+      node.children = std::move(above);
+      above = std::move(level);
+      level = std::move(below);
+      continue;
     }
-    // `node` now holds leaves only, so its own destructor does not walk.
+    if (above.empty()) return;
+    level = std::move(above);
+    above = std::move(level.back().children);
+    level.pop_back();
   }
 }
 

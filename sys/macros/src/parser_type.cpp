@@ -21,9 +21,9 @@ bool at_segment(const Cursor& c) {
 
 }  // namespace
 
+// Paths, generic arguments and bounds count no level of their own: the types
+// and expressions they hold do, so that `Vec<Vec<u8>>` is two levels.
 Status Grammar::expr_path(Cursor& c) {
-  Nest nest(*this);
-  if (!nest.ok()) return nest.error(c);
   ZELK_CHECK(path_start(c));
   while (true) {
     if (!at_segment(c)) return fail(c, "expected an identifier in the path");
@@ -65,8 +65,6 @@ Status Grammar::qualified_self(Cursor& c) {
 // A path as types write it: `<..>` may follow a segment directly, and
 // `Fn(A) -> B` takes parenthesised arguments.
 Status Grammar::type_path(Cursor& c) {
-  Nest nest(*this);
-  if (!nest.ok()) return nest.error(c);
   ZELK_CHECK(path_start(c));
   while (true) {
     if (!at_segment(c)) return fail(c, "expected an identifier in the path");
@@ -84,8 +82,6 @@ Status Grammar::type_path(Cursor& c) {
 }
 
 Status Grammar::generic_args(Cursor& c) {
-  Nest nest(*this);
-  if (!nest.ok()) return nest.error(c);
   ++c.pos;  // <
   while (!is_punct(c, '>')) {
     const TokenTree* t = c.peek();
@@ -114,7 +110,10 @@ Status Grammar::generic_args(Cursor& c) {
           ZELK_CHECK(type(c, true));
         }
       } else if (at_colon(c)) {
+        // `Item: Bound` nests bounds in bounds without a type in between.
         ++c.pos;
+        Nest nest(*this);
+        if (!nest.ok()) return nest.error(c);
         ZELK_CHECK(bounds(c, true));
       }
     }
@@ -180,14 +179,14 @@ Status Grammar::fn_pointer(Cursor& c) {
 }
 
 Status Grammar::bound(Cursor& c) {
-  Nest nest(*this);
-  if (!nest.ok()) return nest.error(c);
   if (at_lifetime(c)) {
     c.pos += 2;
     return success();
   }
   const TokenTree* t = c.peek();
   if (t != nullptr && t->is_group(Delimiter::Parenthesis)) {
+    Nest nest(*this);
+    if (!nest.ok()) return nest.error(c);
     Cursor inside = enter(*t);
     ZELK_CHECK(bound(inside));
     if (!inside.at_end()) return fail(inside, "expected `)`");

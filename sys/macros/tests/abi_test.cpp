@@ -144,13 +144,13 @@ std::vector<std::uint8_t> nested(std::uint32_t depth) {
 }
 
 TEST(WireRequest, NestingIsBoundedBeforeAnythingRecurses) {
-  EXPECT_EQ(decoded(nested(wire::kMaxDepth)).trees.size(), 1u);
+  EXPECT_EQ(decoded(nested(kMaxNesting)).trees.size(), 1u);
   // The group one level too deep is where the error points.
-  Result<wire::Input> too_deep = wire::decode_request(nested(wire::kMaxDepth + 1));
+  Result<wire::Input> too_deep = wire::decode_request(nested(kMaxNesting + 1));
   ASSERT_FALSE(too_deep.ok());
   ASSERT_EQ(too_deep.error().messages.size(), 1u);
-  EXPECT_EQ(too_deep.error().messages[0].text, "delimiters nested deeper than 256 levels");
-  EXPECT_EQ(too_deep.error().messages[0].start, Span{257});
+  EXPECT_EQ(too_deep.error().messages[0].text, "delimiters nested deeper than " + std::to_string(kMaxNesting) + " levels");
+  EXPECT_EQ(too_deep.error().messages[0].start, Span{kMaxNesting + 1});
   // Far beyond the bound, and still no stack overflow anywhere.
   EXPECT_FALSE(wire::decode_request(nested(100000)).ok());
 }
@@ -316,8 +316,12 @@ TEST(CEntry, FailuresComeBackAsMessagesOrErrorsNeverAsExceptions) {
   Reply deep = call("zelk_map", nested(100000));
   ASSERT_EQ(deep.status(), kZelkTokens) << deep.message();
   EXPECT_EQ(dump(wire::decode_reply(deep.bytes(), decoded(wire::encode_request({}, 100001)))),
-            ":j@257#0 :a@257#0 core@257#0 :j@257#0 :a@257#0 compile_error@257#0 !a@257#0 "
-            "{lit \"delimiters nested deeper than 256 levels\"@257#0}@257#0/257/257");
+            [] {
+              const std::string s = std::to_string(kMaxNesting + 1);
+              return ":j@" + s + "#0 :a@" + s + "#0 core@" + s + "#0 :j@" + s + "#0 :a@" + s + "#0 compile_error@" + s +
+                     "#0 !a@" + s + "#0 {lit \"delimiters nested deeper than " + std::to_string(kMaxNesting) +
+                     " levels\"@" + s + "#0}@" + s + "#0/" + s + "/" + s;
+            }());
 
   Reply garbage = call("zelk_set", {1, 0, 0, 0, 4});
   EXPECT_EQ(garbage.status(), kZelkPanic);

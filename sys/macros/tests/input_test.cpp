@@ -137,6 +137,10 @@ TEST(InputGrammar, DuplicateKeys) {
       {S, "- -5i8, 5i8", "duplicate key @ 1:9-1:12"},
       {S, "-5i8, - - -5i8", "duplicate key @ 1:7-1:15"},
       {S, "-0i8, 0i8", "duplicate key @ 1:7-1:10"},
+      // A negated literal wraps after the negation: -0xffi8 is 1, not -1.
+      {S, "-0xffi8, 1i8", "duplicate key @ 1:10-1:13"},
+      {S, "-0xffi8, -1i8", "ok 2"},
+      {S, "-129i8, 127i8", "duplicate key @ 1:9-1:14"},
   });
 }
 

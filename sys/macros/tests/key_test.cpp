@@ -184,8 +184,23 @@ TEST(KeyEvaluation, Negation) {
       {"-9223372036854775808isize", "isize -9223372036854775808"},
       {"-$(5i8)", "i8 -5"},
       {"-$($(5i8))", "i8 -5"},
-      {"-$(128i8)", "i8 -128"},  // `-$k` with $k = 128i8 keeps the sign too
-      {"-255i8", "i8 -1"},       // a negative operand stays as it is
+      {"-$(128i8)", "i8 -128"},
+      // The literal's full value is negated, then wrapped to the width, as
+      // the compiler computes it with overflowing literals allowed.
+      {"-129i8", "i8 127"},
+      {"-255i8", "i8 1"},
+      {"-0xffi8", "i8 1"},
+      {"-$(129i8)", "i8 127"},
+      {"-$($(0xffi8))", "i8 1"},
+      {"-32769i16", "i16 32767"},
+      {"-0xffffi16", "i16 1"},
+      {"-0x8000_0001i32", "i32 2147483647"},
+      {"-0xffff_ffffi32", "i32 1"},
+      {"-0xffff_ffff_ffff_ffffi64", "i64 1"},
+      {"-9223372036854775809i64", "i64 9223372036854775807"},
+      {"-0xffff_ffff_ffff_ffffisize", "isize 1"},
+      {"-170141183460469231731687303715884105729i128", "i128 170141183460469231731687303715884105727"},
+      {"-0xffffffff_ffffffff_ffffffff_ffffffffi128", "i128 1"},
       {"-5u8", "absent"},
       {"-'a'", "absent"},
       {"-true", "absent"},
@@ -220,6 +235,9 @@ TEST(KeyEvaluation, NegationOfNegation) {
       // The compiler folds the inner negation into the literal, wrapping:
       // -200i8 is 56 there, so - -200i8 is -56.
       {"- -200i8", "i8 -56"},
+      {"- -129i8", "i8 -127"},
+      {"-$(-0xffi8)", "i8 -1"},
+      {"- - -129i8", "i8 127"},
       {"- -5u8", "absent"},
       {"- -(5i8)", "absent"},
       {"-(-5i8)", "absent"},

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -293,6 +294,16 @@ std::string repeated(std::string_view unit, std::size_t count, std::string_view 
   return s;
 }
 
+const std::string kTooDeep =
+    "expressions, patterns and types nested deeper than " + std::to_string(kMaxNesting) + " levels";
+
+// The parts one after another.
+std::string join(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s += p;
+  return s;
+}
+
 // Flat input nested far beyond the limit: an error at the token that
 // reaches it, never a stack overflow.
 TEST(ParserTest, NestingBeyondTheLimitIsAnError) {
@@ -312,22 +323,54 @@ TEST(ParserTest, NestingBeyondTheLimitIsAnError) {
       {"qualified paths", repeated("<", n, "T")},
   };
   // The error points at the operator that goes one level too deep.
-  EXPECT_EQ(parse_one(repeated("-", 300, "1")), "error: too deeply nested: more than 256 levels @ 1:256-1:257");
+  const std::string column = std::to_string(kMaxNesting + 1);
+  EXPECT_EQ(parse_one(repeated("-", kMaxNesting + 44, "1")),
+            "error: " + kTooDeep + " @ 1:" + column + "-1:" + std::to_string(kMaxNesting + 2));
   for (const auto& [name, source] : deep) {
     std::string got = parse_one(source);
-    EXPECT_EQ(got.rfind("error: too deeply nested: more than 256 levels @ ", 0), 0u) << name << ": " << got.substr(0, 200);
+    EXPECT_EQ(got.rfind("error: " + kTooDeep + " @ ", 0), 0u)
+        << name << ": " << got.substr(0, 200);
   }
 }
 
-// Just below the limit is fine.
-TEST(ParserTest, NestingBelowTheLimitIsFine) {
-  EXPECT_EQ(parse_one(repeated("-", 200, "1")).rfind("Unary(-, Unary(-, ", 0), 0u);
-  std::string parens = repeated("(", 200, "1");
-  parens.append(200, ')');
-  EXPECT_EQ(parse_one(parens).rfind("Paren(Paren(", 0), 0u);
-  std::string blocks = repeated("{", 200, "1");
-  blocks.append(200, '}');
-  EXPECT_EQ(parse_one(blocks).rfind("Block(Block(", 0), 0u);
+// A level counts once, whatever the form: each source holds exactly `d`
+// levels below the expression read, and is read up to the limit, not past.
+TEST(ParserTest, NestingIsCountedOncePerLevel) {
+  auto wrap = [](std::string_view open, std::size_t d, std::string_view core, std::string_view close) {
+    std::string s = repeated(open, d, core);
+    for (std::size_t i = 0; i < d; ++i) s += close;
+    return s;
+  };
+  using Form = std::function<std::string(std::size_t)>;
+  const std::vector<std::pair<std::string, Form>> forms = {
+      {"unary minus", [&](std::size_t d) { return repeated("- ", d, "1"); }},
+      {"not and deref", [&](std::size_t d) { return repeated("!", d, "x"); }},
+      {"references", [&](std::size_t d) { return repeated("&mut ", d, "x"); }},
+      {"parentheses", [&](std::size_t d) { return wrap("(", d, "1", ")"); }},
+      {"tuples", [&](std::size_t d) { return wrap("(", d, "1", ",)"); }},
+      {"arrays", [&](std::size_t d) { return wrap("[", d, "1", "]"); }},
+      {"blocks", [&](std::size_t d) { return wrap("{", d, "1", "}"); }},
+      {"closures", [&](std::size_t d) { return repeated("|x| ", d, "x"); }},
+      {"assignments", [&](std::size_t d) { return repeated("a = ", d, "b"); }},
+      {"else if chain", [&](std::size_t d) { return repeated("if a {} else ", d, "{}"); }},
+      {"matches", [&](std::size_t d) { return wrap("match x { _ => ", d, "1", " }"); }},
+      {"calls", [&](std::size_t d) { return wrap("f(", d, "1", ")"); }},
+      {"generic types", [&](std::size_t d) { return join({"x as ", wrap("Vec<", d - 1, "u8", ">")}); }},
+      {"turbofish", [&](std::size_t d) { return join({"f::<", wrap("Vec<", d - 1, "u8", ">"), ">()"}); }},
+      {"reference types", [&](std::size_t d) { return join({"x as ", repeated("& ", d - 1, "u8")}); }},
+      {"tuple types", [&](std::size_t d) { return join({"x as ", wrap("(", d - 1, "u8", ",)")}); }},
+      {"bounds in arguments", [&](std::size_t d) { return join({"x as ", wrap("A<Item: ", d - 1, "B", ">")}); }},
+      {"parenthesised bounds", [&](std::size_t d) { return join({"x as dyn ", wrap("(", d - 1, "A", ")")}); }},
+      {"reference patterns", [&](std::size_t d) { return join({"|", repeated("& ", d - 1, "x| x")}); }},
+      {"tuple patterns", [&](std::size_t d) { return join({"|", wrap("(", d - 1, "x", ",)"), "| x"}); }},
+  };
+  for (const auto& [name, form] : forms) {
+    std::string at_limit = parse_one(form(kMaxNesting));
+    EXPECT_NE(at_limit.rfind("error: ", 0), 0u) << name << ": " << at_limit.substr(0, 200);
+    std::string beyond = parse_one(form(kMaxNesting + 1));
+    EXPECT_EQ(beyond.rfind("error: " + kTooDeep + " @ ", 0), 0u)
+        << name << ": " << beyond.substr(0, 200);
+  }
 }
 
 // Groups nested beyond the limit, built by hand (the lexer refuses them).
@@ -342,7 +385,7 @@ TEST(ParserTest, NestedGroupsBeyondTheLimitAreAnError) {
     Parser parser(stream, Span{0});
     Result<Expr> e = parser.parse_expr();
     ASSERT_FALSE(e.ok());
-    EXPECT_EQ(e.error().messages.at(0).text, "too deeply nested: more than 256 levels");
+    EXPECT_EQ(e.error().messages.at(0).text, kTooDeep);
   }
 }
 

@@ -42,6 +42,14 @@ static LEVELS_EXPANDED: OrderedMap<i64, Level> = expanded!("ordered_mixed.rs");
 static MAGIC: Set<&[u8]> = include!("../tables/byte_set.rs");
 static MAGIC_EXPANDED: Set<&[u8]> = expanded!("byte_set.rs");
 
+// Values as deep as the macros allow, in forms that lints frown upon.
+#[allow(unused_parens, unused_braces)]
+#[allow(clippy::double_parens, clippy::match_single_binding, clippy::if_same_then_else, clippy::ifs_same_cond)]
+static DEEP: Map<&str, i32> = include!("../tables/deep_values.rs");
+#[allow(unused_parens, unused_braces)]
+#[allow(clippy::double_parens, clippy::match_single_binding, clippy::if_same_then_else, clippy::ifs_same_cond)]
+static DEEP_EXPANDED: Map<&str, i32> = expanded!("deep_values.rs");
+
 static ESCAPED: OrderedSet<char> = include!("../tables/char_ordered_set.rs");
 static ESCAPED_EXPANDED: OrderedSet<char> = expanded!("char_ordered_set.rs");
 
@@ -80,4 +88,16 @@ fn ordered_set_expansions_agree() {
     assert_eq!(ESCAPED.map.idxs, ESCAPED_EXPANDED.map.idxs);
     assert_eq!(ESCAPED.map.entries, ESCAPED_EXPANDED.map.entries);
     assert_eq!(ESCAPED.get_index(0), Some(&' '));
+}
+
+#[test]
+fn values_at_the_nesting_limit_expand_alike() {
+    assert_eq!(DEEP.key, DEEP_EXPANDED.key);
+    assert_eq!(DEEP.disps, DEEP_EXPANDED.disps);
+    assert_eq!(DEEP.entries, DEEP_EXPANDED.entries);
+    let values: Vec<Option<i32>> = ["parentheses", "blocks", "bitwise nots", "generic types", "matches", "else if chain"]
+        .iter()
+        .map(|k| DEEP.get(*k).copied())
+        .collect();
+    assert_eq!(values, [Some(1), Some(2), Some(3), Some(4), Some(5), Some(6)]);
 }

@@ -263,6 +263,48 @@ fn keys_through_macro_rules_arrive_in_invisible_groups() {
     check_sets(&DEREFERENCED.0, &DEREFERENCED.1, &[*b"ab", *b"\\\\"], &[*b"ba"]);
 }
 
+/// A set of keys, and the same tokens evaluated by rustc as the expected
+/// keys: the macros' value of each key must be the compiler's. Each key is
+/// written in brackets so that its tokens reach the macro directly.
+macro_rules! agree_with_rustc {
+    ($t:ty; absent: [$($a:expr),*]; $([$($k:tt)*]),* $(,)?) => {{
+        static S: Sets<$t> = sets! { $($($k)*),* };
+        check_sets(&S.0, &S.1, &[$($($k)*),*], &[$($a),*]);
+    }};
+}
+
+/// The same, with each key passed as `$k:expr` and negated outside the
+/// invisible group that carries it.
+macro_rules! negations_agree_with_rustc {
+    ($t:ty; $($k:expr),* $(,)?) => {{
+        static S: Sets<$t> = sets! { $(-$k),* };
+        check_sets(&S.0, &S.1, &[$(-$k),*], &[]);
+    }};
+}
+
+/// rustc negates a literal's full value and then wraps it to the width:
+/// -129i8 is 127 and -0xffi8 is 1, for every width, directly, through
+/// invisible groups and under a second negation.
+#[test]
+#[allow(unknown_lints, double_negations)]
+fn negated_wrapping_literals_hold_what_rustc_computes() {
+    agree_with_rustc!(i8; absent: [-127, 0]; [-129i8], [20i8], [21i8]);
+    agree_with_rustc!(i8; absent: []; [-0xffi8], [-1i8], [-128i8], [-200i8], [- -129i8], [- - -0xfei8]);
+    agree_with_rustc!(i16; absent: []; [-32769i16], [-0xffffi16], [-32768i16], [-1i16], [- -0x8001i16]);
+    agree_with_rustc!(i32; absent: []; [-0x8000_0001i32], [-0xffff_ffffi32], [-2147483648i32], [- -4294967295i32]);
+    agree_with_rustc!(i64; absent: []; [-9223372036854775809i64], [-0xffff_ffff_ffff_ffffi64], [-9223372036854775808i64]);
+    agree_with_rustc!(i128; absent: []; [-170141183460469231731687303715884105729i128],
+        [-0xffffffff_ffffffff_ffffffff_ffffffffi128], [-170141183460469231731687303715884105728i128], [-5i128]);
+    agree_with_rustc!(isize; absent: []; [-9223372036854775809isize], [-0xffff_ffff_ffff_ffffisize], [-3isize]);
+    negations_agree_with_rustc!(i8; 129i8, 0xffi8, 128i8, 5i8);
+    negations_agree_with_rustc!(i16; 0x8001i16, 0xffffi16);
+    negations_agree_with_rustc!(i32; 0x8000_0001i32, 0xffff_fffei32);
+    negations_agree_with_rustc!(i64; 0x8000_0000_0000_0001i64, 0xffff_ffff_ffff_ffffi64);
+    negations_agree_with_rustc!(i128; 0x8000_0000_0000_0000_0000_0000_0000_0001i128, 0xffffffff_ffffffff_ffffffff_ffffffffi128);
+    negations_agree_with_rustc!(isize; 0x8000_0000_0000_0001isize, 7isize);
+    negations_agree_with_rustc!(i8; -129i8, -0xfei8);
+}
+
 const BASE: u32 = 40;
 
 const fn double(x: u32) -> u32 {

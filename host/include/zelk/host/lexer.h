@@ -13,14 +13,17 @@
 
 #include "zelk/host/source.h"
 #include "zelk/host/span_table.h"
+#include "zelk/macros/limits.h"
 #include "zelk/macros/token.h"
 
 namespace zelk::host {
 
 // Groups nested deeper than this are an error at the opening delimiter that
-// reaches the limit; real code stays far below it, and it bounds every
-// recursion over a lexed tree (including its destruction).
-inline constexpr std::uint32_t kMaxGroupDepth = 256;
+// passes the limit; it bounds every recursion over a lexed tree (its
+// destruction included). One more than the macros' limit, for the call's own
+// delimiters around the input that zelk-expand lexes; the error says how
+// deep the input itself may go.
+inline constexpr std::uint32_t kMaxGroupDepth = macros::kMaxNesting + 1;
 
 // A lexical error: the compiler's wording where it has one, over the bytes
 // it concerns (an unterminated string or comment: from its start to the end

@@ -79,6 +79,10 @@ class Generator {
   static constexpr std::uint32_t NONE = UINT32_MAX;
 
   bool place(std::uint32_t bucket, std::span<Placed> keys);
+  std::uint32_t next_mark();
+  bool distinct(std::span<const std::uint32_t> offsets);
+  bool distinct_bases(std::size_t k);
+  bool fixed_collision(std::span<const Placed> keys, std::uint32_t first);
   std::uint32_t find_second(std::span<const std::uint32_t> offsets, std::uint32_t lo, std::uint32_t hi) const;
   void commit(std::uint32_t bucket, std::span<Placed> keys, std::uint32_t first, std::uint32_t second,
               std::span<const std::uint32_t> offsets);
@@ -100,7 +104,12 @@ class Generator {
   bool assigned_ = false;                        // buckets assigned since the last reset
   // Scratch of one bucket: x = factor * first + addend per key, x mod n,
   // the offsets of one range of seconds, and where the ranges end.
-  std::vector<std::uint32_t> x_, base_, offsets_, limits_, scratch_;
+  std::vector<std::uint32_t> x_, base_, offsets_, limits_;
+  // Per slot, the last check of a large bucket's offsets that met it there:
+  // a repeat shows as soon as the second key reaches the slot, long before
+  // all keys of a bucket too large for its table are looked at.
+  std::vector<std::uint32_t> seen_;
+  std::uint32_t seen_generation_ = 0;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> disps_;
   FreeSlots free_;
 };

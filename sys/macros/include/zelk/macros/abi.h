@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "zelk/macros/error.h"
+#include "zelk/macros/limits.h"
 #include "zelk/macros/token.h"
 
 extern "C" {
@@ -62,11 +63,10 @@ namespace zelk::macros::wire {
 
 enum class Tag : std::uint8_t { Ident = 0, Punct = 1, Literal = 2, Open = 3, Close = 4, Reuse = 5, Integer = 6 };
 
-// Groups deeper than this are refused while decoding, so that no input can
-// exhaust the stack of the recursive stages behind the decoder. The refusal
-// is a compile error at the group that goes too deep, worded as the stand-in
-// host's lexer words it.
-inline constexpr std::size_t kMaxDepth = 256;
+// Groups nested deeper than kMaxNesting (zelk/macros/limits.h) are refused
+// while decoding, so that no input can exhaust the stack of the recursive
+// stages behind the decoder. The refusal is a compile error at the group that
+// goes too deep, worded as the stand-in host's lexer words it.
 
 struct Input {
   TokenStream trees;            // origins numbered in preorder from 1
@@ -77,7 +77,7 @@ struct Input {
 // by the order). Used by hosts written in C++ and by tests.
 std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t span_count);
 
-// The input trees, or the MacroError for nesting deeper than kMaxDepth.
+// The input trees, or the MacroError for groups nested deeper than kMaxNesting.
 // Throws shared::Panic on malformed records and on span ids out of range.
 Result<Input> decode_request(std::span<const std::uint8_t> bytes);
 

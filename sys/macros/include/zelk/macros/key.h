@@ -41,10 +41,11 @@ class ParsedKey {
   // accepted constant forms. Throws shared::Panic for integer digits that do
   // not fit the key's width.
   //
-  // A negation keeps a negative operand as it is (so -128i8, whose literal
-  // already reads as -128, stays -128). A negation of a negation gives what
-  // the compiler will give the emitted key (- -5i8 is 5), and is absent
-  // where the compiler's negation would overflow (- -128i8).
+  // A negation gives what the compiler gives the emitted key: it negates the
+  // literal's full value and wraps it to the width (-128i8 is -128, -129i8
+  // is 127, -0xffi8 is 1). A negation of a negation negates that again
+  // (- -5i8 is 5), and is absent where the compiler's negation would
+  // overflow (- -128i8).
   static std::optional<ParsedKey> from_expr(const Expr& expr);
 
   friend bool operator==(const ParsedKey&, const ParsedKey&) = default;

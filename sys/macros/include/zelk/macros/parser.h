@@ -8,15 +8,10 @@
 
 #include "zelk/macros/error.h"
 #include "zelk/macros/expr.h"
+#include "zelk/macros/limits.h"
 #include "zelk/macros/token.h"
 
 namespace zelk::macros {
-
-// How deeply expressions, patterns and types may nest inside one another
-// (parentheses, operands of prefix operators, closure bodies, blocks, generic
-// arguments, ...). Real code stays far below; deeper input is a compile error
-// at the token that reaches the limit instead of a stack overflow.
-inline constexpr std::uint32_t kMaxNesting = 256;
 
 class Parser {
  public:

@@ -1,0 +1,8 @@
+::zelk::zelk_map![
+    'a' => "a",
+    '\n' => "newline",
+    '\'' => "quote",
+    '\u{10FFFF}' => "last",
+    'é' => "e acute",
+    '\x7f' => "delete",
+]

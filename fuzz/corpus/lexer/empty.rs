@@ -1,0 +1,1 @@
+zelk_ordered_map! {}

@@ -1,0 +1,4 @@
+zelk_set! {
+    "fine",
+    "not" + "constant",
+}

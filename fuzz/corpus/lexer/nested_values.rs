@@ -1,0 +1,1 @@
+zelk_map! { "a" => [((1,), (1,))], "b" => { let x = f::<Vec<Vec<u8>>>(); x }, "c" => |y: u8| -> u8 { y + 1 }, "d" => match z { Some(0..=9) | None => 1, _ => 2 } }

@@ -1,0 +1,1 @@
+zelk_set! { "red", "green", "blue", "cyan", "magenta", "yellow", "black", }

@@ -1,0 +1,1 @@
+2 true => "yes", false => "no" 

@@ -1,0 +1,1 @@
+2 1u8 => 2, 3u8 => if a { b } else if c { d } else { e }, b"x" => async move { 1 }.await 

@@ -1,0 +1,1 @@
+1 "red", "green", "blue", "cyan", "magenta", "yellow", "black", 

@@ -1,0 +1,92 @@
+// The one nesting limit, the same in both hosts: zelk-expand (which lexes the
+// whole call, its own delimiters included) and the C entry point that the
+// compiler's host calls with the call's input only.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zelk/host/expand_command.h"
+#include "zelk/host/lexer.h"
+#include "zelk/macros/abi.h"
+#include "zelk/macros/limits.h"
+
+namespace zelk::host {
+namespace {
+
+using macros::kMaxNesting;
+
+std::string wrap(std::string_view open, std::size_t d, std::string_view core, std::string_view close) {
+  std::string s;
+  for (std::size_t i = 0; i < d; ++i) s += open;
+  s += core;
+  for (std::size_t i = 0; i < d; ++i) s += close;
+  return s;
+}
+
+// The parts one after another.
+std::string join(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s += p;
+  return s;
+}
+
+struct Outcome {
+  bool expanded = false;
+  std::string message;  // the error's text otherwise
+};
+
+Outcome through_zelk_expand(const std::string& body) {
+  std::istringstream in("zelk_map! { \"k\" => " + body + " }");
+  std::ostringstream out, err;
+  int status = run_expand({}, in, out, err);
+  if (status == kExitOk) return {true, ""};
+  EXPECT_EQ(status, kExitUserError) << err.str().substr(0, 300);
+  std::string text = err.str();
+  return {false, text.substr(0, text.find('\n'))};
+}
+
+Outcome through_the_c_entry(const std::string& body) {
+  LexedInput in = lex_input("\"k\" => " + body);
+  std::vector<std::uint8_t> request = macros::wire::encode_request(in.stream, in.spans.size());
+  ZelkReply r = zelk_macros_expand("zelk_map", 8, request.data(), request.size());
+  std::string reply(reinterpret_cast<const char*>(r.data), r.len);
+  const std::uint32_t status = r.status;
+  zelk_macros_free(r.data, r.len);
+  EXPECT_EQ(status, kZelkTokens) << reply.substr(0, 300);
+  // A compile error's message is the one string literal of the reply.
+  const std::size_t quote = reply.find("\"");
+  if (reply.find("compile_error") == std::string::npos) return {true, ""};
+  return {false, "error: " + reply.substr(quote + 1, reply.find('"', quote + 1) - quote - 1)};
+}
+
+TEST(Nesting, BothHostsAcceptTheLimitAndRefuseOneLevelMore) {
+  const std::vector<std::pair<std::string, std::function<std::string(std::size_t)>>> forms = {
+      {"parentheses", [](std::size_t d) { return wrap("(", d, "1", ")"); }},
+      {"brackets", [](std::size_t d) { return wrap("[", d, "1", "]"); }},
+      {"blocks", [](std::size_t d) { return wrap("{", d, "1", "}"); }},
+      {"unary minus", [](std::size_t d) { return wrap("-", d, "1", ""); }},
+      {"closures", [](std::size_t d) { return wrap("|x| ", d, "x", ""); }},
+      {"generic types", [](std::size_t d) { return join({"f::<", wrap("Vec<", d - 1, "u8", ">"), ">()"}); }},
+  };
+  for (const auto& [name, form] : forms) {
+    SCOPED_TRACE(name);
+    for (std::size_t d : {std::size_t{kMaxNesting}, std::size_t{kMaxNesting} + 1}) {
+      Outcome expand = through_zelk_expand(form(d));
+      Outcome entry = through_the_c_entry(form(d));
+      EXPECT_EQ(expand.expanded, d <= kMaxNesting) << d << ": " << expand.message;
+      EXPECT_EQ(entry.expanded, expand.expanded) << d << ": " << entry.message;
+      EXPECT_EQ(entry.message, expand.message) << d;
+      if (!expand.expanded) {
+        EXPECT_NE(expand.message.find(std::to_string(kMaxNesting) + " levels"), std::string::npos);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelk::host
