@@ -55,19 +55,21 @@
 #![no_std]
 #![forbid(unsafe_code)]
 #![warn(missing_docs)]
+// Lookups and hashes are always inlined, so that a lookup in a `static` table
+// sees its sizes as constants and its remainders become multiplications.
+#![allow(clippy::inline_always)]
 
+mod eq;
 mod hash;
 mod iter;
 mod map;
-mod map_common;
 mod ordered_map;
 mod ordered_set;
 mod set;
-mod set_common;
 mod sip;
 
 pub use crate::hash::{displace, hash, Hashes, ZelkHash};
-pub use crate::iter::{Iter, Keys, SetIter, Values};
+pub use crate::iter::{Difference, Intersection, Iter, Keys, SetIter, SymmetricDifference, Union, Values};
 pub use crate::map::Map;
 pub use crate::ordered_map::OrderedMap;
 pub use crate::ordered_set::OrderedSet;

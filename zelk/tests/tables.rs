@@ -83,7 +83,6 @@ impl<K: Key> Table<K> for MapOf<K> {
     }
     fn find(&self, key: &K) -> Option<(&'static K, Option<usize>)> {
         let kv = self.get_key_value(key);
-        assert_eq!(self.get_entry(key), kv);
         assert_eq!(self.get(key), kv.map(|(_, v)| v));
         assert_eq!(self.contains_key(key), kv.is_some());
         if let Some((_, v)) = kv {
@@ -123,7 +122,6 @@ impl<K: Key> Table<K> for OrderedMapOf<K> {
     }
     fn find(&self, key: &K) -> Option<(&'static K, Option<usize>)> {
         let kv = self.get_key_value(key);
-        assert_eq!(self.get_entry(key), kv);
         assert_eq!(self.get(key), kv.map(|(_, v)| v));
         assert_eq!(self.contains_key(key), kv.is_some());
         if let Some((_, v)) = kv {
