@@ -423,14 +423,17 @@ pub const fn displace(factor: u32, addend: u32, first: u32, second: u32) -> u32 
 
 /// The slot of a key with words `hashes` in a table with `disps` and `len`
 /// slots, or `None` for a table with no slots or no buckets.
+/// A `const fn`, for the lookups in constant expressions too.
 #[inline(always)]
-pub(crate) fn slot(hashes: Hashes, disps: &[(u32, u32)], len: usize) -> Option<usize> {
+#[allow(clippy::cast_possible_truncation)]
+pub(crate) const fn slot(hashes: Hashes, disps: &[(u32, u32)], len: usize) -> Option<usize> {
     // Bucket and slot numbers are remainders of u32 values; a length that does
     // not fit in u32 cannot come from the generator.
-    let buckets = u32::try_from(disps.len()).ok().filter(|&n| n != 0)?;
-    let slots = u32::try_from(len).ok().filter(|&n| n != 0)?;
-    let &(first, second) = disps.get((hashes.selector % buckets) as usize)?;
-    Some((displace(hashes.factor, hashes.addend, first, second) % slots) as usize)
+    if disps.is_empty() || len == 0 || disps.len() > u32::MAX as usize || len > u32::MAX as usize {
+        return None;
+    }
+    let (first, second) = disps[(hashes.selector % disps.len() as u32) as usize];
+    Some((displace(hashes.factor, hashes.addend, first, second) % len as u32) as usize)
 }
 
 /// A hash of the items of `items` that does not depend on their order: the

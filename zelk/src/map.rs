@@ -5,7 +5,8 @@ use core::fmt;
 use core::hash::{Hash, Hasher};
 use core::ops::Index;
 
-use crate::hash::{slot, ZelkHash};
+use crate::eq::bytes_eq;
+use crate::hash::{bytes_words, slot, ZelkHash};
 use crate::iter::{Iter, Keys, Values};
 
 /// A static map built at compile time by [`zelk_map!`](crate#macros), with a
@@ -212,6 +213,58 @@ impl<K, V> Map<K, V> {
             Some(entry)
         } else {
             None
+        }
+    }
+}
+
+impl<V> Map<&'static str, V> {
+    /// The value of `key`, if the map holds it, as a `const fn`: usable in
+    /// constant expressions, where [`get`](Self::get) is not. See
+    /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
+    /// At run time it gives what `get` gives.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// # #[cfg(feature = "macros")] {
+    /// const PORTS: zelk::Map<&str, u16> = zelk::zelk_map! { "http" => 80, "https" => 443 };
+    /// const HTTPS: Option<&u16> = PORTS.const_get("https");
+    /// const _: () = assert!(PORTS.const_get("gopher").is_none());
+    /// assert_eq!(HTTPS, Some(&443));
+    /// # }
+    /// ```
+    #[inline]
+    #[must_use]
+    pub const fn const_get(&self, key: &str) -> Option<&'static V> {
+        let entries: &'static [(&'static str, V)] = self.entries;
+        match slot(bytes_words(self.key, key.as_bytes()), self.disps, entries.len()) {
+            Some(s) if bytes_eq(entries[s].0.as_bytes(), key.as_bytes()) => Some(&entries[s].1),
+            _ => None,
+        }
+    }
+}
+
+impl<V> Map<&'static [u8], V> {
+    /// The value of `key`, if the map holds it, as a `const fn`: usable in
+    /// constant expressions, where [`get`](Self::get) is not. See
+    /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// # #[cfg(feature = "macros")] {
+    /// const MAGIC: zelk::Map<&[u8], &str> = zelk::zelk_map! { b"GIF8" => "gif", b"\x89PNG" => "png" };
+    /// const PNG: Option<&&str> = MAGIC.const_get(b"\x89PNG");
+    /// assert_eq!(PNG, Some(&"png"));
+    /// # }
+    /// ```
+    #[inline]
+    #[must_use]
+    pub const fn const_get(&self, key: &[u8]) -> Option<&'static V> {
+        let entries: &'static [(&'static [u8], V)] = self.entries;
+        match slot(bytes_words(self.key, key), self.disps, entries.len()) {
+            Some(s) if bytes_eq(entries[s].0, key) => Some(&entries[s].1),
+            _ => None,
         }
     }
 }

@@ -5,7 +5,8 @@ use core::fmt;
 use core::hash::{Hash, Hasher};
 use core::ops::Index;
 
-use crate::hash::{slot, ZelkHash};
+use crate::eq::bytes_eq;
+use crate::hash::{bytes_words, slot, ZelkHash};
 use crate::iter::{Iter, Keys, Values};
 
 /// A static map built at compile time by [`zelk_ordered_map!`](crate#macros)
@@ -302,6 +303,60 @@ impl<K, V> OrderedMap<K, V> {
             Some((index, entry))
         } else {
             None
+        }
+    }
+}
+
+impl<V> OrderedMap<&'static str, V> {
+    /// The value of `key`, if the map holds it, as a `const fn`: usable in
+    /// constant expressions, where [`get`](Self::get) is not. See
+    /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
+    /// At run time it gives what `get` gives.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// # #[cfg(feature = "macros")] {
+    /// const LEVELS: zelk::OrderedMap<&str, u8> = zelk::zelk_ordered_map! { "debug" => 10, "info" => 20 };
+    /// const INFO: Option<&u8> = LEVELS.const_get("info");
+    /// const _: () = assert!(LEVELS.const_get("trace").is_none());
+    /// assert_eq!(INFO, Some(&20));
+    /// # }
+    /// ```
+    #[inline]
+    #[must_use]
+    pub const fn const_get(&self, key: &str) -> Option<&'static V> {
+        let entries: &'static [(&'static str, V)] = self.entries;
+        match slot(bytes_words(self.key, key.as_bytes()), self.disps, self.idxs.len()) {
+            Some(s) if self.idxs[s] < entries.len() && bytes_eq(entries[self.idxs[s]].0.as_bytes(), key.as_bytes()) => {
+                Some(&entries[self.idxs[s]].1)
+            }
+            _ => None,
+        }
+    }
+}
+
+impl<V> OrderedMap<&'static [u8], V> {
+    /// The value of `key`, if the map holds it, as a `const fn`: usable in
+    /// constant expressions, where [`get`](Self::get) is not. See
+    /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// # #[cfg(feature = "macros")] {
+    /// const MAGIC: zelk::OrderedMap<&[u8], &str> = zelk::zelk_ordered_map! { b"GIF8" => "gif", b"%PDF" => "pdf" };
+    /// const PDF: Option<&&str> = MAGIC.const_get(b"%PDF");
+    /// assert_eq!(PDF, Some(&"pdf"));
+    /// # }
+    /// ```
+    #[inline]
+    #[must_use]
+    pub const fn const_get(&self, key: &[u8]) -> Option<&'static V> {
+        let entries: &'static [(&'static [u8], V)] = self.entries;
+        match slot(bytes_words(self.key, key), self.disps, self.idxs.len()) {
+            Some(s) if self.idxs[s] < entries.len() && bytes_eq(entries[self.idxs[s]].0, key) => Some(&entries[self.idxs[s]].1),
+            _ => None,
         }
     }
 }

@@ -379,6 +379,46 @@ impl<T: ZelkHash + Eq> Lookup<T> for OrderedSet<T> {
     }
 }
 
+impl OrderedSet<&'static str> {
+    /// Whether the set holds `value`, as a `const fn`: usable in constant
+    /// expressions, where [`contains`](Self::contains) is not. See
+    /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// # #[cfg(feature = "macros")] {
+    /// const STEPS: zelk::OrderedSet<&str> = zelk::zelk_ordered_set! { "fetch", "build", "test" };
+    /// const _: () = assert!(STEPS.const_contains("build") && !STEPS.const_contains("deploy"));
+    /// # }
+    /// ```
+    #[inline]
+    #[must_use]
+    pub const fn const_contains(&self, value: &str) -> bool {
+        self.map.const_get(value).is_some()
+    }
+}
+
+impl OrderedSet<&'static [u8]> {
+    /// Whether the set holds `value`, as a `const fn`: usable in constant
+    /// expressions, where [`contains`](Self::contains) is not. See
+    /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// # #[cfg(feature = "macros")] {
+    /// const MAGIC: zelk::OrderedSet<&[u8]> = zelk::zelk_ordered_set! { b"GIF8", b"%PDF" };
+    /// const _: () = assert!(MAGIC.const_contains(b"GIF8") && !MAGIC.const_contains(b"GIF9"));
+    /// # }
+    /// ```
+    #[inline]
+    #[must_use]
+    pub const fn const_contains(&self, value: &[u8]) -> bool {
+        self.map.const_get(value).is_some()
+    }
+}
+
 /// The empty set.
 ///
 /// # Example

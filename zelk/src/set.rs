@@ -297,6 +297,46 @@ impl<T: ZelkHash + Eq> Lookup<T> for Set<T> {
     }
 }
 
+impl Set<&'static str> {
+    /// Whether the set holds `value`, as a `const fn`: usable in constant
+    /// expressions, where [`contains`](Self::contains) is not. See
+    /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// # #[cfg(feature = "macros")] {
+    /// const KEYWORDS: zelk::Set<&str> = zelk::zelk_set! { "fn", "let", "match" };
+    /// const _: () = assert!(KEYWORDS.const_contains("let") && !KEYWORDS.const_contains("var"));
+    /// # }
+    /// ```
+    #[inline]
+    #[must_use]
+    pub const fn const_contains(&self, value: &str) -> bool {
+        self.map.const_get(value).is_some()
+    }
+}
+
+impl Set<&'static [u8]> {
+    /// Whether the set holds `value`, as a `const fn`: usable in constant
+    /// expressions, where [`contains`](Self::contains) is not. See
+    /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// # #[cfg(feature = "macros")] {
+    /// const MAGIC: zelk::Set<&[u8]> = zelk::zelk_set! { b"GIF8", b"%PDF" };
+    /// const _: () = assert!(MAGIC.const_contains(b"%PDF") && !MAGIC.const_contains(b"JFIF"));
+    /// # }
+    /// ```
+    #[inline]
+    #[must_use]
+    pub const fn const_contains(&self, value: &[u8]) -> bool {
+        self.map.const_get(value).is_some()
+    }
+}
+
 /// The empty set.
 ///
 /// # Example

@@ -67,6 +67,10 @@ type OrderedMapOf<K> = OrderedMap<K, usize>;
 /// One of the four table types, for any key type.
 trait Kind {
     type Of<K: Key>: Table<K>;
+    /// `const_get` (maps) or `const_contains` (sets), run at run time: for
+    /// maps the value found, for sets `Some(None)` when found.
+    fn const_str(t: &Self::Of<&'static str>, key: &str) -> Option<Option<usize>>;
+    fn const_bytes(t: &Self::Of<&'static [u8]>, key: &[u8]) -> Option<Option<usize>>;
 }
 
 struct MapKind;
@@ -76,15 +80,39 @@ struct OrderedSetKind;
 
 impl Kind for MapKind {
     type Of<K: Key> = MapOf<K>;
+    fn const_str(t: &MapOf<&'static str>, key: &str) -> Option<Option<usize>> {
+        t.const_get(key).map(|v| Some(*v))
+    }
+    fn const_bytes(t: &MapOf<&'static [u8]>, key: &[u8]) -> Option<Option<usize>> {
+        t.const_get(key).map(|v| Some(*v))
+    }
 }
 impl Kind for OrderedMapKind {
     type Of<K: Key> = OrderedMapOf<K>;
+    fn const_str(t: &OrderedMapOf<&'static str>, key: &str) -> Option<Option<usize>> {
+        t.const_get(key).map(|v| Some(*v))
+    }
+    fn const_bytes(t: &OrderedMapOf<&'static [u8]>, key: &[u8]) -> Option<Option<usize>> {
+        t.const_get(key).map(|v| Some(*v))
+    }
 }
 impl Kind for SetKind {
     type Of<K: Key> = Set<K>;
+    fn const_str(t: &Set<&'static str>, key: &str) -> Option<Option<usize>> {
+        t.const_contains(key).then_some(None)
+    }
+    fn const_bytes(t: &Set<&'static [u8]>, key: &[u8]) -> Option<Option<usize>> {
+        t.const_contains(key).then_some(None)
+    }
 }
 impl Kind for OrderedSetKind {
     type Of<K: Key> = OrderedSet<K>;
+    fn const_str(t: &OrderedSet<&'static str>, key: &str) -> Option<Option<usize>> {
+        t.const_contains(key).then_some(None)
+    }
+    fn const_bytes(t: &OrderedSet<&'static [u8]>, key: &[u8]) -> Option<Option<usize>> {
+        t.const_contains(key).then_some(None)
+    }
 }
 
 fn entries_in_slots<K: Key, V: Copy>(keys: &[K], layout: &common::Layout, value: impl Fn(usize) -> V) -> &'static [(K, V)] {
@@ -474,6 +502,23 @@ fn compare_boundaries<T: Kind>() {
     check::<T::Of<&'static [u8]>, _>(&bytes, &absent_bytes);
 }
 
+/// The lookups for constant expressions, run at run time, find what the
+/// others find, for text and byte-string keys of every length.
+fn const_lookups<T: Kind>() {
+    let leak = |s: String| -> &'static str { Box::leak(s.into_boxed_str()) };
+    let lengths: Vec<&'static str> = LENGTHS.iter().map(|&n| leak("x".repeat(n))).collect();
+    for (keys, absent) in [(WORDS, NOT_WORDS), (&lengths[1..], &lengths[..1]), (&[][..], WORDS)] {
+        let t = <T::Of<&'static str>>::build(keys);
+        let bytes: Vec<&'static [u8]> = keys.iter().map(|k| k.as_bytes()).collect();
+        let b = <T::Of<&'static [u8]>>::build(&bytes);
+        for k in keys.iter().chain(absent) {
+            let found = t.find(k).map(|(_, v)| v);
+            assert_eq!(T::const_str(&t, k), found, "{k:?}");
+            assert_eq!(T::const_bytes(&b, k.as_bytes()), found, "{k:?}");
+        }
+    }
+}
+
 /// `for` over a table by value visits what `iter` visits.
 fn iterate_by_value<T: Kind>() {
     type Of<T> = <T as Kind>::Of<&'static str>;
@@ -627,6 +672,11 @@ macro_rules! suite {
             #[test]
             fn compare_boundaries() {
                 super::compare_boundaries::<$kind>();
+            }
+
+            #[test]
+            fn const_lookups() {
+                super::const_lookups::<$kind>();
             }
 
             #[test]
