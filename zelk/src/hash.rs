@@ -15,7 +15,10 @@ use crate::sip::{sip13_bytes, sip13_short, sip13_u128, sip13_u64, SipHasher13};
 /// `[u8; N]`, a `[u8]` and a `str` with the same bytes give the same words.
 ///
 /// A lookup type `Q` must feed the same bytes as the key type that borrows as
-/// it; the implementations here do.
+/// it, [`zelk_hash_one`](Self::zelk_hash_one) must give the words of those
+/// bytes, and [`zelk_eq`](Self::zelk_eq) must agree with `==`; the
+/// implementations here do. Lookups call the last two, the provided methods,
+/// which this crate's implementations override with one-pass forms.
 ///
 /// # Example
 ///
