@@ -6,6 +6,10 @@
 //! costs more than the compare of a short key. Here keys of up to 32 bytes
 //! are compared inline, with two loads per side that may overlap (as the
 //! hash reads its last block), and the results combined without a branch.
+//! Each width covers the lengths up to twice its own (4 to 8 bytes with two
+//! 4-byte loads, 9 to 16 with two 8-byte loads, 17 to 32 with two 16-byte
+//! loads), so that keys of 4 to 8 bytes, common in tables of names, take
+//! one path.
 
 /// Whether `a` and `b` hold the same bytes. A `const fn`, for the lookups
 /// in constant expressions too.
@@ -20,7 +24,7 @@ pub(crate) const fn bytes_eq(a: &[u8], b: &[u8]) -> bool {
         // 0 to 3 bytes: the first, middle and last byte cover them.
         return n == 0 || (a[0] == b[0]) & (a[n / 2] == b[n / 2]) & (a[n - 1] == b[n - 1]);
     }
-    if n < 8 {
+    if n <= 8 {
         return ((load4(a, 0) ^ load4(b, 0)) | (load4(a, n - 4) ^ load4(b, n - 4))) == 0;
     }
     if n <= 16 {
