@@ -301,14 +301,20 @@ fn report(rows: &[Row]) -> String {
     let _ = writeln!(out, "\nratios against the targets");
     let _ = writeln!(
         out,
-        "{:<10} {:>7} {:>16} {:>14} {:>15} {:>16} {:>17} {:>14} {:>15}",
+        "(\"loads\": the bound that the layout sets, a lookup that does the same loads with no compare)"
+    );
+    let _ = writeln!(
+        out,
+        "{:<10} {:>7} {:>16} {:>14} {:>15} {:>11} {:>16} {:>17} {:>18} {:>14} {:>15}",
         "keys",
         "entries",
         "sip/std (<=1.8)",
         "hit/sip (1k)",
         "miss/sip (1k)",
+        "loads/sip",
         "hit/HashMap",
         "miss/HashMap",
+        "loads miss/HashMap",
         "hit/bsearch",
         "miss/bsearch"
     );
@@ -326,14 +332,16 @@ fn report(rows: &[Row]) -> String {
         let vs_bsearch = if int_keys { r.n >= 10_000 } else { r.n >= 1_000 };
         let _ = writeln!(
             out,
-            "{:<10} {:>7} {:>16} {:>14} {:>15} {:>16} {:>17} {:>14} {:>15}",
+            "{:<10} {:>7} {:>16} {:>14} {:>15} {:>11} {:>16} {:>17} {:>18} {:>14} {:>15}",
             r.kind,
             r.n,
             cell(r.get("sip hit") / r.get("std hash"), 1.8, true),
             cell(r.get("zelk hit") / r.get("sip hit"), 1.2, small),
             cell(r.get("zelk miss") / r.get("sip miss"), 1.2, small),
+            format!("{:.2}", r.get("loads hit") / r.get("sip hit")),
             cell(r.get("zelk hit") / r.get("HashMap hit"), 1.0, large),
             cell(r.get("zelk miss") / r.get("HashMap miss"), 1.3, large),
+            format!("{:.2}", r.get("loads miss") / r.get("HashMap miss")),
             cell(r.get("zelk hit") / r.get("bsearch hit"), 1.0, vs_bsearch),
             cell(r.get("zelk miss") / r.get("bsearch miss"), 1.0, vs_bsearch),
         );
