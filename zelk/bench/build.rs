@@ -1,12 +1,14 @@
-//! Writes the benchmark tables: for 1,000 and 100,000 distinct string keys,
-//! a `zelk::zelk_map!` call, a `match` over the same keys, and the key and
-//! miss lists that the benchmark uses to build std's maps and its queries.
+//! Writes the benchmark tables: for each key kind (`u32`, `u64` and strings
+//! of three length ranges) and each size (1,000, 10,000 and 100,000 distinct
+//! keys), a `zelk::zelk_map!` call, the key and miss lists that the benchmark
+//! uses to build std's containers and its queries, and for 1,000 keys a
+//! `match` over the same keys.
 
-use std::collections::{BTreeMap, HashSet};
+use std::collections::HashSet;
 use std::fmt::Write as _;
 use std::path::PathBuf;
 
-const SIZES: [usize; 2] = [1_000, 100_000];
+const SIZES: [usize; 3] = [1_000, 10_000, 100_000];
 
 /// A small deterministic generator, so that every build benchmarks the
 /// same keys.
@@ -20,82 +22,79 @@ impl Rng {
         self.0
     }
 
-    /// A lower-case word of 3 to 18 characters, the shape of identifiers,
-    /// file extensions and header names that tables like these hold.
-    fn word(&mut self) -> String {
-        let len = 3 + (self.next() % 16) as usize;
+    /// A word of `min..=max` characters drawn from lower-case letters,
+    /// digits, `_` and `-`: the shape of identifiers, file extensions and
+    /// header names that tables like these hold.
+    fn word(&mut self, min: usize, max: usize) -> String {
+        let len = min + (self.next() % (max - min + 1) as u64) as usize;
         (0..len).map(|_| char::from(b"abcdefghijklmnopqrstuvwxyz_-0123456789"[(self.next() % 38) as usize])).collect()
     }
 }
 
+/// One key kind of the benchmark: its module name, its Rust type, and how
+/// a random key is drawn and written as a literal.
+struct Kind {
+    name: &'static str,
+    ty: &'static str,
+    draw: fn(&mut Rng) -> String,
+}
+
+const KINDS: [Kind; 5] = [
+    Kind { name: "u32", ty: "u32", draw: |r| format!("{}u32", r.next() as u32) },
+    Kind { name: "u64", ty: "u64", draw: |r| format!("{}u64", r.next()) },
+    Kind { name: "str_4_8", ty: "&'static str", draw: |r| format!("{:?}", r.word(4, 8)) },
+    Kind { name: "str_3_18", ty: "&'static str", draw: |r| format!("{:?}", r.word(3, 18)) },
+    Kind { name: "str_16_32", ty: "&'static str", draw: |r| format!("{:?}", r.word(16, 32)) },
+];
+
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
     let mut out = String::new();
-    for n in SIZES {
-        let mut rng = Rng(0x9e37_79b9_7f4a_7c15 ^ n as u64);
-        let mut seen = HashSet::new();
-        let mut keys = Vec::with_capacity(n);
-        while keys.len() < n {
-            let w = rng.word();
-            if seen.insert(w.clone()) {
-                keys.push(w);
+    for (k, kind) in KINDS.iter().enumerate() {
+        writeln!(out, "pub mod {} {{", kind.name).unwrap();
+        writeln!(out, "pub type Key = {};", kind.ty).unwrap();
+        for n in SIZES {
+            let mut rng = Rng(0x9e37_79b9_7f4a_7c15 ^ (n as u64) ^ ((k as u64) << 40));
+            let mut seen = HashSet::new();
+            let mut keys = Vec::with_capacity(n);
+            while keys.len() < n {
+                let w = (kind.draw)(&mut rng);
+                if seen.insert(w.clone()) {
+                    keys.push(w);
+                }
             }
-        }
-        let mut misses = Vec::with_capacity(n);
-        while misses.len() < n {
-            let w = rng.word();
-            if !seen.contains(&w) {
-                misses.push(w);
+            let mut misses = Vec::with_capacity(n);
+            while misses.len() < n {
+                let w = (kind.draw)(&mut rng);
+                if !seen.contains(&w) {
+                    misses.push(w);
+                }
             }
+            writeln!(out, "pub mod n{n} {{\nuse super::Key;").unwrap();
+            writeln!(out, "pub static KEYS: &[Key] = &[{}];", keys.join(",")).unwrap();
+            writeln!(out, "pub static MISSES: &[Key] = &[{}];", misses.join(",")).unwrap();
+            writeln!(out, "pub static ZELK: zelk::Map<Key, u32> = zelk::zelk_map! {{").unwrap();
+            for (i, key) in keys.iter().enumerate() {
+                writeln!(out, "{key} => {i},").unwrap();
+            }
+            writeln!(out, "}};").unwrap();
+            // rustc needs more than 20 GB for one flat `match` of 100,000
+            // string arms; the 1,000-key `match` shows what a hand-written
+            // lookup costs.
+            if n == 1_000 {
+                writeln!(out, "pub const BY_MATCH: Option<fn(&Key) -> Option<u32>> = Some(by_match);").unwrap();
+                writeln!(out, "#[inline(never)]\nfn by_match(key: &Key) -> Option<u32> {{\nmatch *key {{").unwrap();
+                for (i, key) in keys.iter().enumerate() {
+                    writeln!(out, "{key} => Some({i}),").unwrap();
+                }
+                out.push_str("_ => None,\n}\n}\n");
+            } else {
+                writeln!(out, "pub const BY_MATCH: Option<fn(&Key) -> Option<u32>> = None;").unwrap();
+            }
+            writeln!(out, "}}").unwrap();
         }
-        let list = |words: &[String]| words.iter().map(|w| format!("{w:?}")).collect::<Vec<_>>().join(",\n");
-        writeln!(out, "pub mod n{n} {{").unwrap();
-        writeln!(out, "pub static KEYS: &[&str] = &[\n{}\n];", list(&keys)).unwrap();
-        writeln!(out, "pub static MISSES: &[&str] = &[\n{}\n];", list(&misses)).unwrap();
-        writeln!(out, "pub static ZELK: zelk::Map<&'static str, u32> = zelk::zelk_map! {{").unwrap();
-        for (i, k) in keys.iter().enumerate() {
-            writeln!(out, "{k:?} => {i},").unwrap();
-        }
-        writeln!(out, "}};").unwrap();
-        write_match(&mut out, &keys);
         writeln!(out, "}}").unwrap();
     }
     let path = PathBuf::from(std::env::var_os("OUT_DIR").unwrap()).join("tables.rs");
     std::fs::write(path, out).unwrap();
-}
-
-/// `by_match`: a `match` on the keys, giving the key's position. rustc runs
-/// out of memory (more than 20 GB) on one flat `match` of 100,000 string
-/// arms, so above 1,000 keys the match is split the way one would write it
-/// by hand: a `match` on the length and the first byte that calls one small
-/// `match` function per group.
-fn write_match(out: &mut String, keys: &[String]) {
-    let arms = |out: &mut String, members: &[usize]| {
-        for &i in members {
-            writeln!(out, "{:?} => Some({i}),", keys[i]).unwrap();
-        }
-        out.push_str("_ => None,\n");
-    };
-    if keys.len() <= 1_000 {
-        let all: Vec<usize> = (0..keys.len()).collect();
-        out.push_str("#[inline(never)]\npub fn by_match(key: &str) -> Option<u32> {\nmatch key {\n");
-        arms(out, &all);
-        out.push_str("}\n}\n");
-        return;
-    }
-    let mut groups: BTreeMap<(usize, u8), Vec<usize>> = BTreeMap::new();
-    for (i, k) in keys.iter().enumerate() {
-        groups.entry((k.len(), k.as_bytes()[0])).or_default().push(i);
-    }
-    for (g, members) in groups.values().enumerate() {
-        writeln!(out, "fn group{g}(key: &str) -> Option<u32> {{\nmatch key {{").unwrap();
-        arms(out, members);
-        out.push_str("}\n}\n");
-    }
-    out.push_str("#[inline(never)]\npub fn by_match(key: &str) -> Option<u32> {\n");
-    out.push_str("match (key.len(), key.as_bytes().first()) {\n");
-    for (g, (len, first)) in groups.keys().enumerate() {
-        writeln!(out, "({len}, Some({first})) => group{g}(key),").unwrap();
-    }
-    out.push_str("_ => None,\n}\n}\n");
 }

@@ -1,7 +1,8 @@
 //! The hash contract with the macros: how a key becomes three 32-bit words,
 //! and how those words and a displacement pair give a slot.
 
-use crate::sip::SipHasher13;
+use crate::eq::bytes_eq;
+use crate::sip::{sip13_bytes, sip13_short, sip13_u128, sip13_u64, SipHasher13};
 
 /// A type whose values can be looked up in a zelk table.
 ///
@@ -14,7 +15,10 @@ use crate::sip::SipHasher13;
 /// `[u8; N]`, a `[u8]` and a `str` with the same bytes give the same words.
 ///
 /// A lookup type `Q` must feed the same bytes as the key type that borrows as
-/// it; the implementations here do.
+/// it, [`zelk_hash_one`](Self::zelk_hash_one) must give the words of those
+/// bytes, and [`zelk_eq`](Self::zelk_eq) must agree with `==`; the
+/// implementations here do. Lookups call the last two, the provided methods,
+/// which this crate's implementations override with one-pass forms.
 ///
 /// # Example
 ///
@@ -44,12 +48,67 @@ pub trait ZelkHash {
     /// let _ = state.finish128();
     /// ```
     fn zelk_hash(&self, state: &mut SipHasher13);
+
+    /// The words of this value under the hash key `key`: the same as feeding
+    /// [`zelk_hash`](Self::zelk_hash) into a fresh state, which is what the
+    /// default does. The implementations of this crate hash the whole value
+    /// at once instead, with no buffer: lookups call this.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// use zelk::ZelkHash;
+    ///
+    /// assert_eq!(42u32.zelk_hash_one(7), zelk::hash(&42u32, 7));
+    /// assert_eq!("png".zelk_hash_one(7), zelk::hash(&b"png"[..], 7));
+    /// ```
+    #[inline]
+    #[must_use]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        let mut state = SipHasher13::new_with_keys(0, key);
+        self.zelk_hash(&mut state);
+        Hashes::from_halves(state.finish128())
+    }
+
+    /// Whether `self` equals `other`: the compare of a lookup, between the
+    /// query and the one stored key that can equal it. The default is `==`;
+    /// `str` and `[u8]` compare keys of up to 32 bytes inline, in whole
+    /// words, instead of calling `memcmp`. An implementation must agree with
+    /// `==`.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// use zelk::ZelkHash;
+    ///
+    /// assert!("png".zelk_eq("png"));
+    /// assert!(!"png".zelk_eq("pnG"));
+    /// assert!(!7u8.zelk_eq(&8));
+    /// ```
+    #[inline(always)]
+    #[must_use]
+    fn zelk_eq(&self, other: &Self) -> bool
+    where
+        Self: PartialEq,
+    {
+        self == other
+    }
 }
 
 impl ZelkHash for str {
     #[inline]
     fn zelk_hash(&self, state: &mut SipHasher13) {
         state.write(self.as_bytes());
+    }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        bytes_words(key, self.as_bytes())
+    }
+
+    #[inline(always)]
+    fn zelk_eq(&self, other: &Self) -> bool {
+        bytes_eq(self.as_bytes(), other.as_bytes())
     }
 }
 
@@ -58,12 +117,27 @@ impl ZelkHash for [u8] {
     fn zelk_hash(&self, state: &mut SipHasher13) {
         state.write(self);
     }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        bytes_words(key, self)
+    }
+
+    #[inline(always)]
+    fn zelk_eq(&self, other: &Self) -> bool {
+        bytes_eq(self, other)
+    }
 }
 
 impl<const N: usize> ZelkHash for [u8; N] {
     #[inline]
     fn zelk_hash(&self, state: &mut SipHasher13) {
         state.write(self);
+    }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        bytes_words(key, self)
     }
 }
 
@@ -72,6 +146,11 @@ impl ZelkHash for char {
     fn zelk_hash(&self, state: &mut SipHasher13) {
         state.write(&u32::from(*self).to_le_bytes());
     }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        char_words(key, *self)
+    }
 }
 
 impl ZelkHash for bool {
@@ -79,20 +158,132 @@ impl ZelkHash for bool {
     fn zelk_hash(&self, state: &mut SipHasher13) {
         state.write(&[u8::from(*self)]);
     }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        bool_words(key, *self)
+    }
 }
 
-macro_rules! integer_encodings {
-    ($($ty:ty),*) => {$(
-        impl ZelkHash for $ty {
-            #[inline]
-            fn zelk_hash(&self, state: &mut SipHasher13) {
-                state.write(&self.to_le_bytes());
-            }
-        }
-    )*};
+impl ZelkHash for i8 {
+    #[inline]
+    fn zelk_hash(&self, state: &mut SipHasher13) {
+        state.write(&self.to_le_bytes());
+    }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        u8_words(key, self.cast_unsigned())
+    }
 }
 
-integer_encodings!(i8, i16, i32, i64, i128, u8, u16, u32, u64, u128);
+impl ZelkHash for u8 {
+    #[inline]
+    fn zelk_hash(&self, state: &mut SipHasher13) {
+        state.write(&self.to_le_bytes());
+    }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        u8_words(key, *self)
+    }
+}
+
+impl ZelkHash for i16 {
+    #[inline]
+    fn zelk_hash(&self, state: &mut SipHasher13) {
+        state.write(&self.to_le_bytes());
+    }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        u16_words(key, self.cast_unsigned())
+    }
+}
+
+impl ZelkHash for u16 {
+    #[inline]
+    fn zelk_hash(&self, state: &mut SipHasher13) {
+        state.write(&self.to_le_bytes());
+    }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        u16_words(key, *self)
+    }
+}
+
+impl ZelkHash for i32 {
+    #[inline]
+    fn zelk_hash(&self, state: &mut SipHasher13) {
+        state.write(&self.to_le_bytes());
+    }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        u32_words(key, self.cast_unsigned())
+    }
+}
+
+impl ZelkHash for u32 {
+    #[inline]
+    fn zelk_hash(&self, state: &mut SipHasher13) {
+        state.write(&self.to_le_bytes());
+    }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        u32_words(key, *self)
+    }
+}
+
+impl ZelkHash for i64 {
+    #[inline]
+    fn zelk_hash(&self, state: &mut SipHasher13) {
+        state.write(&self.to_le_bytes());
+    }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        u64_words(key, self.cast_unsigned())
+    }
+}
+
+impl ZelkHash for u64 {
+    #[inline]
+    fn zelk_hash(&self, state: &mut SipHasher13) {
+        state.write(&self.to_le_bytes());
+    }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        u64_words(key, *self)
+    }
+}
+
+impl ZelkHash for i128 {
+    #[inline]
+    fn zelk_hash(&self, state: &mut SipHasher13) {
+        state.write(&self.to_le_bytes());
+    }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        u128_words(key, self.cast_unsigned())
+    }
+}
+
+impl ZelkHash for u128 {
+    #[inline]
+    fn zelk_hash(&self, state: &mut SipHasher13) {
+        state.write(&self.to_le_bytes());
+    }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        u128_words(key, *self)
+    }
+}
 
 // The tables were built on a 64-bit host, so machine-word keys are 8 bytes
 // wide on every target.
@@ -101,12 +292,22 @@ impl ZelkHash for isize {
     fn zelk_hash(&self, state: &mut SipHasher13) {
         state.write(&(*self as i64).to_le_bytes());
     }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        u64_words(key, (*self as i64).cast_unsigned())
+    }
 }
 
 impl ZelkHash for usize {
     #[inline]
     fn zelk_hash(&self, state: &mut SipHasher13) {
         state.write(&(*self as u64).to_le_bytes());
+    }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        u64_words(key, *self as u64)
     }
 }
 
@@ -115,6 +316,54 @@ impl<T: ?Sized + ZelkHash> ZelkHash for &T {
     fn zelk_hash(&self, state: &mut SipHasher13) {
         (**self).zelk_hash(state);
     }
+
+    #[inline(always)]
+    fn zelk_hash_one(&self, key: u64) -> Hashes {
+        (**self).zelk_hash_one(key)
+    }
+}
+
+// The words of each key type, as `const fn`s: the one-shot hashes above and
+// the lookups in constant expressions both use them.
+
+#[inline(always)]
+pub(crate) const fn bytes_words(key: u64, bytes: &[u8]) -> Hashes {
+    Hashes::from_halves(sip13_bytes(key, bytes))
+}
+
+#[inline(always)]
+pub(crate) const fn char_words(key: u64, c: char) -> Hashes {
+    u32_words(key, c as u32)
+}
+
+#[inline(always)]
+pub(crate) const fn bool_words(key: u64, b: bool) -> Hashes {
+    u8_words(key, b as u8)
+}
+
+#[inline(always)]
+pub(crate) const fn u8_words(key: u64, v: u8) -> Hashes {
+    Hashes::from_halves(sip13_short(key, v as u64, 1))
+}
+
+#[inline(always)]
+pub(crate) const fn u16_words(key: u64, v: u16) -> Hashes {
+    Hashes::from_halves(sip13_short(key, v as u64, 2))
+}
+
+#[inline(always)]
+pub(crate) const fn u32_words(key: u64, v: u32) -> Hashes {
+    Hashes::from_halves(sip13_short(key, v as u64, 4))
+}
+
+#[inline(always)]
+pub(crate) const fn u64_words(key: u64, v: u64) -> Hashes {
+    Hashes::from_halves(sip13_u64(key, v))
+}
+
+#[inline(always)]
+pub(crate) const fn u128_words(key: u64, v: u128) -> Hashes {
+    Hashes::from_halves(sip13_u128(key, v))
 }
 
 /// The three 32-bit words that a key gives under one hash key.
@@ -135,6 +384,15 @@ pub struct Hashes {
     pub addend: u32,
 }
 
+impl Hashes {
+    /// Splits the two halves of the 128-bit hash into the words.
+    #[inline(always)]
+    #[allow(clippy::cast_possible_truncation)]
+    const fn from_halves((h1, h2): (u64, u64)) -> Hashes {
+        Hashes { selector: (h1 >> 32) as u32, factor: h1 as u32, addend: h2 as u32 }
+    }
+}
+
 /// Hashes `value` under the hash key `key` with SipHash-1-3 (k0 = 0,
 /// k1 = `key`, 128-bit output) and splits the result into its words.
 ///
@@ -148,14 +406,7 @@ pub struct Hashes {
 #[inline]
 #[must_use]
 pub fn hash<T: ?Sized + ZelkHash>(value: &T, key: u64) -> Hashes {
-    let mut state = SipHasher13::new_with_keys(0, key);
-    value.zelk_hash(&mut state);
-    let (h1, h2) = state.finish128();
-    Hashes {
-        selector: (h1 >> 32) as u32,
-        factor: h1 as u32,
-        addend: h2 as u32,
-    }
+    value.zelk_hash_one(key)
 }
 
 /// The slot arithmetic: `second + factor * first + addend`, wrapping in
@@ -175,12 +426,26 @@ pub const fn displace(factor: u32, addend: u32, first: u32, second: u32) -> u32 
 
 /// The slot of a key with words `hashes` in a table with `disps` and `len`
 /// slots, or `None` for a table with no slots or no buckets.
+/// A `const fn`, for the lookups in constant expressions too.
 #[inline(always)]
-pub(crate) fn slot(hashes: Hashes, disps: &[(u32, u32)], len: usize) -> Option<usize> {
+#[allow(clippy::cast_possible_truncation)]
+pub(crate) const fn slot(hashes: Hashes, disps: &[(u32, u32)], len: usize) -> Option<usize> {
     // Bucket and slot numbers are remainders of u32 values; a length that does
     // not fit in u32 cannot come from the generator.
-    let buckets = u32::try_from(disps.len()).ok().filter(|&n| n != 0)?;
-    let slots = u32::try_from(len).ok().filter(|&n| n != 0)?;
-    let &(first, second) = disps.get((hashes.selector % buckets) as usize)?;
-    Some((displace(hashes.factor, hashes.addend, first, second) % slots) as usize)
+    if disps.is_empty() || len == 0 || disps.len() > u32::MAX as usize || len > u32::MAX as usize {
+        return None;
+    }
+    let (first, second) = disps[(hashes.selector % disps.len() as u32) as usize];
+    Some((displace(hashes.factor, hashes.addend, first, second) % len as u32) as usize)
+}
+
+/// A hash of the items of `items` that does not depend on their order: the
+/// wrapping sum of each item's own hash. The unordered tables' `Hash` impls
+/// use it, so that tables equal as maps or sets hash alike.
+pub(crate) fn unordered_hash<T: core::hash::Hash>(items: &[T]) -> u64 {
+    items.iter().fold(0u64, |sum, item| {
+        let mut state = SipHasher13::new_with_keys(0, 0);
+        item.hash(&mut state);
+        sum.wrapping_add(core::hash::Hasher::finish(&state))
+    })
 }

@@ -1,13 +1,17 @@
 //! `Map`: the table of `zelk_map!`, entries in slot order.
 
 use core::borrow::Borrow;
+use core::fmt;
+use core::hash::{Hash, Hasher};
+use core::ops::Index;
 
-use crate::hash::{hash, slot, ZelkHash};
-use crate::map_common::map_common;
+use crate::eq::bytes_eq;
+use crate::hash::{bytes_words, slot, ZelkHash};
+use crate::iter::{Iter, Keys, Values};
 
-/// A static map built at compile time by `zelk_map!`, with a minimal perfect
-/// hash over its keys: a lookup hashes the key once and compares it with the
-/// one entry that can hold it.
+/// A static map built at compile time by [`zelk_map!`](crate#macros), with a
+/// minimal perfect hash over its keys: a lookup hashes the key once and
+/// compares it with the one entry that can hold it.
 ///
 /// Iteration visits the entries in the table's own (slot) order; use
 /// [`OrderedMap`](crate::OrderedMap) to keep the order of writing.
@@ -17,17 +21,23 @@ use crate::map_common::map_common;
 /// # Example
 ///
 /// ```
-/// // What `zelk_map! { "a" => 1, "b" => 2 }` expands to.
-/// static M: zelk::Map<&'static str, u32> = zelk::Map {
-///     key: 12913932095322966823,
-///     disps: &[(0, 0)],
-///     entries: &[("b", 2), ("a", 1)],
+/// # #[cfg(feature = "macros")] {
+/// use zelk::{zelk_map, Map};
+///
+/// static PORTS: Map<&str, u16> = zelk_map! {
+///     "http" => 80,
+///     "https" => 443,
+///     "ssh" => 22,
 /// };
 ///
-/// assert_eq!(M.get("a"), Some(&1));
-/// assert_eq!(M["b"], 2);
-/// assert!(!M.contains_key("c"));
-/// assert_eq!(M.len(), 2);
+/// assert_eq!(PORTS.get("https"), Some(&443));
+/// assert_eq!(PORTS["ssh"], 22);
+/// assert!(!PORTS.contains_key("gopher"));
+/// assert_eq!(PORTS.len(), 3);
+/// for (name, port) in PORTS {
+///     assert_eq!(PORTS.get(*name), Some(port));
+/// }
+/// # }
 /// ```
 pub struct Map<K: 'static, V: 'static> {
     #[doc(hidden)]
@@ -38,102 +48,104 @@ pub struct Map<K: 'static, V: 'static> {
     pub entries: &'static [(K, V)],
 }
 
-map_common! {
-    Map;
-
+impl<K, V> Map<K, V> {
     /// The number of entries.
     ///
     /// # Example
     ///
     /// ```
-    /// static M: zelk::Map<char, u8> = zelk::Map { key: 0, disps: &[(0, 0)], entries: &[('x', 1)] };
-    /// assert_eq!(M.len(), 1);
+    /// # #[cfg(feature = "macros")] {
+    /// static M: zelk::Map<char, u8> = zelk::zelk_map! { 'x' => 1, 'y' => 2 };
+    /// assert_eq!(M.len(), 2);
+    /// # }
     /// ```
-    fn len;
+    #[inline]
+    #[must_use]
+    pub const fn len(&self) -> usize {
+        self.entries.len()
+    }
 
     /// Whether the map has no entries.
     ///
     /// # Example
     ///
     /// ```
-    /// const EMPTY: zelk::Map<u32, ()> = zelk::Map { key: 0, disps: &[], entries: &[] };
+    /// # #[cfg(feature = "macros")] {
+    /// const EMPTY: zelk::Map<u32, ()> = zelk::zelk_map! {};
     /// assert!(EMPTY.is_empty());
     /// assert_eq!(EMPTY.get(&5), None);
+    /// # }
     /// ```
-    fn is_empty;
+    #[inline]
+    #[must_use]
+    pub const fn is_empty(&self) -> bool {
+        self.entries.is_empty()
+    }
 
     /// The value of `key`, if the map holds it.
     ///
-    /// The key is given in a borrowed form of the key type: a `&str` for
-    /// `&'static str` keys, a `&[u8]` for byte-string keys.
+    /// The key is given in a borrowed form of the key type, as with std's
+    /// `HashMap`: a `&str` for `&'static str` keys, a `&[u8]` for
+    /// byte-string keys, a reference for the others.
     ///
     /// # Example
     ///
     /// ```
-    /// static M: zelk::Map<&'static [u8], u32> = zelk::Map {
-    ///     key: 12913932095322966823,
-    ///     disps: &[(0, 0)],
-    ///     entries: &[(b"b", 2), (b"a", 1)],
-    /// };
+    /// # #[cfg(feature = "macros")] {
+    /// static M: zelk::Map<&[u8], u32> = zelk::zelk_map! { b"a" => 1, b"b" => 2 };
     /// assert_eq!(M.get(&b"a"[..]), Some(&1));
     /// assert_eq!(M.get(b"b".as_slice()), Some(&2));
     /// assert_eq!(M.get(&b"c"[..]), None);
+    /// # }
     /// ```
-    fn get;
+    #[inline]
+    pub fn get<Q>(&self, key: &Q) -> Option<&'static V>
+    where
+        K: Borrow<Q>,
+        Q: ?Sized + ZelkHash + Eq,
+    {
+        self.find(key).map(|(_, value)| value)
+    }
 
     /// The stored key and the value of `key`, if the map holds it.
     ///
     /// # Example
     ///
     /// ```
-    /// static M: zelk::Map<&'static str, u32> = zelk::Map {
-    ///     key: 12913932095322966823,
-    ///     disps: &[(0, 0)],
-    ///     entries: &[("b", 2), ("a", 1)],
-    /// };
-    /// assert_eq!(M.get_key_value("a"), Some((&"a", &1)));
+    /// # #[cfg(feature = "macros")] {
+    /// static M: zelk::Map<&str, u32> = zelk::zelk_map! { "a" => 1, "b" => 2 };
+    /// let owned = String::from("a");
+    /// let (key, value): (&'static &str, &'static u32) = M.get_key_value(owned.as_str()).unwrap();
+    /// assert_eq!((*key, *value), ("a", 1));
+    /// # }
     /// ```
-    fn get_key_value;
-
-    /// The same as [`get_key_value`](Self::get_key_value).
-    ///
-    /// # Example
-    ///
-    /// ```
-    /// static M: zelk::Map<u64, &'static str> = zelk::Map { key: 3, disps: &[(0, 0)], entries: &[(9, "nine")] };
-    /// assert_eq!(M.get_entry(&9), Some((&9, &"nine")));
-    /// ```
-    fn get_entry;
+    #[inline]
+    pub fn get_key_value<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
+    where
+        K: Borrow<Q>,
+        Q: ?Sized + ZelkHash + Eq,
+    {
+        self.find(key).map(|(k, v)| (k, v))
+    }
 
     /// Whether the map holds `key`.
     ///
     /// # Example
     ///
     /// ```
-    /// static M: zelk::Map<i8, ()> = zelk::Map { key: 0, disps: &[(0, 0)], entries: &[(-1, ())] };
+    /// # #[cfg(feature = "macros")] {
+    /// static M: zelk::Map<i8, ()> = zelk::zelk_map! { -1i8 => () };
     /// assert!(M.contains_key(&-1));
     /// assert!(!M.contains_key(&1));
+    /// # }
     /// ```
-    fn contains_key;
-
+    #[inline]
+    pub fn contains_key<Q>(&self, key: &Q) -> bool
+    where
+        K: Borrow<Q>,
+        Q: ?Sized + ZelkHash + Eq,
     {
-        // Always inlined, so that a lookup in a `static` table sees the table's
-        // sizes as constants and its remainders become multiplications.
-        #[inline(always)]
-        fn find<Q>(&self, key: &Q) -> Option<&'static (K, V)>
-        where
-            K: Borrow<Q>,
-            Q: ?Sized + ZelkHash + Eq,
-        {
-            let entries: &'static [(K, V)] = self.entries;
-            let s = slot(hash(key, self.key), self.disps, entries.len())?;
-            let entry = entries.get(s)?;
-            if entry.0.borrow() == key {
-                Some(entry)
-            } else {
-                None
-            }
-        }
+        self.find(key).is_some()
     }
 
     /// An iterator over the entries, in the table's slot order.
@@ -141,39 +153,248 @@ map_common! {
     /// # Example
     ///
     /// ```
-    /// static M: zelk::Map<&'static str, u32> = zelk::Map {
-    ///     key: 12913932095322966823,
-    ///     disps: &[(0, 0)],
-    ///     entries: &[("b", 2), ("a", 1)],
-    /// };
+    /// # #[cfg(feature = "macros")] {
+    /// static M: zelk::Map<&str, u32> = zelk::zelk_map! { "a" => 1, "b" => 2 };
     /// let sum: u32 = M.iter().map(|(_, v)| v).sum();
     /// assert_eq!(sum, 3);
+    /// # }
     /// ```
-    fn iter;
+    #[inline]
+    #[must_use]
+    pub fn iter(&self) -> Iter<'static, K, V> {
+        Iter::new(self.entries)
+    }
 
     /// An iterator over the keys, in the table's slot order.
     ///
     /// # Example
     ///
     /// ```
-    /// static M: zelk::Map<&'static str, u32> = zelk::Map {
-    ///     key: 12913932095322966823,
-    ///     disps: &[(0, 0)],
-    ///     entries: &[("b", 2), ("a", 1)],
-    /// };
+    /// # #[cfg(feature = "macros")] {
+    /// static M: zelk::Map<&str, u32> = zelk::zelk_map! { "a" => 1, "b" => 2 };
     /// let mut keys: Vec<_> = M.keys().copied().collect();
     /// keys.sort();
     /// assert_eq!(keys, ["a", "b"]);
+    /// # }
     /// ```
-    fn keys;
+    #[inline]
+    #[must_use]
+    pub fn keys(&self) -> Keys<'static, K, V> {
+        Keys::new(self.entries)
+    }
 
     /// An iterator over the values, in the table's slot order.
     ///
     /// # Example
     ///
     /// ```
-    /// static M: zelk::Map<bool, &'static str> = zelk::Map { key: 1, disps: &[(0, 0)], entries: &[(true, "yes")] };
+    /// # #[cfg(feature = "macros")] {
+    /// static M: zelk::Map<bool, &str> = zelk::zelk_map! { true => "yes" };
     /// assert_eq!(M.values().collect::<Vec<_>>(), [&"yes"]);
+    /// # }
     /// ```
-    fn values;
+    #[inline]
+    #[must_use]
+    pub fn values(&self) -> Values<'static, K, V> {
+        Values::new(self.entries)
+    }
+
+    // Always inlined, so that a lookup in a `static` table sees the table's
+    // sizes as constants and its remainders become multiplications.
+    #[inline(always)]
+    fn find<Q>(&self, key: &Q) -> Option<&'static (K, V)>
+    where
+        K: Borrow<Q>,
+        Q: ?Sized + ZelkHash + Eq,
+    {
+        let entries: &'static [(K, V)] = self.entries;
+        let entry = entries.get(slot(key.zelk_hash_one(self.key), self.disps, entries.len())?)?;
+        if key.zelk_eq(entry.0.borrow()) {
+            Some(entry)
+        } else {
+            None
+        }
+    }
+}
+
+impl<V> Map<&'static str, V> {
+    /// The value of `key`, if the map holds it, as a `const fn`: usable in
+    /// constant expressions, where [`get`](Self::get) is not. See
+    /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
+    /// At run time it gives what `get` gives.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// # #[cfg(feature = "macros")] {
+    /// const PORTS: zelk::Map<&str, u16> = zelk::zelk_map! { "http" => 80, "https" => 443 };
+    /// const HTTPS: Option<&u16> = PORTS.const_get("https");
+    /// const _: () = assert!(PORTS.const_get("gopher").is_none());
+    /// assert_eq!(HTTPS, Some(&443));
+    /// # }
+    /// ```
+    #[inline]
+    #[must_use]
+    pub const fn const_get(&self, key: &str) -> Option<&'static V> {
+        let entries: &'static [(&'static str, V)] = self.entries;
+        match slot(bytes_words(self.key, key.as_bytes()), self.disps, entries.len()) {
+            Some(s) if bytes_eq(entries[s].0.as_bytes(), key.as_bytes()) => Some(&entries[s].1),
+            _ => None,
+        }
+    }
+}
+
+impl<V> Map<&'static [u8], V> {
+    /// The value of `key`, if the map holds it, as a `const fn`: usable in
+    /// constant expressions, where [`get`](Self::get) is not. See
+    /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// # #[cfg(feature = "macros")] {
+    /// const MAGIC: zelk::Map<&[u8], &str> = zelk::zelk_map! { b"GIF8" => "gif", b"\x89PNG" => "png" };
+    /// const PNG: Option<&&str> = MAGIC.const_get(b"\x89PNG");
+    /// assert_eq!(PNG, Some(&"png"));
+    /// # }
+    /// ```
+    #[inline]
+    #[must_use]
+    pub const fn const_get(&self, key: &[u8]) -> Option<&'static V> {
+        let entries: &'static [(&'static [u8], V)] = self.entries;
+        match slot(bytes_words(self.key, key), self.disps, entries.len()) {
+            Some(s) if bytes_eq(entries[s].0, key) => Some(&entries[s].1),
+            _ => None,
+        }
+    }
+}
+
+/// The empty map.
+///
+/// # Example
+///
+/// ```
+/// let empty: zelk::Map<&str, u32> = Default::default();
+/// assert!(empty.is_empty());
+/// assert_eq!(empty.get("a"), None);
+/// ```
+impl<K, V> Default for Map<K, V> {
+    #[inline]
+    fn default() -> Self {
+        Map { key: 0, disps: &[], entries: &[] }
+    }
+}
+
+impl<K, V> Clone for Map<K, V> {
+    #[inline]
+    fn clone(&self) -> Self {
+        *self
+    }
+}
+
+impl<K, V> Copy for Map<K, V> {}
+
+/// The entries, in the table's slot order, as `'static` references: the map
+/// is `Copy`, so `for (k, v) in MAP` works on a `static` or `const` table.
+///
+/// # Example
+///
+/// ```
+/// # #[cfg(feature = "macros")] {
+/// static M: zelk::Map<&str, u32> = zelk::zelk_map! { "a" => 1, "b" => 2 };
+/// let mut total = 0;
+/// for (_, value) in M {
+///     total += value;
+/// }
+/// assert_eq!(total, 3);
+/// # }
+/// ```
+impl<K, V> IntoIterator for Map<K, V> {
+    type Item = (&'static K, &'static V);
+    type IntoIter = Iter<'static, K, V>;
+
+    #[inline]
+    fn into_iter(self) -> Iter<'static, K, V> {
+        self.iter()
+    }
+}
+
+impl<'a, K, V> IntoIterator for &'a Map<K, V> {
+    type Item = (&'a K, &'a V);
+    type IntoIter = Iter<'a, K, V>;
+
+    #[inline]
+    fn into_iter(self) -> Iter<'a, K, V> {
+        self.iter()
+    }
+}
+
+impl<K, V, Q> Index<&Q> for Map<K, V>
+where
+    K: Borrow<Q>,
+    Q: ?Sized + ZelkHash + Eq,
+{
+    type Output = V;
+
+    /// The value of `key`.
+    ///
+    /// # Panics
+    ///
+    /// When the map does not hold `key`.
+    #[inline]
+    fn index(&self, key: &Q) -> &V {
+        match self.get(key) {
+            Some(value) => value,
+            None => panic!("zelk::Map: key not found"),
+        }
+    }
+}
+
+/// Two maps are equal when they hold the same entries, in any slot order.
+///
+/// # Example
+///
+/// ```
+/// # #[cfg(feature = "macros")] {
+/// static A: zelk::Map<u8, char> = zelk::zelk_map! { 1u8 => 'a', 2u8 => 'b' };
+/// static B: zelk::Map<u8, char> = zelk::zelk_map! { 2u8 => 'b', 1u8 => 'a' };
+/// static C: zelk::Map<u8, char> = zelk::zelk_map! { 1u8 => 'a', 2u8 => 'c' };
+/// assert_eq!(A, B);
+/// assert_ne!(A, C);
+/// # }
+/// ```
+impl<K: ZelkHash + Eq, V: PartialEq> PartialEq for Map<K, V> {
+    fn eq(&self, other: &Self) -> bool {
+        self.len() == other.len() && self.iter().all(|(k, v)| other.get(k) == Some(v))
+    }
+}
+
+impl<K: ZelkHash + Eq, V: Eq> Eq for Map<K, V> {}
+
+/// Consistent with equality: the entries' hashes are combined in a way that
+/// does not depend on their order.
+///
+/// # Example
+///
+/// ```
+/// # #[cfg(feature = "macros")] {
+/// use std::collections::HashSet;
+///
+/// static A: zelk::Map<u8, char> = zelk::zelk_map! { 1u8 => 'a', 2u8 => 'b' };
+/// static B: zelk::Map<u8, char> = zelk::zelk_map! { 2u8 => 'b', 1u8 => 'a' };
+/// let tables: HashSet<zelk::Map<u8, char>> = [A, B].into_iter().collect();
+/// assert_eq!(tables.len(), 1);
+/// # }
+/// ```
+impl<K: Hash, V: Hash> Hash for Map<K, V> {
+    fn hash<H: Hasher>(&self, state: &mut H) {
+        state.write_usize(self.len());
+        state.write_u64(crate::hash::unordered_hash(self.entries));
+    }
+}
+
+impl<K: fmt::Debug, V: fmt::Debug> fmt::Debug for Map<K, V> {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        f.debug_map().entries(self.iter()).finish()
+    }
 }

@@ -293,3 +293,84 @@ fn generator_layouts_look_up() {
         }
     }
 }
+
+/// The one-pass hash of every key type gives what the streaming state
+/// gives for the same bytes: text and byte strings of every length on each
+/// side of the 8-byte blocks, arrays of 0 to 33 bytes, and each integer
+/// width at its extremes and around the sign and byte boundaries.
+#[test]
+fn one_pass_hash_matches_the_stream() {
+    fn streamed(bytes: &[u8], key: u64) -> Hashes {
+        let mut s = SipHasher13::new_with_keys(0, key);
+        s.write(bytes);
+        let (h1, h2) = s.finish128();
+        Hashes { selector: (h1 >> 32) as u32, factor: h1 as u32, addend: h2 as u32 }
+    }
+    let keys = [0, 1, 7, 12913932095322966823, u64::MAX];
+    for key in keys {
+        let long: Vec<u8> = (0..300u32).map(|i| (i * 131 + 7) as u8).collect();
+        for n in (0..=70).chain([127, 128, 255, 256, 257, 300]) {
+            let bytes = &long[..n];
+            let want = streamed(bytes, key);
+            assert_eq!(bytes.zelk_hash_one(key), want, "{n} bytes");
+            assert_eq!(hash(bytes, key), want, "{n} bytes");
+            let text: String = bytes.iter().map(|&b| char::from(b'a' + b % 26)).collect();
+            assert_eq!(hash(text.as_str(), key), streamed(text.as_bytes(), key), "{n} bytes of text");
+        }
+        macro_rules! arrays {
+            ($($n:literal)*) => {$(
+                let array: [u8; $n] = core::array::from_fn(|i| (i * 37 + 1) as u8);
+                assert_eq!(hash(&array, key), streamed(&array, key), "[u8; {}]", $n);
+            )*};
+        }
+        arrays!(0 1 2 3 4 5 6 7 8 9 15 16 17 24 31 32 33);
+        macro_rules! ints {
+            ($($ty:ty),*) => {$(
+                let bits = <$ty>::BITS;
+                let mut values: Vec<$ty> = vec![<$ty>::MIN, <$ty>::MAX, 0, 1, 2, <$ty>::MAX - 1, <$ty>::MIN + 1];
+                for shift in (7..bits).step_by(8) {
+                    values.push((1 as $ty) << shift);
+                    values.push(((1 as $ty) << shift).wrapping_sub(1));
+                }
+                for v in values {
+                    assert_eq!(hash(&v, key), streamed(&v.to_le_bytes(), key), "{} {v}", stringify!($ty));
+                }
+            )*};
+        }
+        ints!(i8, i16, i32, i64, i128, u8, u16, u32, u64, u128);
+        // Machine words are hashed as 8 bytes on every target.
+        for v in [isize::MIN, -1, 0, 1, 255, 256, isize::MAX] {
+            assert_eq!(hash(&v, key), streamed(&(v as i64).to_le_bytes(), key), "isize {v}");
+        }
+        for v in [0, 1, 255, 256, u32::MAX as usize, usize::MAX] {
+            assert_eq!(hash(&v, key), streamed(&(v as u64).to_le_bytes(), key), "usize {v}");
+        }
+        for c in ['\0', 'a', '\u{7f}', '\u{80}', 'é', '\u{ffff}', '\u{10000}', char::MAX] {
+            assert_eq!(hash(&c, key), streamed(&u32::from(c).to_le_bytes(), key), "{c:?}");
+        }
+        assert_eq!(hash(&true, key), streamed(&[1], key));
+        assert_eq!(hash(&false, key), streamed(&[0], key));
+    }
+}
+
+/// The key compare of lookups agrees with `==` at every length the fast
+/// paths split on, for a difference at each position.
+#[test]
+fn key_compare_agrees_with_equality() {
+    let base: Vec<u8> = (0..100u8).map(|i| i.wrapping_mul(29).wrapping_add(3)).collect();
+    for n in 0..=100 {
+        let a = &base[..n];
+        assert!(a.zelk_eq(&base[..n]), "{n}");
+        assert!(!a.zelk_eq(&base[..n.saturating_sub(1)]) || n == 0, "{n}");
+        let text = String::from_utf8(a.iter().map(|b| b'a' + b % 26).collect()).unwrap();
+        assert!(text.as_str().zelk_eq(&text.clone()), "{n}");
+        for at in 0..n {
+            let mut b = a.to_vec();
+            b[at] ^= 0x80;
+            assert!(!a.zelk_eq(&b[..]), "{n} bytes, differing at {at}");
+            let mut t = text.clone().into_bytes();
+            t[at] = b'A';
+            assert!(!text.as_str().zelk_eq(std::str::from_utf8(&t).unwrap()), "{n} bytes of text, differing at {at}");
+        }
+    }
+}

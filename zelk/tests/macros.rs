@@ -30,6 +30,22 @@ static BYTES: Map<&'static [u8], u8> = zelk_map! { b"ab" => 1, b"" => 2, b"\xff"
 
 static NOTHING: Map<&'static str, u8> = zelk_map! {};
 
+// Lookups in constant expressions, in all four kinds, for text and
+// byte-string keys.
+const CONST_MAP: Map<&str, u8> = zelk_map! { "a" => 1, "bb" => 2, "a much longer key than the others" => 3 };
+const CONST_ORDERED: OrderedMap<&[u8], u8> = zelk_ordered_map! { b"x" => 1, b"" => 2, b"\xff\xfe" => 3 };
+const CONST_SET: Set<&[u8]> = zelk_set! { b"GIF8", b"%PDF" };
+const CONST_ORDERED_SET: OrderedSet<&str> = zelk_ordered_set! { "fetch", "build" };
+const FOUND: [Option<&u8>; 4] = [
+    CONST_MAP.const_get("bb"),
+    CONST_MAP.const_get("a much longer key than the others"),
+    CONST_ORDERED.const_get(b""),
+    CONST_ORDERED.const_get(b"\xff\xfe"),
+];
+const _: () = assert!(CONST_MAP.const_get("b").is_none() && CONST_ORDERED.const_get(b"y").is_none());
+const _: () = assert!(CONST_SET.const_contains(b"%PDF") && !CONST_SET.const_contains(b"%PDG"));
+const _: () = assert!(CONST_ORDERED_SET.const_contains("build") && !CONST_ORDERED_SET.const_contains("buil"));
+
 /// Every entry's slot under the contract holds that entry.
 fn laid_out<K: zelk::ZelkHash, V>(key: u64, disps: &[(u32, u32)], slot_of: impl Fn(usize) -> usize, entries: &[(K, V)]) {
     for (i, (k, _)) in entries.iter().enumerate() {
@@ -57,6 +73,7 @@ fn macro_tables_look_up() {
     assert!(!SMALL.contains(&2));
     assert_eq!((BYTES.get(&b""[..]), BYTES.get(&[0xff][..]), BYTES.get(&b"a"[..])), (Some(&2), Some(&3), None));
     assert!(NOTHING.is_empty() && NOTHING.get("").is_none());
+    assert_eq!(FOUND, [Some(&2), Some(&3), Some(&2), Some(&3)]);
 }
 
 #[test]

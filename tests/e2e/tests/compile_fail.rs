@@ -7,13 +7,21 @@
 
 use std::fs;
 use std::path::PathBuf;
+use std::sync::OnceLock;
 
 use zelk_e2e::harness::{repo_root, run, Toolchain};
+
+/// The one build of the runtime that both tests compile against: two cargo
+/// runs in the same scratch project at once replace each other's artifacts.
+fn toolchain() -> &'static Toolchain {
+    static TOOLCHAIN: OnceLock<Toolchain> = OnceLock::new();
+    TOOLCHAIN.get_or_init(|| Toolchain::prepare(&PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("compile-fail"), "dev"))
+}
 
 #[test]
 fn compile_fail_cases_print_the_expected_diagnostics() {
     let dir = repo_root().join("tests/e2e/compile-fail");
-    let toolchain = Toolchain::prepare(&PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("compile-fail"), "dev");
+    let toolchain = toolchain();
     let out_dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("compile-fail/out");
     fs::create_dir_all(&out_dir).expect("creating the output directory");
     let bless = std::env::var_os("ZELK_BLESS").is_some();
@@ -45,4 +53,37 @@ fn compile_fail_cases_print_the_expected_diagnostics() {
         }
     }
     assert!(failures.is_empty(), "{} of {} cases differ:\n\n{}", failures.len(), cases.len(), failures.join("\n"));
+}
+
+/// A byte-string literal looked up in a table of byte-string keys without
+/// slicing it (`&b"GIF8"[..]`) fails to compile. The error names the lookup
+/// method and its `Borrow` bound in the runtime's source, with no internal
+/// macro in between. Checked by its content rather than exactly, because
+/// it shows paths of this checkout and of the toolchain's library.
+#[test]
+fn wrong_lookups_point_at_the_method_not_at_an_internal_macro() {
+    let dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("wrong-lookups");
+    fs::create_dir_all(&dir).expect("creating the directory of the cases");
+    let toolchain = toolchain();
+    let cases = [
+        ("Set", "zelk_set! { b\"GIF8\" }", "contains", "Set::<T>::contains"),
+        ("OrderedSet", "zelk_ordered_set! { b\"GIF8\" }", "contains", "OrderedSet::<T>::contains"),
+        ("Map", "zelk_map! { b\"GIF8\" => 1 }", "get", "Map::<K, V>::get"),
+        ("OrderedMap", "zelk_ordered_map! { b\"GIF8\" => 1 }", "get", "OrderedMap::<K, V>::get"),
+    ];
+    for (ty, table, method, bound) in cases {
+        let name = format!("{}.rs", ty.to_lowercase());
+        let params = if ty.ends_with("Map") { "&[u8], u8" } else { "&[u8]" };
+        let source = format!(
+            "use zelk::*;\n\nstatic T: {ty}<{params}> = {table};\n\nfn main() {{\n    let _ = T.{method}(b\"GIF8\");\n}}\n"
+        );
+        fs::write(dir.join(&name), source).expect("writing a case");
+        let output = run(toolchain.rustc(&dir, &name).arg("--emit=metadata").arg("--out-dir").arg(&dir));
+        let stderr = String::from_utf8_lossy(&output.stderr);
+        assert!(!output.status.success(), "{name} compiled");
+        assert!(stderr.contains("error[E0277]: the trait bound `&[u8]: Borrow<[u8; 4]>` is not satisfied"), "{stderr}");
+        assert!(stderr.contains(&format!("required by a bound in `zelk::{bound}`")), "{stderr}");
+        assert!(stderr.contains(&format!("pub fn {method}<Q>(&self")), "the method's own source is shown:\n{stderr}");
+        assert!(!stderr.contains("macro"), "an internal macro shows through:\n{stderr}");
+    }
 }
