@@ -87,14 +87,18 @@ pub fn zelk_ordered_set(input: TokenStream) -> TokenStream {
     expand("zelk_ordered_set", input)
 }
 
+use std::fmt::Write as _;
+
 use zelk_sys::{tag, zelk_macros_expand, zelk_macros_free, Reply, STATUS_OUT_OF_MEMORY, STATUS_PANIC, STATUS_TOKENS};
 
 fn expand(name: &str, input: TokenStream) -> TokenStream {
-    let flat = Flat::new(input);
+    let mut flat = Flat::new(input);
     // SAFETY: both buffers are valid for their lengths during the call, and
     // the C side neither keeps nor writes them.
     let reply = unsafe { zelk_macros_expand(name.as_ptr(), name.len(), flat.records.as_ptr(), flat.records.len()) };
     let reply = OwnedReply(reply);
+    // The request is no longer needed; its memory can serve the rebuild.
+    flat.records = Vec::new();
     match reply.0.status {
         STATUS_TOKENS => flat.rebuild(reply.bytes()),
         STATUS_PANIC => {
@@ -104,6 +108,14 @@ fn expand(name: &str, input: TokenStream) -> TokenStream {
         }
         STATUS_OUT_OF_MEMORY => panic!("zelk_macros: out of memory"),
         status => panic!("zelk_macros: unknown reply status {status}"),
+    }
+}
+
+/// Makes room for `additional` more elements, or panics with a message
+/// instead of aborting the compiler when memory runs out.
+fn reserve<T>(v: &mut Vec<T>, additional: usize) {
+    if v.capacity() - v.len() < additional && v.try_reserve(additional).is_err() {
+        panic!("zelk_macros: out of memory for a macro input of this size");
     }
 }
 
@@ -133,11 +145,16 @@ impl Drop for OwnedReply {
 /// reply can refer to them by number.
 struct Flat {
     records: Vec<u8>,
-    /// Input trees in preorder; the tree of origin `n` is `trees[n - 1]`.
-    trees: Vec<TokenTree>,
+    /// Input trees in preorder; the tree of origin `n` is `trees[n - 1]`,
+    /// until the reply takes it back (each at most once).
+    trees: Vec<Option<TokenTree>>,
     /// Span ids index this table; id 0 is the call site.
     spans: Vec<Span>,
 }
+
+/// Bytes of records a token takes besides its text, as a first guess for
+/// the request's size.
+const RECORD_GUESS: usize = 16;
 
 impl Flat {
     fn new(input: TokenStream) -> Flat {
@@ -146,9 +163,12 @@ impl Flat {
             trees: Vec::new(),
             spans: vec![Span::call_site()],
         };
+        // Identifier and literal text is written here first; one buffer
+        // serves every token.
+        let mut text = String::new();
         // An explicit stack instead of recursion: the nesting depth is the
         // user's to choose, and the C side enforces its own bound.
-        let mut stack = vec![input.into_iter()];
+        let mut stack = vec![flat.stream(input)];
         while let Some(iter) = stack.last_mut() {
             let Some(tree) = iter.next() else {
                 stack.pop();
@@ -159,15 +179,17 @@ impl Flat {
             };
             match &tree {
                 TokenTree::Ident(ident) => {
-                    let text = ident.to_string();
-                    let (raw, text) = match text.strip_prefix("r#") {
-                        Some(rest) => (1, rest.to_owned()),
-                        None => (0, text),
+                    text.clear();
+                    let _ = write!(text, "{ident}");
+                    let (raw, bare) = match text.strip_prefix("r#") {
+                        Some(rest) => (1, rest),
+                        None => (0, text.as_str()),
                     };
+                    reserve(&mut flat.records, 10 + bare.len());
                     flat.records.push(tag::IDENT);
                     flat.span(ident.span());
                     flat.records.push(raw);
-                    flat.text(&text);
+                    flat.text(bare);
                 }
                 TokenTree::Punct(punct) => {
                     flat.records.push(tag::PUNCT);
@@ -177,9 +199,12 @@ impl Flat {
                     flat.records.push(u8::from(punct.spacing() == Spacing::Joint));
                 }
                 TokenTree::Literal(literal) => {
+                    text.clear();
+                    let _ = write!(text, "{literal}");
+                    reserve(&mut flat.records, 9 + text.len());
                     flat.records.push(tag::LITERAL);
                     flat.span(literal.span());
-                    flat.text(&literal.to_string());
+                    flat.text(&text);
                 }
                 TokenTree::Group(group) => {
                     flat.records.push(tag::OPEN);
@@ -189,17 +214,30 @@ impl Flat {
                         Delimiter::Bracket => 2,
                         Delimiter::None => 3,
                     });
+                    reserve(&mut flat.spans, 3);
                     flat.span(group.span());
                     flat.span(group.span_open());
                     flat.span(group.span_close());
-                    stack.push(group.stream().into_iter());
+                    let inner = flat.stream(group.stream());
+                    stack.push(inner);
                 }
             }
-            flat.trees.push(tree);
+            flat.trees.push(Some(tree));
         }
         let span_count = u32::try_from(flat.spans.len()).expect("zelk_macros: too many tokens");
         flat.records[..4].copy_from_slice(&span_count.to_le_bytes());
         flat
+    }
+
+    /// The trees of `stream`, with room made for them in every table, so
+    /// that their records need no reallocation on the way.
+    fn stream(&mut self, stream: TokenStream) -> proc_macro::token_stream::IntoIter {
+        let trees = stream.into_iter();
+        let n = trees.size_hint().0;
+        reserve(&mut self.trees, n);
+        reserve(&mut self.spans, n);
+        reserve(&mut self.records, n.saturating_mul(RECORD_GUESS));
+        trees
     }
 
     fn span(&mut self, span: Span) {
@@ -218,11 +256,10 @@ impl Flat {
     }
 
     /// The output stream the reply records describe.
-    fn rebuild(&self, bytes: &[u8]) -> TokenStream {
+    fn rebuild(&mut self, bytes: &[u8]) -> TokenStream {
         let mut r = Reader { bytes, pos: 0 };
-        // Open groups, innermost last, each with the trees read into it so far.
-        let mut open: Vec<(Delimiter, Span, Vec<TokenTree>)> = Vec::new();
-        let mut top: Vec<TokenTree> = Vec::new();
+        // Open groups, innermost last; the first is the output itself.
+        let mut open: Vec<Level> = vec![Level::new(Delimiter::None, Span::call_site())];
         while !r.at_end() {
             let tree = match r.u8() {
                 tag::IDENT => {
@@ -264,6 +301,16 @@ impl Flat {
                     literal.set_span(span);
                     TokenTree::Literal(literal)
                 }
+                tag::TEXT => {
+                    // A long run of created tokens: parsed in one call, and
+                    // parsed tokens carry the call-site span.
+                    let text = r.text();
+                    let stream: TokenStream = text
+                        .parse()
+                        .unwrap_or_else(|_| panic!("zelk_macros: the library emitted tokens that do not parse"));
+                    open.last_mut().expect("the output level").push_stream(stream);
+                    continue;
+                }
                 tag::OPEN => {
                     let delimiter = match r.u8() {
                         0 => Delimiter::Parenthesis,
@@ -277,32 +324,35 @@ impl Flat {
                     // delimiters' spans from it.
                     r.u32();
                     r.u32();
-                    open.push((delimiter, span, Vec::new()));
+                    open.push(Level::new(delimiter, span));
                     continue;
                 }
                 tag::CLOSE => {
-                    let (delimiter, span, trees) = open.pop().expect("zelk_macros: unbalanced group in reply");
-                    let mut group = Group::new(delimiter, trees.into_iter().collect());
+                    if open.len() == 1 {
+                        panic!("zelk_macros: unbalanced group in reply");
+                    }
+                    let level = open.pop().expect("an open group");
+                    let (delimiter, span) = (level.delimiter, level.span);
+                    let mut group = Group::new(delimiter, level.finish());
                     group.set_span(span);
                     TokenTree::Group(group)
                 }
                 tag::REUSE => {
                     let origin = r.u32() as usize;
+                    // Moved rather than cloned: the reply names each input
+                    // tree at most once.
                     origin
                         .checked_sub(1)
-                        .and_then(|i| self.trees.get(i))
-                        .cloned()
-                        .unwrap_or_else(|| panic!("zelk_macros: unknown origin {origin} in reply"))
+                        .and_then(|i| self.trees.get_mut(i))
+                        .and_then(Option::take)
+                        .unwrap_or_else(|| panic!("zelk_macros: unknown or reused origin {origin} in reply"))
                 }
                 tag => panic!("zelk_macros: unknown record {tag} in reply"),
             };
-            match open.last_mut() {
-                Some((_, _, trees)) => trees.push(tree),
-                None => top.push(tree),
-            }
+            open.last_mut().expect("the output level").push(tree);
         }
-        assert!(open.is_empty(), "zelk_macros: unbalanced group in reply");
-        top.into_iter().collect()
+        assert!(open.len() == 1, "zelk_macros: unbalanced group in reply");
+        open.pop().expect("the output level").finish()
     }
 
     fn span_of(&self, id: u32) -> Span {
@@ -310,6 +360,56 @@ impl Flat {
             .spans
             .get(id as usize)
             .unwrap_or_else(|| panic!("zelk_macros: unknown span {id} in reply"))
+    }
+}
+
+/// A group of the output being rebuilt: the trees read into it since the
+/// last parsed run, and the streams before them.
+struct Level {
+    delimiter: Delimiter,
+    span: Span,
+    trees: Vec<TokenTree>,
+    parts: Vec<TokenStream>,
+}
+
+impl Level {
+    fn new(delimiter: Delimiter, span: Span) -> Level {
+        Level { delimiter, span, trees: Vec::new(), parts: Vec::new() }
+    }
+
+    fn push(&mut self, tree: TokenTree) {
+        if self.trees.len() == self.trees.capacity() {
+            let grow = self.trees.len().max(4);
+            reserve(&mut self.trees, grow);
+        }
+        self.trees.push(tree);
+    }
+
+    fn push_stream(&mut self, stream: TokenStream) {
+        self.flush();
+        reserve(&mut self.parts, 1);
+        self.parts.push(stream);
+    }
+
+    fn flush(&mut self) {
+        if !self.trees.is_empty() {
+            let trees = std::mem::take(&mut self.trees);
+            reserve(&mut self.parts, 1);
+            self.parts.push(trees.into_iter().collect());
+        }
+    }
+
+    /// The group's stream: one stream handed over as it is, several joined
+    /// in one call.
+    fn finish(mut self) -> TokenStream {
+        if self.parts.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        self.flush();
+        if self.parts.len() == 1 {
+            return self.parts.pop().expect("one part");
+        }
+        self.parts.into_iter().collect()
     }
 }
 

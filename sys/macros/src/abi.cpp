@@ -56,6 +56,12 @@ class Reader {
     std::uint64_t low = u32();
     return low | (static_cast<std::uint64_t>(u32()) << 32);
   }
+  std::span<const std::uint8_t> take(std::size_t n) {
+    need(n);
+    std::span<const std::uint8_t> s = in_.subspan(pos_, n);
+    pos_ += n;
+    return s;
+  }
   std::string text() {
     std::uint32_t len = u32();
     need(len);
@@ -200,6 +206,112 @@ std::vector<const TokenTree*> index_by_origin(const TokenStream& trees) {
   return index;
 }
 
+// What a created run's text may hold: the punctuation characters the
+// compiler's tokens use, identifier characters, and the three visible pairs
+// of delimiters.
+bool is_punct_char(char c) { return std::string_view("=<>!~+-*/%^&|@.,;:#$?").find(c) != std::string_view::npos; }
+bool is_word_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_word(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (!is_word_char(c)) return false;
+  }
+  return true;
+}
+
+char open_char(Delimiter d) { return d == Delimiter::Parenthesis ? '(' : d == Delimiter::Brace ? '{' : '['; }
+char close_char(Delimiter d) { return d == Delimiter::Parenthesis ? ')' : d == Delimiter::Brace ? '}' : ']'; }
+
+// Appends the text of `t`, a tree the library created at the call site, to
+// `out` and counts its tokens; false (with `out` partly written) when the
+// text would not lex back to exactly `t`. `next` is the sibling that follows
+// `t`, if any. Recursion is bounded by the depth of created groups: a tree
+// with an origin ends it at once.
+bool created_text(const TokenTree& t, const TokenTree* next, std::string& out, std::size_t& tokens) {
+  if (t.origin != kNoOrigin || t.span != Span{0}) return false;
+  switch (t.kind) {
+    case TokenTree::Kind::Ident:
+      // Plain words only; the first character decides ident or number.
+      if (t.raw || !is_word(t.text) || is_digit(t.text[0])) return false;
+      out.append(t.text).push_back(' ');
+      break;
+    case TokenTree::Kind::Literal:
+      // Numbers only: digits first, then digits or suffix letters.
+      if (!is_word(t.text) || !is_digit(t.text[0])) return false;
+      out.append(t.text).push_back(' ');
+      break;
+    case TokenTree::Kind::Punct: {
+      if (t.text.size() != 1 || !is_punct_char(t.text[0])) return false;
+      out.push_back(t.text[0]);
+      if (t.spacing == Spacing::Joint) {
+        // Joint means the next character is the next punctuation; "//" and
+        // "/*" would start a comment.
+        if (next == nullptr || !next->is_punct() || t.text[0] == '/') return false;
+      } else {
+        out.push_back(' ');
+      }
+      break;
+    }
+    case TokenTree::Kind::Group: {
+      if (t.delimiter == Delimiter::None || t.open != Span{0} || t.close != Span{0}) return false;
+      out.push_back(open_char(t.delimiter));
+      out.push_back(' ');
+      for (std::size_t i = 0; i < t.stream.size(); ++i) {
+        const TokenTree* after = i + 1 < t.stream.size() ? &t.stream[i + 1] : nullptr;
+        if (!created_text(t.stream[i], after, out, tokens)) return false;
+      }
+      out.push_back(close_char(t.delimiter));
+      out.push_back(' ');
+      tokens += 2;
+      return true;
+    }
+  }
+  ++tokens;
+  return true;
+}
+
+// The trees of a created run's text, all at the call site: the reverse of
+// created_text.
+void lex_created(std::string_view text, TokenStream& out) {
+  std::vector<TokenStream*> open{&out};
+  std::vector<char> closers;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    if (c == ' ') {
+      ++i;
+    } else if (c == '(' || c == '{' || c == '[') {
+      Delimiter d = c == '(' ? Delimiter::Parenthesis : c == '{' ? Delimiter::Brace : Delimiter::Bracket;
+      open.back()->push_back(TokenTree::group(d, {}, Span{0}));
+      open.push_back(&open.back()->back().stream);
+      closers.push_back(close_char(d));
+      ++i;
+    } else if (c == ')' || c == '}' || c == ']') {
+      if (closers.empty() || closers.back() != c) throw Panic("zelk_macros: unbalanced group in token text");
+      closers.pop_back();
+      open.pop_back();
+      ++i;
+    } else if (is_word_char(c)) {
+      std::size_t end = i;
+      while (end < text.size() && is_word_char(text[end])) ++end;
+      std::string word(text.substr(i, end - i));
+      open.back()->push_back(is_digit(c) ? TokenTree::literal(std::move(word), Span{0})
+                                         : TokenTree::ident(std::move(word), Span{0}));
+      i = end;
+    } else if (is_punct_char(c)) {
+      bool joint = i + 1 < text.size() && is_punct_char(text[i + 1]);
+      open.back()->push_back(TokenTree::punct(c, joint ? Spacing::Joint : Spacing::Alone, Span{0}));
+      ++i;
+    } else {
+      throw Panic("zelk_macros: unexpected character in token text");
+    }
+  }
+  if (!closers.empty()) throw Panic("zelk_macros: unbalanced group in token text");
+}
+
 // What tells reading a request from reading a reply. A template argument,
 // so that each reader is compiled without the checks it does not make.
 struct RecordRules {
@@ -279,6 +391,13 @@ std::optional<MacroError> read_records(std::span<const std::uint8_t> records, st
         into.push_back(TokenTree::literal(std::to_string(r.u64()).append(kIntegerSuffixes[code]), s));
         break;
       }
+      case Tag::Text: {
+        if constexpr (!kRules.reply_records) throw Panic(unknown_record);
+        std::uint32_t len = r.u32();
+        std::span<const std::uint8_t> bytes = r.take(len);
+        lex_created(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), into);
+        continue;
+      }
       case Tag::Reuse: {
         if constexpr (!kRules.reply_records) throw Panic(unknown_record);
         std::uint32_t origin = r.u32();
@@ -338,18 +457,52 @@ Result<Input> decode_request(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::uint8_t> encode_reply(const TokenStream& output, const Input& input) {
   std::vector<const TokenTree*> by_origin = index_by_origin(input.trees);
+  std::vector<bool> reused(by_origin.size());
   std::vector<std::uint8_t> out;
   Writer w(out);
-  write_trees(w, output, [&](const TokenTree& t) {
-    if (t.origin != kNoOrigin && t.origin < by_origin.size() && same_tree(t, *by_origin[t.origin])) {
+  std::string text;
+  // Preorder without recursion, as write_trees, but a stream is read in runs:
+  // created siblings that make a long enough text cross as one kText.
+  std::vector<std::pair<const TokenStream*, std::size_t>> stack{{&output, 0}};
+  while (!stack.empty()) {
+    auto& [stream, i] = stack.back();
+    if (i == stream->size()) {
+      stack.pop_back();
+      if (!stack.empty()) w.tag(Tag::Close);
+      continue;
+    }
+    text.clear();
+    std::size_t tokens = 0;
+    std::size_t run_end = i;
+    while (run_end < stream->size()) {
+      std::size_t mark = text.size();
+      std::size_t counted = tokens;
+      const TokenTree* next = run_end + 1 < stream->size() ? &(*stream)[run_end + 1] : nullptr;
+      if (!created_text((*stream)[run_end], next, text, tokens)) {
+        text.resize(mark);
+        tokens = counted;
+        break;
+      }
+      ++run_end;
+    }
+    if (tokens >= kMinTextRun) {
+      w.tag(Tag::Text);
+      w.text(text);
+      i = run_end;
+      continue;
+    }
+    const TokenTree& t = (*stream)[i++];
+    if (t.origin != kNoOrigin && t.origin < by_origin.size() && !reused[t.origin] &&
+        same_tree(t, *by_origin[t.origin])) {
+      reused[t.origin] = true;
       w.tag(Tag::Reuse);
       w.u32(t.origin);
-      return true;
+      continue;
     }
-    if (t.span.id < input.span_count && write_integer(w, t)) return true;
+    if (t.span.id < input.span_count && write_integer(w, t)) continue;
     write_head(w, t, input.span_count);
-    return false;
-  });
+    if (t.is_group()) stack.emplace_back(&t.stream, 0);
+  }
   return out;
 }
 

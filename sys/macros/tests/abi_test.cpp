@@ -93,6 +93,7 @@ std::size_t count_tag(const std::vector<std::uint8_t>& reply, Tag tag) {
       case Tag::Close: break;
       case Tag::Reuse: u32(); break;
       case Tag::Integer: u32(); pos += 9; break;
+      case Tag::Text: pos += u32(); break;
     }
   }
   return count;
@@ -276,6 +277,83 @@ TEST(WireReply, CanonicalSuffixedIntegersGoAsNumbersEverythingElseAsText) {
     std::vector<std::uint8_t> reply = wire::encode_reply(output, input);
     EXPECT_EQ(count_tag(reply, c.sent_as), 1u) << c.text;
     EXPECT_EQ(dump(wire::decode_reply(reply, input)), dump(output)) << c.text;
+  }
+}
+
+// `n` displacement-like tuples at `span`, separated by commas: 6n - 1 tokens.
+TokenStream pairs(std::size_t n, Span span) {
+  TokenStream out;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) out.push_back(TokenTree::punct(',', Spacing::Alone, span));
+    out.push_back(TokenTree::group(Delimiter::Parenthesis,
+                                   {TokenTree::literal(std::to_string(i) + "u32", span),
+                                    TokenTree::punct(',', Spacing::Alone, span),
+                                    TokenTree::literal(std::to_string(2 * i) + "u32", span)},
+                                   span));
+  }
+  return out;
+}
+
+TokenStream joined(std::vector<TokenStream> parts) {
+  TokenStream out;
+  for (TokenStream& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+TEST(WireReply, LongRunsOfCreatedTokensAtTheCallSiteCrossAsText) {
+  wire::Input input = decoded(wire::encode_request(sample(), kSampleSpans));
+  const TokenTree& user = input.trees[1];  // the literal 'x'
+  auto with = [](Delimiter d, TokenStream s) { return TokenStream{TokenTree::group(d, std::move(s), Span{0})}; };
+  TokenStream path{TokenTree::ident("zelk", Span{0}), TokenTree::punct(':', Spacing::Joint, Span{0}),
+                   TokenTree::punct(':', Spacing::Alone, Span{0}), TokenTree::ident("Map", Span{0})};
+  struct Case {
+    const char* name;
+    TokenStream output;
+    std::size_t texts;
+    std::size_t reused;
+  };
+  std::vector<Case> cases{
+      {"a short run goes token by token", pairs(5, Span{0}), 0, 0},
+      {"a long run is one text", joined({path, with(Delimiter::Bracket, pairs(20, Span{0}))}), 1, 0},
+      {"a user tree splits a run in two", joined({pairs(10, Span{0}), {user}, pairs(10, Span{0})}), 2, 1},
+      {"a run inside a group beside a user tree",
+       with(Delimiter::Brace, joined({with(Delimiter::Bracket, pairs(10, Span{0})), {user}})), 1, 1},
+      {"tokens at another span are not at the call site", pairs(20, Span{1}), 0, 0},
+      {"an invisible group does not lex back", with(Delimiter::None, pairs(20, Span{0})), 1, 0},
+      {"a raw identifier ends a run",
+       joined({pairs(3, Span{0}), {TokenTree::ident("type", Span{0}, true)}, pairs(10, Span{0})}), 1, 0},
+      {"a joint punctuation before a word ends a run",
+       joined({pairs(3, Span{0}), {TokenTree::punct('&', Spacing::Joint, Span{0})}, pairs(10, Span{0})}), 1, 0},
+      {"joint punctuation before punctuation stays in the run",
+       joined({pairs(3, Span{0}), path, path, {TokenTree::punct('&', Spacing::Joint, Span{0})},
+               {TokenTree::punct('&', Spacing::Alone, Span{0})}, pairs(3, Span{0})}),
+       1, 0},
+      {"a string literal ends a run",
+       joined({pairs(3, Span{0}), {TokenTree::literal("\"a\"", Span{0})}, pairs(10, Span{0})}), 1, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> reply = wire::encode_reply(c.output, input);
+    EXPECT_EQ(count_tag(reply, Tag::Text), c.texts) << c.name;
+    EXPECT_EQ(count_tag(reply, Tag::Reuse), c.reused) << c.name;
+    EXPECT_EQ(dump(wire::decode_reply(reply, input)), dump(c.output)) << c.name;
+  }
+}
+
+TEST(WireReply, AnInputTreeGoesBackByOriginOnceAndIsCreatedAgainAfterThat) {
+  wire::Input input = decoded(wire::encode_request(sample(), kSampleSpans));
+  TokenStream output{input.trees[1], input.trees[1]};
+  std::vector<std::uint8_t> reply = wire::encode_reply(output, input);
+  EXPECT_EQ(count_tag(reply, Tag::Reuse), 1u);
+  EXPECT_EQ(count_tag(reply, Tag::Literal), 1u);
+}
+
+TEST(WireReply, MalformedTextIsAPanic) {
+  wire::Input input = decoded(wire::encode_request({}, 1));
+  for (std::string_view text : {"( a", "a )", "( ]", "\"s\""}) {
+    std::vector<std::uint8_t> reply{static_cast<std::uint8_t>(Tag::Text), static_cast<std::uint8_t>(text.size()), 0,
+                                    0, 0};
+    reply.insert(reply.end(), text.begin(), text.end());
+    EXPECT_THROW((void)wire::decode_reply(reply, input), shared::Panic) << text;
   }
 }
 
