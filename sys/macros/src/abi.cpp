@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "zelk/macros/emit.h"
 #include "zelk/macros/entry.h"
 #include "zelk/shared/panic.h"
 
@@ -312,6 +313,21 @@ void lex_created(std::string_view text, TokenStream& out) {
   if (!closers.empty()) throw Panic("zelk_macros: unbalanced group in token text");
 }
 
+// How many trees `trees` holds, nested ones included: the highest origin.
+std::size_t count_trees(const TokenStream& trees) {
+  std::size_t count = 0;
+  std::vector<const TokenStream*> stack{&trees};
+  while (!stack.empty()) {
+    const TokenStream* stream = stack.back();
+    stack.pop_back();
+    count += stream->size();
+    for (const TokenTree& t : *stream) {
+      if (t.is_group()) stack.push_back(&t.stream);
+    }
+  }
+  return count;
+}
+
 // What tells reading a request from reading a reply. A template argument,
 // so that each reader is compiled without the checks it does not make.
 struct RecordRules {
@@ -432,37 +448,13 @@ void write_trees(Writer& w, const TokenStream& trees, WriteTree&& write_tree) {
   }
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t span_count) {
-  std::vector<std::uint8_t> out;
-  Writer w(out);
-  w.u32(span_count);
-  write_trees(w, trees, [&](const TokenTree& t) {
-    write_head(w, t, span_count);
-    return false;
-  });
-  return out;
-}
-
-Result<Input> decode_request(std::span<const std::uint8_t> bytes) {
-  Reader header(bytes);
-  Input input;
-  input.span_count = header.u32();
-  if (auto error = read_records<kRequestRules>(header.rest(), input.span_count, {}, input.trees)) {
-    return std::move(*error);
-  }
-  return input;
-}
-
-std::vector<std::uint8_t> encode_reply(const TokenStream& output, const Input& input) {
-  std::vector<const TokenTree*> by_origin = index_by_origin(input.trees);
-  std::vector<bool> reused(by_origin.size());
-  std::vector<std::uint8_t> out;
-  Writer w(out);
+// Writes reply records of `output` in preorder without recursion, as
+// write_trees does, but reads each stream in runs: created siblings that
+// make a long enough text cross as one kText. An input tree named by
+// `by_origin` and not yet in `reused` goes back by origin.
+void write_reply_trees(Writer& w, const TokenStream& output, const std::vector<const TokenTree*>& by_origin,
+                       std::vector<bool>& reused, std::uint32_t span_count) {
   std::string text;
-  // Preorder without recursion, as write_trees, but a stream is read in runs:
-  // created siblings that make a long enough text cross as one kText.
   std::vector<std::pair<const TokenStream*, std::size_t>> stack{{&output, 0}};
   while (!stack.empty()) {
     auto& [stream, i] = stack.back();
@@ -499,10 +491,145 @@ std::vector<std::uint8_t> encode_reply(const TokenStream& output, const Input& i
       w.u32(t.origin);
       continue;
     }
-    if (t.span.id < input.span_count && write_integer(w, t)) continue;
-    write_head(w, t, input.span_count);
+    if (t.span.id < span_count && write_integer(w, t)) continue;
+    write_head(w, t, span_count);
     if (t.is_group()) stack.emplace_back(&t.stream, 0);
   }
+}
+
+// Writes an emitter's output as reply records as it comes, without building
+// it first: the user's trees by origin, the created tokens between them
+// gathered per group and written when a user tree or the group's end comes,
+// so that a long created run crosses as one text. A group is written as
+// records only once it holds a user tree; until then it is created tokens
+// of its parent.
+class ReplySink final : public TokenSink {
+ public:
+  ReplySink(Writer& w, std::uint32_t span_count, std::size_t input_trees)
+      : w_(w), span_count_(span_count), input_trees_(input_trees), levels_(1) {
+    levels_[0].written = true;
+  }
+
+  void ident(std::string_view text) override { pending().push_back(TokenTree::ident(std::string(text), Span{0})); }
+  void punct(char c, Spacing spacing) override { pending().push_back(TokenTree::punct(c, spacing, Span{0})); }
+  void integer(std::uint64_t value, std::string_view suffix) override {
+    pending().push_back(TokenTree::literal(std::to_string(value).append(suffix), Span{0}));
+  }
+  void open(Delimiter delimiter) override { levels_.push_back(Level{delimiter, false, {}}); }
+  void close() override {
+    if (levels_.size() == 1) throw Panic("zelk_macros: a group closed that was not open");
+    Level level = std::move(levels_.back());
+    levels_.pop_back();
+    if (level.written) {
+      flush(level);
+      w_.tag(Tag::Close);
+    } else {
+      pending().push_back(TokenTree::group(level.delimiter, std::move(level.pending), Span{0}));
+    }
+  }
+  void expect(std::size_t trees) override {
+    // Only created tokens wait here; a group of user trees has few between them.
+    if (!levels_.back().written) pending().reserve(pending().size() + trees);
+  }
+  void trees(const Expr& expr) override {
+    write_levels();
+    flush(levels_.back());
+    for (std::uint32_t i = expr.begin; i < expr.end; ++i) {
+      const TokenTree& t = (*expr.stream)[i];
+      if (t.origin == kNoOrigin) {
+        // The library's own tokens (a set entry's unit value).
+        TokenStream one{t};
+        std::vector<bool> none;
+        write_reply_trees(w_, one, {}, none, span_count_);
+        continue;
+      }
+      // The expression's trees are the input's own, unchanged: each goes
+      // back by its origin, as the emitter names each entry once.
+      if (t.origin > input_trees_) throw Panic("zelk_macros: unknown origin in reply");
+      w_.tag(Tag::Reuse);
+      w_.u32(t.origin);
+    }
+  }
+  void append(TokenStream trees) override {
+    write_levels();
+    Level& level = levels_.back();
+    level.pending.insert(level.pending.end(), std::make_move_iterator(trees.begin()),
+                         std::make_move_iterator(trees.end()));
+  }
+
+  // Writes what is still pending; every group opened has been closed.
+  void finish() {
+    if (levels_.size() != 1) throw Panic("zelk_macros: a group left open");
+    flush(levels_[0]);
+  }
+
+ private:
+  struct Level {
+    Delimiter delimiter = Delimiter::None;
+    bool written = false;
+    TokenStream pending;  // created trees not yet written, in order
+  };
+
+  TokenStream& pending() { return levels_.back().pending; }
+
+  // Writes the open records of the groups not yet written, outermost first,
+  // each after what its parent holds before it.
+  void write_levels() {
+    std::size_t first = levels_.size();
+    while (first > 0 && !levels_[first - 1].written) --first;
+    for (std::size_t i = first; i < levels_.size(); ++i) {
+      flush(levels_[i - 1]);
+      w_.tag(Tag::Open);
+      w_.u8(delimiter_code(levels_[i].delimiter));
+      w_.u32(0);
+      w_.u32(0);
+      w_.u32(0);
+      levels_[i].written = true;
+    }
+  }
+
+  void flush(Level& level) {
+    if (level.pending.empty()) return;
+    std::vector<bool> none;
+    write_reply_trees(w_, level.pending, {}, none, span_count_);
+    level.pending.clear();
+  }
+
+  Writer& w_;
+  std::uint32_t span_count_;
+  std::size_t input_trees_;
+  std::vector<Level> levels_;  // innermost last; the first is the output
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t span_count) {
+  std::vector<std::uint8_t> out;
+  Writer w(out);
+  w.u32(span_count);
+  write_trees(w, trees, [&](const TokenTree& t) {
+    write_head(w, t, span_count);
+    return false;
+  });
+  return out;
+}
+
+Result<Input> decode_request(std::span<const std::uint8_t> bytes) {
+  Reader header(bytes);
+  Input input;
+  input.span_count = header.u32();
+  if (auto error = read_records<kRequestRules>(header.rest(), input.span_count, {}, input.trees)) {
+    return std::move(*error);
+  }
+  return input;
+}
+
+std::vector<std::uint8_t> encode_reply(const TokenStream& output, const Input& input) {
+  std::vector<const TokenTree*> by_origin = index_by_origin(input.trees);
+  std::vector<bool> reused(by_origin.size());
+  std::vector<std::uint8_t> out;
+  Writer w(out);
+  write_reply_trees(w, output, by_origin, reused, input.span_count);
   return out;
 }
 
@@ -524,8 +651,12 @@ std::vector<std::uint8_t> expand_records(std::string_view name, std::span<const 
     spans_only.span_count = Reader(request).u32();
     return encode_reply(compile_errors(input.error()), spans_only);
   }
-  TokenStream output = expand(*decl, input->trees, Span{0});
-  return encode_reply(output, *input);
+  std::vector<std::uint8_t> out;
+  Writer w(out);
+  ReplySink sink(w, input->span_count, count_trees(input->trees));
+  expand_to(sink, *decl, input->trees, Span{0});
+  sink.finish();
+  return out;
 }
 
 }  // namespace zelk::macros::wire

@@ -1,4 +1,5 @@
 #include "zelk/macros/abi.h"
+#include "zelk/macros/entry.h"
 
 #include <gtest/gtest.h>
 
@@ -428,6 +429,58 @@ TEST(CEntry, ATableReusesTheUsersKeyAndValueTokens) {
   TokenStream out = wire::decode_reply(reply.bytes(), input);
   ASSERT_GE(out.size(), 5u);
   EXPECT_EQ(dump(TokenStream(out.begin(), out.begin() + 4)), "zelk@0#0 :j@0#0 :a@0#0 Map@0#0");
+}
+
+// `n` entries as the compiler would hand them over, every token at a span of
+// its own: string keys (every third one inside an invisible group, as a
+// macro_rules! caller passes `$k:expr`) and values that are literals or,
+// every other one, a parenthesised literal.
+std::pair<TokenStream, std::uint32_t> entries_of(std::size_t n, bool map) {
+  TokenStream s;
+  std::uint32_t span = 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) s.push_back(TokenTree::punct(',', Spacing::Alone, Span{span++}));
+    TokenTree key = TokenTree::literal("\"k" + std::to_string(i) + "\"", Span{span++});
+    if (i % 3 == 0) {
+      std::uint32_t whole = span++;
+      key = TokenTree::group(Delimiter::None, {key}, Span{whole}, Span{span}, Span{span + 1});
+      span += 2;
+    }
+    s.push_back(key);
+    if (!map) continue;
+    s.push_back(TokenTree::punct('=', Spacing::Joint, Span{span++}));
+    s.push_back(TokenTree::punct('>', Spacing::Alone, Span{span++}));
+    TokenTree value = TokenTree::literal(std::to_string(i) + "u32", Span{span++});
+    if (i % 2 == 1) {
+      std::uint32_t whole = span++;
+      value = TokenTree::group(Delimiter::Parenthesis, {value}, Span{whole}, Span{span}, Span{span + 1});
+      span += 2;
+    }
+    s.push_back(value);
+  }
+  return {s, span};
+}
+
+TEST(CEntry, TheReplyWrittenAsEmittedIsTheExpansionItself) {
+  for (const MacroDecl& decl : kMacros) {
+    for (std::size_t n : {0, 1, 2, 7, 60}) {
+      bool map = decl.input == InputKind::Map;
+      auto [trees, spans] = entries_of(n, map);
+      std::vector<std::uint8_t> request = wire::encode_request(trees, spans);
+      Reply reply = call(decl.name, request);
+      ASSERT_EQ(reply.status(), kZelkTokens) << reply.message();
+      wire::Input input = decoded(request);
+      std::string label = std::string(decl.name) + " of " + std::to_string(n);
+      // Origins and spans included: the user's trees are the input's own.
+      EXPECT_EQ(dump(wire::decode_reply(reply.bytes(), input)), dump(expand(decl, input.trees, Span{0}))) << label;
+      // Each key and value crosses back by its origin, and nothing else does.
+      EXPECT_EQ(count_tag(reply.bytes(), Tag::Reuse), map ? 2 * n : n) << label;
+      // The displacement list of 60 entries is long enough to go as text.
+      if (n == 60) {
+        EXPECT_GE(count_tag(reply.bytes(), Tag::Text), 1u) << label;
+      }
+    }
+  }
 }
 
 TEST(CEntry, UserErrorsAreTokensAndPanicsAreMessages) {
