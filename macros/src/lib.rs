@@ -167,62 +167,58 @@ impl Flat {
         // serves every token.
         let mut text = String::new();
         // An explicit stack instead of recursion: the nesting depth is the
-        // user's to choose, and the C side enforces its own bound.
+        // user's to choose, and the C side enforces its own bound. A user's
+        // debug build runs this loop unoptimised, so each token takes few
+        // calls: one record write, one span, one tree.
         let mut stack = vec![flat.stream(input)];
-        while let Some(iter) = stack.last_mut() {
-            let Some(tree) = iter.next() else {
-                stack.pop();
-                if !stack.is_empty() {
-                    flat.records.push(tag::CLOSE);
+        'streams: while let Some(mut iter) = stack.pop() {
+            for tree in iter.by_ref() {
+                match &tree {
+                    TokenTree::Ident(ident) => {
+                        text.clear();
+                        let _ = write!(text, "{ident}");
+                        let raw = text.starts_with("r#");
+                        let bare = if raw { &text[2..] } else { &text[..] };
+                        let span = flat.span(ident.span());
+                        flat.leaf(&[tag::IDENT, span[0], span[1], span[2], span[3], u8::from(raw)], bare);
+                    }
+                    TokenTree::Punct(punct) => {
+                        let span = flat.span(punct.span());
+                        // The compiler's punctuation characters are all ASCII.
+                        let joint = u8::from(punct.spacing() == Spacing::Joint);
+                        flat.record(&[tag::PUNCT, span[0], span[1], span[2], span[3], punct.as_char() as u8, joint]);
+                    }
+                    TokenTree::Literal(literal) => {
+                        text.clear();
+                        let _ = write!(text, "{literal}");
+                        let span = flat.span(literal.span());
+                        flat.leaf(&[tag::LITERAL, span[0], span[1], span[2], span[3]], &text);
+                    }
+                    TokenTree::Group(group) => {
+                        let delimiter = match group.delimiter() {
+                            Delimiter::Parenthesis => 0,
+                            Delimiter::Brace => 1,
+                            Delimiter::Bracket => 2,
+                            Delimiter::None => 3,
+                        };
+                        reserve(&mut flat.spans, 3);
+                        let [w, o, c] = [flat.span(group.span()), flat.span(group.span_open()), flat.span(group.span_close())];
+                        let record = [
+                            tag::OPEN, delimiter, w[0], w[1], w[2], w[3], o[0], o[1], o[2], o[3], c[0], c[1], c[2], c[3],
+                        ];
+                        flat.record(&record);
+                        let inner = flat.stream(group.stream());
+                        flat.trees.push(Some(tree));
+                        stack.push(iter);
+                        stack.push(inner);
+                        continue 'streams;
+                    }
                 }
-                continue;
-            };
-            match &tree {
-                TokenTree::Ident(ident) => {
-                    text.clear();
-                    let _ = write!(text, "{ident}");
-                    let (raw, bare) = match text.strip_prefix("r#") {
-                        Some(rest) => (1, rest),
-                        None => (0, text.as_str()),
-                    };
-                    reserve(&mut flat.records, 10 + bare.len());
-                    flat.records.push(tag::IDENT);
-                    flat.span(ident.span());
-                    flat.records.push(raw);
-                    flat.text(bare);
-                }
-                TokenTree::Punct(punct) => {
-                    flat.records.push(tag::PUNCT);
-                    flat.span(punct.span());
-                    // The compiler's punctuation characters are all ASCII.
-                    flat.records.push(punct.as_char() as u8);
-                    flat.records.push(u8::from(punct.spacing() == Spacing::Joint));
-                }
-                TokenTree::Literal(literal) => {
-                    text.clear();
-                    let _ = write!(text, "{literal}");
-                    reserve(&mut flat.records, 9 + text.len());
-                    flat.records.push(tag::LITERAL);
-                    flat.span(literal.span());
-                    flat.text(&text);
-                }
-                TokenTree::Group(group) => {
-                    flat.records.push(tag::OPEN);
-                    flat.records.push(match group.delimiter() {
-                        Delimiter::Parenthesis => 0,
-                        Delimiter::Brace => 1,
-                        Delimiter::Bracket => 2,
-                        Delimiter::None => 3,
-                    });
-                    reserve(&mut flat.spans, 3);
-                    flat.span(group.span());
-                    flat.span(group.span_open());
-                    flat.span(group.span_close());
-                    let inner = flat.stream(group.stream());
-                    stack.push(inner);
-                }
+                flat.trees.push(Some(tree));
             }
-            flat.trees.push(Some(tree));
+            if !stack.is_empty() {
+                flat.records.push(tag::CLOSE);
+            }
         }
         let span_count = u32::try_from(flat.spans.len()).expect("zelk_macros: too many tokens");
         flat.records[..4].copy_from_slice(&span_count.to_le_bytes());
@@ -240,19 +236,26 @@ impl Flat {
         trees
     }
 
-    fn span(&mut self, span: Span) {
-        let id = u32::try_from(self.spans.len()).expect("zelk_macros: too many tokens");
+    /// The id of `span`, new in the table, as its record bytes. Ids past
+    /// `u32::MAX` wrap here; the span count, checked at the end, refuses them.
+    fn span(&mut self, span: Span) -> [u8; 4] {
+        let id = self.spans.len() as u32;
         self.spans.push(span);
-        self.u32(id);
+        id.to_le_bytes()
     }
 
-    fn u32(&mut self, v: u32) {
-        self.records.extend_from_slice(&v.to_le_bytes());
+    fn record(&mut self, bytes: &[u8]) {
+        reserve(&mut self.records, bytes.len());
+        self.records.extend_from_slice(bytes);
     }
 
-    fn text(&mut self, s: &str) {
-        self.u32(u32::try_from(s.len()).expect("zelk_macros: token too long"));
-        self.records.extend_from_slice(s.as_bytes());
+    /// A record that ends in a text: its head, the text's length, the text.
+    fn leaf(&mut self, head: &[u8], text: &str) {
+        let len = u32::try_from(text.len()).expect("zelk_macros: token too long").to_le_bytes();
+        reserve(&mut self.records, head.len() + 4 + text.len());
+        self.records.extend_from_slice(head);
+        self.records.extend_from_slice(&len);
+        self.records.extend_from_slice(text.as_bytes());
     }
 
     /// The output stream the reply records describe.
@@ -339,13 +342,15 @@ impl Flat {
                 }
                 tag::REUSE => {
                     let origin = r.u32() as usize;
+                    if origin == 0 || origin > self.trees.len() {
+                        panic!("zelk_macros: unknown origin {origin} in reply");
+                    }
                     // Moved rather than cloned: the reply names each input
                     // tree at most once.
-                    origin
-                        .checked_sub(1)
-                        .and_then(|i| self.trees.get_mut(i))
-                        .and_then(Option::take)
-                        .unwrap_or_else(|| panic!("zelk_macros: unknown or reused origin {origin} in reply"))
+                    match self.trees[origin - 1].take() {
+                        Some(tree) => tree,
+                        None => panic!("zelk_macros: origin {origin} reused in reply"),
+                    }
                 }
                 tag => panic!("zelk_macros: unknown record {tag} in reply"),
             };
@@ -419,30 +424,44 @@ struct Reader<'a> {
 }
 
 impl Reader<'_> {
+    // Small and called per record: inlined even in an unoptimised build.
+    #[inline(always)]
     fn at_end(&self) -> bool {
         self.pos == self.bytes.len()
     }
 
+    #[inline(always)]
+    fn need(&self, n: usize) {
+        if self.bytes.len() - self.pos < n {
+            panic!("zelk_macros: truncated reply");
+        }
+    }
+
     fn take(&mut self, n: usize) -> &[u8] {
-        let end = self.pos.checked_add(n).filter(|&end| end <= self.bytes.len());
-        let end = end.expect("zelk_macros: truncated reply");
-        let s = &self.bytes[self.pos..end];
-        self.pos = end;
+        self.need(n);
+        let s = &self.bytes[self.pos..self.pos + n];
+        self.pos += n;
         s
     }
 
+    #[inline(always)]
     fn u8(&mut self) -> u8 {
-        self.take(1)[0]
+        self.need(1);
+        self.pos += 1;
+        self.bytes[self.pos - 1]
     }
 
+    #[inline(always)]
     fn u32(&mut self) -> u32 {
-        let b = self.take(4);
-        u32::from_le_bytes([b[0], b[1], b[2], b[3]])
+        self.need(4);
+        let (b, p) = (self.bytes, self.pos);
+        self.pos += 4;
+        u32::from_le_bytes([b[p], b[p + 1], b[p + 2], b[p + 3]])
     }
 
     fn u64(&mut self) -> u64 {
-        let b = self.take(8);
-        u64::from_le_bytes([b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]])
+        let low = u64::from(self.u32());
+        low | (u64::from(self.u32()) << 32)
     }
 
     fn text(&mut self) -> &str {

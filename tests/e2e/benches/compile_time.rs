@@ -17,7 +17,9 @@
 //! (`-Z time-passes`) follow, beside the C++ pipeline's time for the same
 //! input (`zelk-expand --stats`, without its lexer, which stands in for
 //! rustc's) and the time `walk_discard!` takes to read that input; without
-//! nightly that part is skipped. Wall-clock figures move with whatever else
+//! nightly that part is skipped. For the long sizes, `ZELK_BENCH_MODES=no-incr`
+//! (or `incr`) builds in one mode only and `ZELK_BENCH_PASSES=0` skips the
+//! pass times; `ZELK_BENCH_ROUNDS=1` takes one round. Wall-clock figures move with whatever else
 //! the machine runs: pin the run to quiet cores (`taskset -c 3-6 cargo bench
 //! ...`).
 
@@ -58,7 +60,14 @@ fn main() {
     }
     let rounds: usize = std::env::var("ZELK_BENCH_ROUNDS").ok().map_or(5, |r| r.parse().expect("ZELK_BENCH_ROUNDS"));
     let work = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("compile-time");
-    let nightly = nightly_available();
+    // `ZELK_BENCH_MODES=no-incr` (or `incr`) builds in one mode only, and
+    // `ZELK_BENCH_PASSES=0` skips rustc's pass times: for the long sizes.
+    let modes: Vec<bool> = match std::env::var("ZELK_BENCH_MODES").as_deref() {
+        Ok("no-incr") => vec![false],
+        Ok("incr") => vec![true],
+        _ => vec![true, false],
+    };
+    let nightly = std::env::var("ZELK_BENCH_PASSES").as_deref() != Ok("0") && nightly_available();
 
     for &entries in &sizes {
         let invocation = invocation(entries);
@@ -68,9 +77,12 @@ fn main() {
 
         println!("\n== {entries} entries, debug builds, touching main.rs, medians of {rounds} ==");
         println!("{:<14} {:>12} {:>8} {:>12} {:>8}", "crate", "incremental", "ratio", "no-incr", "ratio");
-        let mut medians: Vec<[f64; 2]> = Vec::new();
         let timed: Vec<&Crate> = CRATES.iter().filter(|c| c.timed).collect();
+        let mut medians = vec![[f64::NAN; 2]; timed.len()];
         for (m, incremental) in [true, false].into_iter().enumerate() {
+            if !modes.contains(&incremental) {
+                continue;
+            }
             let target = work.join(if incremental { "target-incr" } else { "target-no-incr" });
             let mut runs = vec![Vec::new(); timed.len()];
             for c in &timed {
@@ -84,9 +96,6 @@ fn main() {
                 }
             }
             for (i, r) in runs.iter_mut().enumerate() {
-                if m == 0 {
-                    medians.push([0.0; 2]);
-                }
                 medians[i][m] = median(r);
             }
         }
@@ -109,7 +118,7 @@ fn main() {
         );
 
         if !nightly {
-            println!("rustc pass times: skipped (no nightly toolchain for -Z time-passes)");
+            println!("rustc pass times: skipped (no nightly toolchain for -Z time-passes, or ZELK_BENCH_PASSES=0)");
             continue;
         }
         println!("rustc pass times (nightly -Z time-passes, no-incr, medians of {rounds}):");
