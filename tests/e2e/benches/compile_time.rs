@@ -19,7 +19,8 @@
 //! rustc's) and the time `walk_discard!` takes to read that input; without
 //! nightly that part is skipped. For the long sizes, `ZELK_BENCH_MODES=no-incr`
 //! (or `incr`) builds in one mode only and `ZELK_BENCH_PASSES=0` skips the
-//! pass times; `ZELK_BENCH_ROUNDS=1` takes one round. Wall-clock figures move with whatever else
+//! pass times; `ZELK_BENCH_ROUNDS=1` takes one round; `ZELK_BENCH_CONFIG`
+//! passes a cargo setting to every build. Wall-clock figures move with whatever else
 //! the machine runs: pin the run to quiet cores (`taskset -c 3-6 cargo bench
 //! ...`).
 
@@ -33,11 +34,15 @@ use std::time::Instant;
 use zelk_e2e::harness::repo_root;
 
 /// The crates of one run, in the order of each round.
-const CRATES: [Crate; 5] = [
+const CRATES: [Crate; 7] = [
     Crate { name: "pasted", timed: true },
     Crate { name: "pass_through", timed: true },
     Crate { name: "walk", timed: true },
     Crate { name: "zelk_map", timed: true },
+    // What a user can do: the `zelk_map!` in a library crate of its own, which
+    // a build of the program that uses it (`separate`) does not recompile.
+    Crate { name: "separate", timed: true },
+    Crate { name: "table", timed: false },
     // Only for rustc's pass times: the pasted crate, and beside its table
     // `walk_discard!` reading the macro's input.
     Crate { name: "walk_input", timed: false },
@@ -215,18 +220,29 @@ fn write_workspace(work: &Path, invocation: &str, expansion: &str) {
     for c in &CRATES {
         let dir = work.join(c.name);
         fs::create_dir_all(dir.join("src")).unwrap();
+        let table_dependency = if c.name == "separate" { "table = { path = \"../table\" }\n" } else { "" };
         write_if_changed(
             &dir.join("Cargo.toml"),
             &format!(
                 "[package]\nname = {:?}\nversion = \"0.0.0\"\nedition = \"2021\"\npublish = false\n\n\
                  [dependencies]\nzelk = {{ path = {:?}, features = [\"macros\"] }}\n\
-                 zelk_reference_macros = {{ path = {:?} }}\n",
+                 zelk_reference_macros = {{ path = {:?} }}\n{table_dependency}",
                 c.name,
                 root.join("zelk").display().to_string(),
                 root.join("tests/e2e/reference").display().to_string()
             ),
         );
         let table = match c.name {
+            "table" => {
+                let lib = format!("use zelk::Map;\n\npub static TABLE: Map<&str, u32> = zelk::zelk_map!{body};\n");
+                write_if_changed(&dir.join("src/lib.rs"), &lib);
+                continue;
+            }
+            "separate" => {
+                let program = program("table::TABLE").replace("pub static TABLE: Map<&str, u32> = table::TABLE;\n\n", "use table::TABLE;\n\n");
+                write_if_changed(&dir.join("src/main.rs"), &program.replace("use zelk::Map;\n\n", ""));
+                continue;
+            }
             "pasted" => expansion.to_owned(),
             "zelk_map" => format!("zelk::zelk_map!{body}"),
             "pass_through" | "walk" => format!("zelk_reference_macros::{}! {{ {expansion} }}", c.name),
@@ -270,7 +286,6 @@ fn cargo_build(
         true => {
             let mut cmd = Command::new("rustup");
             cmd.args(["run", "nightly", "cargo", "rustc", "-p", name, "--bin", name, "--offline", "--quiet"]);
-            cmd.args(["--", "-Z", "time-passes"]);
             cmd
         }
         false => {
@@ -280,8 +295,21 @@ fn cargo_build(
             cmd
         }
     };
+    // A user's setting to try, such as
+    // `ZELK_BENCH_CONFIG=profile.dev.package.zelk_macros.opt-level=3`.
+    let config = std::env::var("ZELK_BENCH_CONFIG").ok();
+    let target = match &config {
+        Some(config) => {
+            cmd.args(["--config", config]);
+            target.with_extension(config.replace(|c: char| !c.is_ascii_alphanumeric(), "-"))
+        }
+        None => target.to_owned(),
+    };
+    if time_passes {
+        cmd.args(["--", "-Z", "time-passes"]);
+    }
     cmd.current_dir(work)
-        .env("CARGO_TARGET_DIR", target)
+        .env("CARGO_TARGET_DIR", &target)
         .env("CARGO_INCREMENTAL", if incremental { "1" } else { "0" })
         .env_remove("RUSTFLAGS");
     let start = Instant::now();
