@@ -557,6 +557,43 @@ class ReplySink final : public TokenSink {
                          std::make_move_iterator(trees.end()));
   }
 
+  void entry_list(std::span<const Entry> entries, std::optional<std::span<const std::size_t>> order) override {
+    write_levels();
+    flush(levels_.back());
+    // One pass in the order written gathers what each tuple names into two
+    // small tables; the tuples then read those, not the entries and trees,
+    // which lie far apart in memory.
+    std::vector<std::uint32_t> first(2 * entries.size() + 1);
+    std::vector<Ref> refs;
+    refs.reserve(4 * entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      for (int part = 0; part < 2; ++part) {
+        const Expr& expr = part == 0 ? entries[i].key.expression : entries[i].value;
+        first[2 * i + part] = static_cast<std::uint32_t>(refs.size());
+        for (std::uint32_t t = expr.begin; t < expr.end; ++t) {
+          const TokenTree& tree = (*expr.stream)[t];
+          if (tree.origin > input_trees_) throw Panic("zelk_macros: unknown origin in reply");
+          refs.push_back(Ref{tree.origin, &tree});
+        }
+      }
+    }
+    first[2 * entries.size()] = static_cast<std::uint32_t>(refs.size());
+    const std::size_t count = order ? order->size() : entries.size();
+    for (std::size_t k = 0; k < count; ++k) {
+      std::size_t i = order ? (*order)[k] : k;
+      if (k > 0) comma();
+      w_.tag(Tag::Open);
+      w_.u8(delimiter_code(Delimiter::Parenthesis));
+      w_.u32(0);
+      w_.u32(0);
+      w_.u32(0);
+      write_refs(first[2 * i], first[2 * i + 1], refs);
+      comma();
+      write_refs(first[2 * i + 1], first[2 * i + 2], refs);
+      w_.tag(Tag::Close);
+    }
+  }
+
   // Writes what is still pending; every group opened has been closed.
   void finish() {
     if (levels_.size() != 1) throw Panic("zelk_macros: a group left open");
@@ -564,6 +601,33 @@ class ReplySink final : public TokenSink {
   }
 
  private:
+  // One of the user's trees in a tuple: by origin, or, for a tree of the
+  // library's own (a set entry's unit value), the tree itself.
+  struct Ref {
+    Origin origin;
+    const TokenTree* tree;
+  };
+
+  void comma() {
+    w_.tag(Tag::Punct);
+    w_.u32(0);
+    w_.u8(static_cast<std::uint8_t>(','));
+    w_.u8(0);
+  }
+
+  void write_refs(std::uint32_t begin, std::uint32_t end, const std::vector<Ref>& refs) {
+    for (std::uint32_t r = begin; r < end; ++r) {
+      if (refs[r].origin != kNoOrigin) {
+        w_.tag(Tag::Reuse);
+        w_.u32(refs[r].origin);
+      } else {
+        TokenStream one{*refs[r].tree};
+        std::vector<bool> none;
+        write_reply_trees(w_, one, {}, none, span_count_);
+      }
+    }
+  }
+
   struct Level {
     Delimiter delimiter = Delimiter::None;
     bool written = false;

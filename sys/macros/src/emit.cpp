@@ -22,6 +22,48 @@ void StreamSink::append(TokenStream trees) {
   top().insert(top().end(), std::make_move_iterator(trees.begin()), std::make_move_iterator(trees.end()));
 }
 
+namespace {
+
+// `(key, value)` with the user's own trees, which keep their spans.
+void entry_tuple(TokenSink& out, const Entry& entry) {
+  const Expr& key = entry.key.expression;
+  out.open(Delimiter::Parenthesis);
+  out.expect(key.end - key.begin + 1 + entry.value.end - entry.value.begin);
+  out.trees(key);
+  out.punct(',');
+  out.trees(entry.value);
+  out.close();
+}
+
+// Fetches ahead what the tuple of `entry` will read: first the entry's two
+// expressions, later (when they have arrived) the user's trees they name.
+void prefetch_entry(const Entry& entry) {
+  __builtin_prefetch(&entry.key.expression.stream);
+  __builtin_prefetch(&entry.value.stream);
+}
+void prefetch_trees(const Entry& entry) {
+  const Expr& key = entry.key.expression;
+  if (key.end > key.begin) __builtin_prefetch(&key.first_token());
+  if (entry.value.end > entry.value.begin) __builtin_prefetch(&entry.value.first_token());
+}
+
+}  // namespace
+
+void StreamSink::entry_list(std::span<const Entry> entries, std::optional<std::span<const std::size_t>> order) {
+  // The tuples are written front to back; entries visited at random (in
+  // slot order) are fetched ahead.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t count = order ? order->size() : entries.size();
+  auto at = [&](std::size_t k) -> const Entry& { return entries[order ? (*order)[k] : k]; };
+  expect(count == 0 ? 0 : 2 * count - 1);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + 2 * kAhead < count) prefetch_entry(at(k + 2 * kAhead));
+    if (k + kAhead < count) prefetch_trees(at(k + kAhead));
+    if (k > 0) punct(',');
+    entry_tuple(*this, at(k));
+  }
+}
+
 TokenStream StreamSink::take() {
   if (!delimiters_.empty()) throw shared::Panic("zelk_macros: a group left open");
   return std::move(open_.front());
@@ -71,29 +113,6 @@ void key_and_disps(TokenSink& out, const generator::HashState& state) {
   end_slice_field(out);
 }
 
-// `(key, value)` with the user's own trees, which keep their spans.
-void entry_tuple(TokenSink& out, const Entry& entry) {
-  const Expr& key = entry.key.expression;
-  out.open(Delimiter::Parenthesis);
-  out.expect(key.end - key.begin + 1 + entry.value.end - entry.value.begin);
-  out.trees(key);
-  out.punct(',');
-  out.trees(entry.value);
-  out.close();
-}
-
-// Fetches ahead what the tuple of `entry` will read: first the entry's two
-// expressions, later (when they have arrived) the user's trees they name.
-void prefetch_entry(const Entry& entry) {
-  __builtin_prefetch(&entry.key.expression.stream);
-  __builtin_prefetch(&entry.value.stream);
-}
-void prefetch_trees(const Entry& entry) {
-  const Expr& key = entry.key.expression;
-  if (key.end > key.begin) __builtin_prefetch(&key.first_token());
-  if (entry.value.end > entry.value.begin) __builtin_prefetch(&entry.value.first_token());
-}
-
 void open_body(TokenSink& out, std::string_view type) {
   type_path(out, type);
   out.open(Delimiter::Brace);
@@ -117,18 +136,8 @@ void emit_map(TokenSink& out, std::span<const Entry> entries, const generator::H
   }
   open_body(out, "Map");
   key_and_disps(out, state);
-  // The list is written front to back, in slot order; the entries, visited
-  // in that order at random, are fetched ahead.
-  constexpr std::size_t kAhead = 8;
-  const std::size_t slots = state.map.size();
   begin_slice_field(out, "entries");
-  out.expect(slots == 0 ? 0 : 2 * slots - 1);
-  for (std::size_t slot = 0; slot < slots; ++slot) {
-    if (slot + 2 * kAhead < slots) prefetch_entry(entries[state.map[slot + 2 * kAhead]]);
-    if (slot + kAhead < slots) prefetch_trees(entries[state.map[slot + kAhead]]);
-    if (slot > 0) out.punct(',');
-    entry_tuple(out, entries[state.map[slot]]);
-  }
+  out.entry_list(entries, state.map);
   end_slice_field(out);
   out.close();
 }
@@ -144,11 +153,7 @@ void emit_ordered_map(TokenSink& out, std::span<const Entry> entries, const gene
   }
   end_slice_field(out);
   begin_slice_field(out, "entries");
-  out.expect(entries.empty() ? 0 : 2 * entries.size() - 1);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0) out.punct(',');
-    entry_tuple(out, entries[i]);
-  }
+  out.entry_list(entries, std::nullopt);
   end_slice_field(out);
   out.close();
 }

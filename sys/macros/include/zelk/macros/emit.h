@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,12 @@ class TokenSink {
   // The trees the expression was read from, with their spans and origins.
   virtual void trees(const Expr& expr) = 0;
   virtual void append(TokenStream trees) = 0;
+  // The entries' tuples `(key, value)` of the user's own trees around a
+  // created ",", separated by created ",", in the order `order` names the
+  // entries (as written without `order`). One call for the whole list:
+  // the entries are visited in slot order, at random, and each sink has its
+  // own way of making that cheap.
+  virtual void entry_list(std::span<const Entry> entries, std::optional<std::span<const std::size_t>> order) = 0;
 
   void punct(char c) { punct(c, Spacing::Alone); }
   // "::": the first ":" joint, the second alone.
@@ -66,6 +73,7 @@ class StreamSink final : public TokenSink {
   void expect(std::size_t trees) override { top().reserve(top().size() + trees); }
   void trees(const Expr& expr) override { expr.append_tokens(top()); }
   void append(TokenStream trees) override;
+  void entry_list(std::span<const Entry> entries, std::optional<std::span<const std::size_t>> order) override;
 
   // The output; every group opened has been closed.
   TokenStream take();
