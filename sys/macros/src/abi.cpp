@@ -22,10 +22,13 @@ class Writer {
   explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
   void u8(std::uint8_t v) { out_.push_back(v); }
   void u32(std::uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<std::uint8_t>(v >> shift));
+    std::size_t at = out_.size();
+    out_.resize(at + 4);
+    for (int i = 0; i < 4; ++i) out_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
   }
   void u64(std::uint64_t v) {
-    for (int shift = 0; shift < 64; shift += 8) out_.push_back(static_cast<std::uint8_t>(v >> shift));
+    u32(static_cast<std::uint32_t>(v));
+    u32(static_cast<std::uint32_t>(v >> 32));
   }
   void text(std::string_view s) {
     if (s.size() > UINT32_MAX) throw Panic("zelk_macros: token text too long");
@@ -33,6 +36,12 @@ class Writer {
     out_.insert(out_.end(), s.begin(), s.end());
   }
   void tag(Tag t) { u8(static_cast<std::uint8_t>(t)); }
+  // `n` more bytes, to be filled in place.
+  std::uint8_t* grow(std::size_t n) {
+    std::size_t at = out_.size();
+    out_.resize(at + n);
+    return out_.data() + at;
+  }
 
  private:
   std::vector<std::uint8_t>& out_;
@@ -566,6 +575,7 @@ class ReplySink final : public TokenSink {
     std::vector<std::uint32_t> first(2 * entries.size() + 1);
     std::vector<Ref> refs;
     refs.reserve(4 * entries.size());
+    bool all_by_origin = true;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       for (int part = 0; part < 2; ++part) {
         const Expr& expr = part == 0 ? entries[i].key.expression : entries[i].value;
@@ -574,21 +584,22 @@ class ReplySink final : public TokenSink {
           const TokenTree& tree = (*expr.stream)[t];
           if (tree.origin > input_trees_) throw Panic("zelk_macros: unknown origin in reply");
           refs.push_back(Ref{tree.origin, &tree});
+          all_by_origin = all_by_origin && tree.origin != kNoOrigin;
         }
       }
     }
     first[2 * entries.size()] = static_cast<std::uint32_t>(refs.size());
     const std::size_t count = order ? order->size() : entries.size();
+    if (all_by_origin) {
+      write_tuples_by_origin(entries.size(), order, first, refs);
+      return;
+    }
     for (std::size_t k = 0; k < count; ++k) {
       std::size_t i = order ? (*order)[k] : k;
-      if (k > 0) comma();
-      w_.tag(Tag::Open);
-      w_.u8(delimiter_code(Delimiter::Parenthesis));
-      w_.u32(0);
-      w_.u32(0);
-      w_.u32(0);
+      if (k > 0) put(kComma);
+      put(kOpenParenthesis);
       write_refs(first[2 * i], first[2 * i + 1], refs);
-      comma();
+      put(kComma);
       write_refs(first[2 * i + 1], first[2 * i + 2], refs);
       w_.tag(Tag::Close);
     }
@@ -608,11 +619,47 @@ class ReplySink final : public TokenSink {
     const TokenTree* tree;
   };
 
-  void comma() {
-    w_.tag(Tag::Punct);
-    w_.u32(0);
-    w_.u8(static_cast<std::uint8_t>(','));
-    w_.u8(0);
+  // The records a tuple is made of, at the call site (span id 0).
+  static constexpr std::uint8_t kComma[] = {static_cast<std::uint8_t>(Tag::Punct), 0, 0, 0, 0, ',', 0};
+  static constexpr std::uint8_t kOpenParenthesis[] = {static_cast<std::uint8_t>(Tag::Open), 0, 0, 0, 0, 0, 0,
+                                                      0, 0, 0, 0, 0, 0, 0};
+  static constexpr std::uint8_t kClose = static_cast<std::uint8_t>(Tag::Close);
+
+  template <std::size_t N>
+  void put(const std::uint8_t (&record)[N]) {
+    std::memcpy(w_.grow(N), record, N);
+  }
+
+  // Every tree of every tuple goes back by origin: the records' size is
+  // known, and they are written in place in one pass.
+  void write_tuples_by_origin(std::size_t entry_count, std::optional<std::span<const std::size_t>> order,
+                              const std::vector<std::uint32_t>& first, const std::vector<Ref>& refs) {
+    const std::size_t count = order ? order->size() : entry_count;
+    std::size_t size = 5 * refs.size() + (sizeof kOpenParenthesis + sizeof kComma + 1) * count;
+    if (count > 0) size += sizeof kComma * (count - 1);
+    std::uint8_t* out = w_.grow(size);
+    auto reuse = [&](std::uint32_t begin, std::uint32_t end) {
+      for (std::uint32_t r = begin; r < end; ++r) {
+        Origin origin = refs[r].origin;
+        out[0] = static_cast<std::uint8_t>(Tag::Reuse);
+        for (int b = 0; b < 4; ++b) out[1 + b] = static_cast<std::uint8_t>(origin >> (8 * b));
+        out += 5;
+      }
+    };
+    for (std::size_t k = 0; k < count; ++k) {
+      std::size_t i = order ? (*order)[k] : k;
+      if (k > 0) {
+        std::memcpy(out, kComma, sizeof kComma);
+        out += sizeof kComma;
+      }
+      std::memcpy(out, kOpenParenthesis, sizeof kOpenParenthesis);
+      out += sizeof kOpenParenthesis;
+      reuse(first[2 * i], first[2 * i + 1]);
+      std::memcpy(out, kComma, sizeof kComma);
+      out += sizeof kComma;
+      reuse(first[2 * i + 1], first[2 * i + 2]);
+      *out++ = kClose;
+    }
   }
 
   void write_refs(std::uint32_t begin, std::uint32_t end, const std::vector<Ref>& refs) {
