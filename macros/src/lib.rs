@@ -202,10 +202,10 @@ impl Flat {
                             Delimiter::None => 3,
                         };
                         reserve(&mut flat.spans, 3);
-                        let [w, o, c] = [flat.span(group.span()), flat.span(group.span_open()), flat.span(group.span_close())];
-                        let record = [
-                            tag::OPEN, delimiter, w[0], w[1], w[2], w[3], o[0], o[1], o[2], o[3], c[0], c[1], c[2], c[3],
-                        ];
+                        let mut record = [tag::OPEN, delimiter, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0];
+                        record[2..6].copy_from_slice(&flat.span(group.span()));
+                        record[6..10].copy_from_slice(&flat.span(group.span_open()));
+                        record[10..14].copy_from_slice(&flat.span(group.span_close()));
                         flat.record(&record);
                         let inner = flat.stream(group.stream());
                         flat.trees.push(Some(tree));

@@ -149,8 +149,8 @@ fn main() {
         println!("C++ pipeline (zelk-expand --stats, without lexing): {:.3} s", pipeline);
         let bound = 2.0 * (pipeline + read_input);
         println!(
-            "zelk_map expand_crate {:.3} s, {:.3} s beyond pasted; target <= 2 x (pipeline + walk of its input) = {bound:.3} s: {}",
-            zelk_expand,
+            "zelk_map expand_crate {zelk_expand:.3} s, {:.3} s beyond pasted; \
+             target <= 2 x (pipeline + walk of its input) = {bound:.3} s: {}",
             zelk_expand - pasted,
             if zelk_expand <= bound { "met" } else { "missed" }
         );
@@ -239,28 +239,33 @@ fn write_workspace(work: &Path, invocation: &str, expansion: &str) {
                 continue;
             }
             "separate" => {
-                let program = program("table::TABLE").replace("pub static TABLE: Map<&str, u32> = table::TABLE;\n\n", "use table::TABLE;\n\n");
-                write_if_changed(&dir.join("src/main.rs"), &program.replace("use zelk::Map;\n\n", ""));
+                write_if_changed(&dir.join("src/main.rs"), &program("use table::TABLE;"));
                 continue;
             }
             "pasted" => expansion.to_owned(),
             "zelk_map" => format!("zelk::zelk_map!{body}"),
             "pass_through" | "walk" => format!("zelk_reference_macros::{}! {{ {expansion} }}", c.name),
             "walk_input" => {
-                let program = program(expansion).replace("fn main", &format!("zelk_reference_macros::walk_discard!{body}\n\nfn main"));
-                write_if_changed(&dir.join("src/main.rs"), &program);
+                let items = format!("{}\n\nzelk_reference_macros::walk_discard!{body}", table_item(expansion));
+                write_if_changed(&dir.join("src/main.rs"), &program(&items));
                 continue;
             }
             other => unreachable!("{other}"),
         };
-        write_if_changed(&dir.join("src/main.rs"), &program(&table));
+        write_if_changed(&dir.join("src/main.rs"), &program(&table_item(&table)));
     }
 }
 
-fn program(table: &str) -> String {
+/// The static that holds the table.
+fn table_item(table: &str) -> String {
+    format!("use zelk::Map;\n\npub static TABLE: Map<&str, u32> = {table};")
+}
+
+/// A program that looks up its first argument in `TABLE`, which `items`
+/// define or import.
+fn program(items: &str) -> String {
     format!(
-        "use zelk::Map;\n\n\
-         pub static TABLE: Map<&str, u32> = {table};\n\n\
+        "{items}\n\n\
          fn main() {{\n    \
              let key = std::env::args().nth(1).unwrap_or_default();\n    \
              println!(\"{{:?}}\", TABLE.get(key.as_str()));\n\
