@@ -129,23 +129,28 @@ fn main() {
         println!("rustc pass times (nightly -Z time-passes, no-incr, medians of {rounds}):");
         println!("{:<14} {:>14} {:>18}", "crate", "expand_crate", "type_check_crate");
         let target = work.join("target-nightly");
-        let expand_of = |name: &str| -> f64 {
+        // Rounds alternate between the crates here too, so that a change in
+        // the machine's load falls on all of them alike.
+        let names = ["pasted", "pass_through", "walk", "zelk_map", "walk_input"];
+        for name in names {
             cargo_build(&work, &target, name, false, true);
-            let (mut expand, mut typeck) = (Vec::new(), Vec::new());
-            for _ in 0..rounds {
-                let passes = cargo_build(&work, &target, name, false, true).1;
-                expand.push(passes.0);
-                typeck.push(passes.1);
+        }
+        let mut passes = vec![(Vec::new(), Vec::new()); names.len()];
+        for _ in 0..rounds {
+            for (i, name) in names.iter().enumerate() {
+                let (expand, typeck) = cargo_build(&work, &target, name, false, true).1;
+                passes[i].0.push(expand);
+                passes[i].1.push(typeck);
             }
-            let (e, t) = (median(&mut expand), median(&mut typeck));
+        }
+        let mut expand = Vec::new();
+        for (name, (e, t)) in names.iter().zip(&mut passes) {
+            let (e, t) = (median(e), median(t));
             println!("{name:<14} {e:>12.3} s {t:>16.3} s");
-            e
-        };
-        let pasted = expand_of("pasted");
-        expand_of("pass_through");
-        expand_of("walk");
-        let zelk_expand = expand_of("zelk_map");
-        let read_input = expand_of("walk_input") - pasted;
+            expand.push(e);
+        }
+        let (pasted, zelk_expand) = (expand[0], expand[3]);
+        let read_input = expand[4] - pasted;
         println!("C++ pipeline (zelk-expand --stats, without lexing): {:.3} s", pipeline);
         let bound = 2.0 * (pipeline + read_input);
         println!(
