@@ -87,14 +87,18 @@ pub fn zelk_ordered_set(input: TokenStream) -> TokenStream {
     expand("zelk_ordered_set", input)
 }
 
+use std::fmt::Write as _;
+
 use zelk_sys::{tag, zelk_macros_expand, zelk_macros_free, Reply, STATUS_OUT_OF_MEMORY, STATUS_PANIC, STATUS_TOKENS};
 
 fn expand(name: &str, input: TokenStream) -> TokenStream {
-    let flat = Flat::new(input);
+    let mut flat = Flat::new(input);
     // SAFETY: both buffers are valid for their lengths during the call, and
     // the C side neither keeps nor writes them.
     let reply = unsafe { zelk_macros_expand(name.as_ptr(), name.len(), flat.records.as_ptr(), flat.records.len()) };
     let reply = OwnedReply(reply);
+    // The request is no longer needed; its memory can serve the rebuild.
+    flat.records = Vec::new();
     match reply.0.status {
         STATUS_TOKENS => flat.rebuild(reply.bytes()),
         STATUS_PANIC => {
@@ -104,6 +108,14 @@ fn expand(name: &str, input: TokenStream) -> TokenStream {
         }
         STATUS_OUT_OF_MEMORY => panic!("zelk_macros: out of memory"),
         status => panic!("zelk_macros: unknown reply status {status}"),
+    }
+}
+
+/// Makes room for `additional` more elements, or panics with a message
+/// instead of aborting the compiler when memory runs out.
+fn reserve<T>(v: &mut Vec<T>, additional: usize) {
+    if v.capacity() - v.len() < additional && v.try_reserve(additional).is_err() {
+        panic!("zelk_macros: out of memory for a macro input of this size");
     }
 }
 
@@ -133,11 +145,16 @@ impl Drop for OwnedReply {
 /// reply can refer to them by number.
 struct Flat {
     records: Vec<u8>,
-    /// Input trees in preorder; the tree of origin `n` is `trees[n - 1]`.
-    trees: Vec<TokenTree>,
+    /// Input trees in preorder; the tree of origin `n` is `trees[n - 1]`,
+    /// until the reply takes it back (each at most once).
+    trees: Vec<Option<TokenTree>>,
     /// Span ids index this table; id 0 is the call site.
     spans: Vec<Span>,
 }
+
+/// Bytes of records a token takes besides its text, as a first guess for
+/// the request's size.
+const RECORD_GUESS: usize = 16;
 
 impl Flat {
     fn new(input: TokenStream) -> Flat {
@@ -146,83 +163,106 @@ impl Flat {
             trees: Vec::new(),
             spans: vec![Span::call_site()],
         };
+        // Identifier and literal text is written here first; one buffer
+        // serves every token.
+        let mut text = String::new();
         // An explicit stack instead of recursion: the nesting depth is the
-        // user's to choose, and the C side enforces its own bound.
-        let mut stack = vec![input.into_iter()];
-        while let Some(iter) = stack.last_mut() {
-            let Some(tree) = iter.next() else {
-                stack.pop();
-                if !stack.is_empty() {
-                    flat.records.push(tag::CLOSE);
+        // user's to choose, and the C side enforces its own bound. A user's
+        // debug build runs this loop unoptimised, so each token takes few
+        // calls: one record write, one span, one tree.
+        let mut stack = vec![flat.stream(input)];
+        'streams: while let Some(mut iter) = stack.pop() {
+            for tree in iter.by_ref() {
+                match &tree {
+                    TokenTree::Ident(ident) => {
+                        text.clear();
+                        let _ = write!(text, "{ident}");
+                        let raw = text.starts_with("r#");
+                        let bare = if raw { &text[2..] } else { &text[..] };
+                        let span = flat.span(ident.span());
+                        flat.leaf(&[tag::IDENT, span[0], span[1], span[2], span[3], u8::from(raw)], bare);
+                    }
+                    TokenTree::Punct(punct) => {
+                        let span = flat.span(punct.span());
+                        // The compiler's punctuation characters are all ASCII.
+                        let joint = u8::from(punct.spacing() == Spacing::Joint);
+                        flat.record(&[tag::PUNCT, span[0], span[1], span[2], span[3], punct.as_char() as u8, joint]);
+                    }
+                    TokenTree::Literal(literal) => {
+                        text.clear();
+                        let _ = write!(text, "{literal}");
+                        let span = flat.span(literal.span());
+                        flat.leaf(&[tag::LITERAL, span[0], span[1], span[2], span[3]], &text);
+                    }
+                    TokenTree::Group(group) => {
+                        let delimiter = match group.delimiter() {
+                            Delimiter::Parenthesis => 0,
+                            Delimiter::Brace => 1,
+                            Delimiter::Bracket => 2,
+                            Delimiter::None => 3,
+                        };
+                        reserve(&mut flat.spans, 3);
+                        let mut record = [tag::OPEN, delimiter, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0];
+                        record[2..6].copy_from_slice(&flat.span(group.span()));
+                        record[6..10].copy_from_slice(&flat.span(group.span_open()));
+                        record[10..14].copy_from_slice(&flat.span(group.span_close()));
+                        flat.record(&record);
+                        let inner = flat.stream(group.stream());
+                        flat.trees.push(Some(tree));
+                        stack.push(iter);
+                        stack.push(inner);
+                        continue 'streams;
+                    }
                 }
-                continue;
-            };
-            match &tree {
-                TokenTree::Ident(ident) => {
-                    let text = ident.to_string();
-                    let (raw, text) = match text.strip_prefix("r#") {
-                        Some(rest) => (1, rest.to_owned()),
-                        None => (0, text),
-                    };
-                    flat.records.push(tag::IDENT);
-                    flat.span(ident.span());
-                    flat.records.push(raw);
-                    flat.text(&text);
-                }
-                TokenTree::Punct(punct) => {
-                    flat.records.push(tag::PUNCT);
-                    flat.span(punct.span());
-                    // The compiler's punctuation characters are all ASCII.
-                    flat.records.push(punct.as_char() as u8);
-                    flat.records.push(u8::from(punct.spacing() == Spacing::Joint));
-                }
-                TokenTree::Literal(literal) => {
-                    flat.records.push(tag::LITERAL);
-                    flat.span(literal.span());
-                    flat.text(&literal.to_string());
-                }
-                TokenTree::Group(group) => {
-                    flat.records.push(tag::OPEN);
-                    flat.records.push(match group.delimiter() {
-                        Delimiter::Parenthesis => 0,
-                        Delimiter::Brace => 1,
-                        Delimiter::Bracket => 2,
-                        Delimiter::None => 3,
-                    });
-                    flat.span(group.span());
-                    flat.span(group.span_open());
-                    flat.span(group.span_close());
-                    stack.push(group.stream().into_iter());
-                }
+                flat.trees.push(Some(tree));
             }
-            flat.trees.push(tree);
+            if !stack.is_empty() {
+                flat.records.push(tag::CLOSE);
+            }
         }
         let span_count = u32::try_from(flat.spans.len()).expect("zelk_macros: too many tokens");
         flat.records[..4].copy_from_slice(&span_count.to_le_bytes());
         flat
     }
 
-    fn span(&mut self, span: Span) {
-        let id = u32::try_from(self.spans.len()).expect("zelk_macros: too many tokens");
+    /// The trees of `stream`, with room made for them in every table, so
+    /// that their records need no reallocation on the way.
+    fn stream(&mut self, stream: TokenStream) -> proc_macro::token_stream::IntoIter {
+        let trees = stream.into_iter();
+        let n = trees.size_hint().0;
+        reserve(&mut self.trees, n);
+        reserve(&mut self.spans, n);
+        reserve(&mut self.records, n.saturating_mul(RECORD_GUESS));
+        trees
+    }
+
+    /// The id of `span`, new in the table, as its record bytes. Ids past
+    /// `u32::MAX` wrap here; the span count, checked at the end, refuses them.
+    fn span(&mut self, span: Span) -> [u8; 4] {
+        let id = self.spans.len() as u32;
         self.spans.push(span);
-        self.u32(id);
+        id.to_le_bytes()
     }
 
-    fn u32(&mut self, v: u32) {
-        self.records.extend_from_slice(&v.to_le_bytes());
+    fn record(&mut self, bytes: &[u8]) {
+        reserve(&mut self.records, bytes.len());
+        self.records.extend_from_slice(bytes);
     }
 
-    fn text(&mut self, s: &str) {
-        self.u32(u32::try_from(s.len()).expect("zelk_macros: token too long"));
-        self.records.extend_from_slice(s.as_bytes());
+    /// A record that ends in a text: its head, the text's length, the text.
+    fn leaf(&mut self, head: &[u8], text: &str) {
+        let len = u32::try_from(text.len()).expect("zelk_macros: token too long").to_le_bytes();
+        reserve(&mut self.records, head.len() + 4 + text.len());
+        self.records.extend_from_slice(head);
+        self.records.extend_from_slice(&len);
+        self.records.extend_from_slice(text.as_bytes());
     }
 
     /// The output stream the reply records describe.
-    fn rebuild(&self, bytes: &[u8]) -> TokenStream {
+    fn rebuild(&mut self, bytes: &[u8]) -> TokenStream {
         let mut r = Reader { bytes, pos: 0 };
-        // Open groups, innermost last, each with the trees read into it so far.
-        let mut open: Vec<(Delimiter, Span, Vec<TokenTree>)> = Vec::new();
-        let mut top: Vec<TokenTree> = Vec::new();
+        // Open groups, innermost last; the first is the output itself.
+        let mut open: Vec<Level> = vec![Level::new(Delimiter::None, Span::call_site())];
         while !r.at_end() {
             let tree = match r.u8() {
                 tag::IDENT => {
@@ -264,6 +304,16 @@ impl Flat {
                     literal.set_span(span);
                     TokenTree::Literal(literal)
                 }
+                tag::TEXT => {
+                    // A long run of created tokens: parsed in one call, and
+                    // parsed tokens carry the call-site span.
+                    let text = r.text();
+                    let stream: TokenStream = text
+                        .parse()
+                        .unwrap_or_else(|_| panic!("zelk_macros: the library emitted tokens that do not parse"));
+                    open.last_mut().expect("the output level").push_stream(stream);
+                    continue;
+                }
                 tag::OPEN => {
                     let delimiter = match r.u8() {
                         0 => Delimiter::Parenthesis,
@@ -277,32 +327,37 @@ impl Flat {
                     // delimiters' spans from it.
                     r.u32();
                     r.u32();
-                    open.push((delimiter, span, Vec::new()));
+                    open.push(Level::new(delimiter, span));
                     continue;
                 }
                 tag::CLOSE => {
-                    let (delimiter, span, trees) = open.pop().expect("zelk_macros: unbalanced group in reply");
-                    let mut group = Group::new(delimiter, trees.into_iter().collect());
+                    if open.len() == 1 {
+                        panic!("zelk_macros: unbalanced group in reply");
+                    }
+                    let level = open.pop().expect("an open group");
+                    let (delimiter, span) = (level.delimiter, level.span);
+                    let mut group = Group::new(delimiter, level.finish());
                     group.set_span(span);
                     TokenTree::Group(group)
                 }
                 tag::REUSE => {
                     let origin = r.u32() as usize;
-                    origin
-                        .checked_sub(1)
-                        .and_then(|i| self.trees.get(i))
-                        .cloned()
-                        .unwrap_or_else(|| panic!("zelk_macros: unknown origin {origin} in reply"))
+                    if origin == 0 || origin > self.trees.len() {
+                        panic!("zelk_macros: unknown origin {origin} in reply");
+                    }
+                    // Moved rather than cloned: the reply names each input
+                    // tree at most once.
+                    match self.trees[origin - 1].take() {
+                        Some(tree) => tree,
+                        None => panic!("zelk_macros: origin {origin} reused in reply"),
+                    }
                 }
                 tag => panic!("zelk_macros: unknown record {tag} in reply"),
             };
-            match open.last_mut() {
-                Some((_, _, trees)) => trees.push(tree),
-                None => top.push(tree),
-            }
+            open.last_mut().expect("the output level").push(tree);
         }
-        assert!(open.is_empty(), "zelk_macros: unbalanced group in reply");
-        top.into_iter().collect()
+        assert!(open.len() == 1, "zelk_macros: unbalanced group in reply");
+        open.pop().expect("the output level").finish()
     }
 
     fn span_of(&self, id: u32) -> Span {
@@ -313,36 +368,100 @@ impl Flat {
     }
 }
 
+/// A group of the output being rebuilt: the trees read into it since the
+/// last parsed run, and the streams before them.
+struct Level {
+    delimiter: Delimiter,
+    span: Span,
+    trees: Vec<TokenTree>,
+    parts: Vec<TokenStream>,
+}
+
+impl Level {
+    fn new(delimiter: Delimiter, span: Span) -> Level {
+        Level { delimiter, span, trees: Vec::new(), parts: Vec::new() }
+    }
+
+    fn push(&mut self, tree: TokenTree) {
+        if self.trees.len() == self.trees.capacity() {
+            let grow = self.trees.len().max(4);
+            reserve(&mut self.trees, grow);
+        }
+        self.trees.push(tree);
+    }
+
+    fn push_stream(&mut self, stream: TokenStream) {
+        self.flush();
+        reserve(&mut self.parts, 1);
+        self.parts.push(stream);
+    }
+
+    fn flush(&mut self) {
+        if !self.trees.is_empty() {
+            let trees = std::mem::take(&mut self.trees);
+            reserve(&mut self.parts, 1);
+            self.parts.push(trees.into_iter().collect());
+        }
+    }
+
+    /// The group's stream: one stream handed over as it is, several joined
+    /// in one call.
+    fn finish(mut self) -> TokenStream {
+        if self.parts.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        self.flush();
+        if self.parts.len() == 1 {
+            return self.parts.pop().expect("one part");
+        }
+        self.parts.into_iter().collect()
+    }
+}
+
 struct Reader<'a> {
     bytes: &'a [u8],
     pos: usize,
 }
 
 impl Reader<'_> {
+    // Small and called per record: inlined even in an unoptimised build.
+    #[inline(always)]
     fn at_end(&self) -> bool {
         self.pos == self.bytes.len()
     }
 
+    #[inline(always)]
+    fn need(&self, n: usize) {
+        if self.bytes.len() - self.pos < n {
+            panic!("zelk_macros: truncated reply");
+        }
+    }
+
     fn take(&mut self, n: usize) -> &[u8] {
-        let end = self.pos.checked_add(n).filter(|&end| end <= self.bytes.len());
-        let end = end.expect("zelk_macros: truncated reply");
-        let s = &self.bytes[self.pos..end];
-        self.pos = end;
+        self.need(n);
+        let s = &self.bytes[self.pos..self.pos + n];
+        self.pos += n;
         s
     }
 
+    #[inline(always)]
     fn u8(&mut self) -> u8 {
-        self.take(1)[0]
+        self.need(1);
+        self.pos += 1;
+        self.bytes[self.pos - 1]
     }
 
+    #[inline(always)]
     fn u32(&mut self) -> u32 {
-        let b = self.take(4);
-        u32::from_le_bytes([b[0], b[1], b[2], b[3]])
+        self.need(4);
+        let (b, p) = (self.bytes, self.pos);
+        self.pos += 4;
+        u32::from_le_bytes([b[p], b[p + 1], b[p + 2], b[p + 3]])
     }
 
     fn u64(&mut self) -> u64 {
-        let b = self.take(8);
-        u64::from_le_bytes([b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]])
+        let low = u64::from(self.u32());
+        low | (u64::from(self.u32()) << 32)
     }
 
     fn text(&mut self) -> &str {

@@ -36,6 +36,9 @@ pub mod tag {
     pub const REUSE: u8 = 5;
     /// Reply only: an integer literal with a `u32`, `u64` or `usize` suffix.
     pub const INTEGER: u8 = 6;
+    /// Reply only: a run of created tokens as Rust source text, all at the
+    /// call site.
+    pub const TEXT: u8 = 7;
 }
 
 extern "C" {

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "zelk/macros/emit.h"
 #include "zelk/macros/entry.h"
 #include "zelk/shared/panic.h"
 
@@ -21,10 +22,13 @@ class Writer {
   explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
   void u8(std::uint8_t v) { out_.push_back(v); }
   void u32(std::uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<std::uint8_t>(v >> shift));
+    std::size_t at = out_.size();
+    out_.resize(at + 4);
+    for (int i = 0; i < 4; ++i) out_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
   }
   void u64(std::uint64_t v) {
-    for (int shift = 0; shift < 64; shift += 8) out_.push_back(static_cast<std::uint8_t>(v >> shift));
+    u32(static_cast<std::uint32_t>(v));
+    u32(static_cast<std::uint32_t>(v >> 32));
   }
   void text(std::string_view s) {
     if (s.size() > UINT32_MAX) throw Panic("zelk_macros: token text too long");
@@ -32,6 +36,12 @@ class Writer {
     out_.insert(out_.end(), s.begin(), s.end());
   }
   void tag(Tag t) { u8(static_cast<std::uint8_t>(t)); }
+  // `n` more bytes, to be filled in place.
+  std::uint8_t* grow(std::size_t n) {
+    std::size_t at = out_.size();
+    out_.resize(at + n);
+    return out_.data() + at;
+  }
 
  private:
   std::vector<std::uint8_t>& out_;
@@ -55,6 +65,12 @@ class Reader {
   std::uint64_t u64() {
     std::uint64_t low = u32();
     return low | (static_cast<std::uint64_t>(u32()) << 32);
+  }
+  std::span<const std::uint8_t> take(std::size_t n) {
+    need(n);
+    std::span<const std::uint8_t> s = in_.subspan(pos_, n);
+    pos_ += n;
+    return s;
   }
   std::string text() {
     std::uint32_t len = u32();
@@ -200,6 +216,127 @@ std::vector<const TokenTree*> index_by_origin(const TokenStream& trees) {
   return index;
 }
 
+// What a created run's text may hold: the punctuation characters the
+// compiler's tokens use, identifier characters, and the three visible pairs
+// of delimiters.
+bool is_punct_char(char c) { return std::string_view("=<>!~+-*/%^&|@.,;:#$?").find(c) != std::string_view::npos; }
+bool is_word_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_word(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (!is_word_char(c)) return false;
+  }
+  return true;
+}
+
+char open_char(Delimiter d) { return d == Delimiter::Parenthesis ? '(' : d == Delimiter::Brace ? '{' : '['; }
+char close_char(Delimiter d) { return d == Delimiter::Parenthesis ? ')' : d == Delimiter::Brace ? '}' : ']'; }
+
+// Appends the text of `t`, a tree the library created at the call site, to
+// `out` and counts its tokens; false (with `out` partly written) when the
+// text would not lex back to exactly `t`. `next` is the sibling that follows
+// `t`, if any. Recursion is bounded by the depth of created groups: a tree
+// with an origin ends it at once.
+bool created_text(const TokenTree& t, const TokenTree* next, std::string& out, std::size_t& tokens) {
+  if (t.origin != kNoOrigin || t.span != Span{0}) return false;
+  switch (t.kind) {
+    case TokenTree::Kind::Ident:
+      // Plain words only; the first character decides ident or number.
+      if (t.raw || !is_word(t.text) || is_digit(t.text[0])) return false;
+      out.append(t.text).push_back(' ');
+      break;
+    case TokenTree::Kind::Literal:
+      // Numbers only: digits first, then digits or suffix letters.
+      if (!is_word(t.text) || !is_digit(t.text[0])) return false;
+      out.append(t.text).push_back(' ');
+      break;
+    case TokenTree::Kind::Punct: {
+      if (t.text.size() != 1 || !is_punct_char(t.text[0])) return false;
+      out.push_back(t.text[0]);
+      if (t.spacing == Spacing::Joint) {
+        // Joint means the next character is the next punctuation; "//" and
+        // "/*" would start a comment.
+        if (next == nullptr || !next->is_punct() || t.text[0] == '/') return false;
+      } else {
+        out.push_back(' ');
+      }
+      break;
+    }
+    case TokenTree::Kind::Group: {
+      if (t.delimiter == Delimiter::None || t.open != Span{0} || t.close != Span{0}) return false;
+      out.push_back(open_char(t.delimiter));
+      out.push_back(' ');
+      for (std::size_t i = 0; i < t.stream.size(); ++i) {
+        const TokenTree* after = i + 1 < t.stream.size() ? &t.stream[i + 1] : nullptr;
+        if (!created_text(t.stream[i], after, out, tokens)) return false;
+      }
+      out.push_back(close_char(t.delimiter));
+      out.push_back(' ');
+      tokens += 2;
+      return true;
+    }
+  }
+  ++tokens;
+  return true;
+}
+
+// The trees of a created run's text, all at the call site: the reverse of
+// created_text.
+void lex_created(std::string_view text, TokenStream& out) {
+  std::vector<TokenStream*> open{&out};
+  std::vector<char> closers;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    if (c == ' ') {
+      ++i;
+    } else if (c == '(' || c == '{' || c == '[') {
+      Delimiter d = c == '(' ? Delimiter::Parenthesis : c == '{' ? Delimiter::Brace : Delimiter::Bracket;
+      open.back()->push_back(TokenTree::group(d, {}, Span{0}));
+      open.push_back(&open.back()->back().stream);
+      closers.push_back(close_char(d));
+      ++i;
+    } else if (c == ')' || c == '}' || c == ']') {
+      if (closers.empty() || closers.back() != c) throw Panic("zelk_macros: unbalanced group in token text");
+      closers.pop_back();
+      open.pop_back();
+      ++i;
+    } else if (is_word_char(c)) {
+      std::size_t end = i;
+      while (end < text.size() && is_word_char(text[end])) ++end;
+      std::string word(text.substr(i, end - i));
+      open.back()->push_back(is_digit(c) ? TokenTree::literal(std::move(word), Span{0})
+                                         : TokenTree::ident(std::move(word), Span{0}));
+      i = end;
+    } else if (is_punct_char(c)) {
+      bool joint = i + 1 < text.size() && is_punct_char(text[i + 1]);
+      open.back()->push_back(TokenTree::punct(c, joint ? Spacing::Joint : Spacing::Alone, Span{0}));
+      ++i;
+    } else {
+      throw Panic("zelk_macros: unexpected character in token text");
+    }
+  }
+  if (!closers.empty()) throw Panic("zelk_macros: unbalanced group in token text");
+}
+
+// How many trees `trees` holds, nested ones included: the highest origin.
+std::size_t count_trees(const TokenStream& trees) {
+  std::size_t count = 0;
+  std::vector<const TokenStream*> stack{&trees};
+  while (!stack.empty()) {
+    const TokenStream* stream = stack.back();
+    stack.pop_back();
+    count += stream->size();
+    for (const TokenTree& t : *stream) {
+      if (t.is_group()) stack.push_back(&t.stream);
+    }
+  }
+  return count;
+}
+
 // What tells reading a request from reading a reply. A template argument,
 // so that each reader is compiled without the checks it does not make.
 struct RecordRules {
@@ -280,6 +417,13 @@ std::optional<MacroError> read_records(std::span<const std::uint8_t> records, st
         into.push_back(TokenTree::literal(std::to_string(r.u64()).append(kIntegerSuffixes[code]), s));
         break;
       }
+      case Tag::Text: {
+        if constexpr (!kRules.reply_records) throw Panic(unknown_record);
+        std::uint32_t len = r.u32();
+        std::span<const std::uint8_t> bytes = r.take(len);
+        lex_created(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), into);
+        continue;
+      }
       case Tag::Reuse: {
         if constexpr (!kRules.reply_records) throw Panic(unknown_record);
         std::uint32_t origin = r.u32();
@@ -314,6 +458,261 @@ void write_trees(Writer& w, const TokenStream& trees, WriteTree&& write_tree) {
   }
 }
 
+// Writes reply records of `output` in preorder without recursion, as
+// write_trees does, but reads each stream in runs: created siblings that
+// make a long enough text cross as one kText. An input tree named by
+// `by_origin` and not yet in `reused` goes back by origin.
+void write_reply_trees(Writer& w, const TokenStream& output, const std::vector<const TokenTree*>& by_origin,
+                       std::vector<bool>& reused, std::uint32_t span_count) {
+  std::string text;
+  std::vector<std::pair<const TokenStream*, std::size_t>> stack{{&output, 0}};
+  while (!stack.empty()) {
+    auto& [stream, i] = stack.back();
+    if (i == stream->size()) {
+      stack.pop_back();
+      if (!stack.empty()) w.tag(Tag::Close);
+      continue;
+    }
+    text.clear();
+    std::size_t tokens = 0;
+    std::size_t run_end = i;
+    while (run_end < stream->size()) {
+      std::size_t mark = text.size();
+      std::size_t counted = tokens;
+      const TokenTree* next = run_end + 1 < stream->size() ? &(*stream)[run_end + 1] : nullptr;
+      if (!created_text((*stream)[run_end], next, text, tokens)) {
+        text.resize(mark);
+        tokens = counted;
+        break;
+      }
+      ++run_end;
+    }
+    if (tokens >= kMinTextRun) {
+      w.tag(Tag::Text);
+      w.text(text);
+      i = run_end;
+      continue;
+    }
+    const TokenTree& t = (*stream)[i++];
+    if (t.origin != kNoOrigin && t.origin < by_origin.size() && !reused[t.origin] &&
+        same_tree(t, *by_origin[t.origin])) {
+      reused[t.origin] = true;
+      w.tag(Tag::Reuse);
+      w.u32(t.origin);
+      continue;
+    }
+    if (t.span.id < span_count && write_integer(w, t)) continue;
+    write_head(w, t, span_count);
+    if (t.is_group()) stack.emplace_back(&t.stream, 0);
+  }
+}
+
+// Writes an emitter's output as reply records as it comes, without building
+// it first: the user's trees by origin, the created tokens between them
+// gathered per group and written when a user tree or the group's end comes,
+// so that a long created run crosses as one text. A group is written as
+// records only once it holds a user tree; until then it is created tokens
+// of its parent.
+class ReplySink final : public TokenSink {
+ public:
+  ReplySink(Writer& w, std::uint32_t span_count, std::size_t input_trees)
+      : w_(w), span_count_(span_count), input_trees_(input_trees), levels_(1) {
+    levels_[0].written = true;
+  }
+
+  void ident(std::string_view text) override { pending().push_back(TokenTree::ident(std::string(text), Span{0})); }
+  void punct(char c, Spacing spacing) override { pending().push_back(TokenTree::punct(c, spacing, Span{0})); }
+  void integer(std::uint64_t value, std::string_view suffix) override {
+    pending().push_back(TokenTree::literal(std::to_string(value).append(suffix), Span{0}));
+  }
+  void open(Delimiter delimiter) override { levels_.push_back(Level{delimiter, false, {}}); }
+  void close() override {
+    if (levels_.size() == 1) throw Panic("zelk_macros: a group closed that was not open");
+    Level level = std::move(levels_.back());
+    levels_.pop_back();
+    if (level.written) {
+      flush(level);
+      w_.tag(Tag::Close);
+    } else {
+      pending().push_back(TokenTree::group(level.delimiter, std::move(level.pending), Span{0}));
+    }
+  }
+  void expect(std::size_t trees) override {
+    // Only created tokens wait here; a group of user trees has few between them.
+    if (!levels_.back().written) pending().reserve(pending().size() + trees);
+  }
+  void trees(const Expr& expr) override {
+    write_levels();
+    flush(levels_.back());
+    for (std::uint32_t i = expr.begin; i < expr.end; ++i) {
+      const TokenTree& t = (*expr.stream)[i];
+      if (t.origin == kNoOrigin) {
+        // The library's own tokens (a set entry's unit value).
+        TokenStream one{t};
+        std::vector<bool> none;
+        write_reply_trees(w_, one, {}, none, span_count_);
+        continue;
+      }
+      // The expression's trees are the input's own, unchanged: each goes
+      // back by its origin, as the emitter names each entry once.
+      if (t.origin > input_trees_) throw Panic("zelk_macros: unknown origin in reply");
+      w_.tag(Tag::Reuse);
+      w_.u32(t.origin);
+    }
+  }
+  void append(TokenStream trees) override {
+    write_levels();
+    Level& level = levels_.back();
+    level.pending.insert(level.pending.end(), std::make_move_iterator(trees.begin()),
+                         std::make_move_iterator(trees.end()));
+  }
+
+  void entry_list(std::span<const Entry> entries, std::optional<std::span<const std::size_t>> order) override {
+    write_levels();
+    flush(levels_.back());
+    // One pass in the order written gathers what each tuple names into two
+    // small tables; the tuples then read those, not the entries and trees,
+    // which lie far apart in memory.
+    std::vector<std::uint32_t> first(2 * entries.size() + 1);
+    std::vector<Ref> refs;
+    refs.reserve(4 * entries.size());
+    bool all_by_origin = true;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      for (int part = 0; part < 2; ++part) {
+        const Expr& expr = part == 0 ? entries[i].key.expression : entries[i].value;
+        first[2 * i + part] = static_cast<std::uint32_t>(refs.size());
+        for (std::uint32_t t = expr.begin; t < expr.end; ++t) {
+          const TokenTree& tree = (*expr.stream)[t];
+          if (tree.origin > input_trees_) throw Panic("zelk_macros: unknown origin in reply");
+          refs.push_back(Ref{tree.origin, &tree});
+          all_by_origin = all_by_origin && tree.origin != kNoOrigin;
+        }
+      }
+    }
+    first[2 * entries.size()] = static_cast<std::uint32_t>(refs.size());
+    const std::size_t count = order ? order->size() : entries.size();
+    if (all_by_origin) {
+      write_tuples_by_origin(entries.size(), order, first, refs);
+      return;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      std::size_t i = order ? (*order)[k] : k;
+      if (k > 0) put(kComma);
+      put(kOpenParenthesis);
+      write_refs(first[2 * i], first[2 * i + 1], refs);
+      put(kComma);
+      write_refs(first[2 * i + 1], first[2 * i + 2], refs);
+      w_.tag(Tag::Close);
+    }
+  }
+
+  // Writes what is still pending; every group opened has been closed.
+  void finish() {
+    if (levels_.size() != 1) throw Panic("zelk_macros: a group left open");
+    flush(levels_[0]);
+  }
+
+ private:
+  // One of the user's trees in a tuple: by origin, or, for a tree of the
+  // library's own (a set entry's unit value), the tree itself.
+  struct Ref {
+    Origin origin;
+    const TokenTree* tree;
+  };
+
+  // The records a tuple is made of, at the call site (span id 0).
+  static constexpr std::uint8_t kComma[] = {static_cast<std::uint8_t>(Tag::Punct), 0, 0, 0, 0, ',', 0};
+  static constexpr std::uint8_t kOpenParenthesis[] = {static_cast<std::uint8_t>(Tag::Open), 0, 0, 0, 0, 0, 0,
+                                                      0, 0, 0, 0, 0, 0, 0};
+  static constexpr std::uint8_t kClose = static_cast<std::uint8_t>(Tag::Close);
+
+  template <std::size_t N>
+  void put(const std::uint8_t (&record)[N]) {
+    std::memcpy(w_.grow(N), record, N);
+  }
+
+  // Every tree of every tuple goes back by origin: the records' size is
+  // known, and they are written in place in one pass.
+  void write_tuples_by_origin(std::size_t entry_count, std::optional<std::span<const std::size_t>> order,
+                              const std::vector<std::uint32_t>& first, const std::vector<Ref>& refs) {
+    const std::size_t count = order ? order->size() : entry_count;
+    std::size_t size = 5 * refs.size() + (sizeof kOpenParenthesis + sizeof kComma + 1) * count;
+    if (count > 0) size += sizeof kComma * (count - 1);
+    std::uint8_t* out = w_.grow(size);
+    auto reuse = [&](std::uint32_t begin, std::uint32_t end) {
+      for (std::uint32_t r = begin; r < end; ++r) {
+        Origin origin = refs[r].origin;
+        out[0] = static_cast<std::uint8_t>(Tag::Reuse);
+        for (int b = 0; b < 4; ++b) out[1 + b] = static_cast<std::uint8_t>(origin >> (8 * b));
+        out += 5;
+      }
+    };
+    for (std::size_t k = 0; k < count; ++k) {
+      std::size_t i = order ? (*order)[k] : k;
+      if (k > 0) {
+        std::memcpy(out, kComma, sizeof kComma);
+        out += sizeof kComma;
+      }
+      std::memcpy(out, kOpenParenthesis, sizeof kOpenParenthesis);
+      out += sizeof kOpenParenthesis;
+      reuse(first[2 * i], first[2 * i + 1]);
+      std::memcpy(out, kComma, sizeof kComma);
+      out += sizeof kComma;
+      reuse(first[2 * i + 1], first[2 * i + 2]);
+      *out++ = kClose;
+    }
+  }
+
+  void write_refs(std::uint32_t begin, std::uint32_t end, const std::vector<Ref>& refs) {
+    for (std::uint32_t r = begin; r < end; ++r) {
+      if (refs[r].origin != kNoOrigin) {
+        w_.tag(Tag::Reuse);
+        w_.u32(refs[r].origin);
+      } else {
+        TokenStream one{*refs[r].tree};
+        std::vector<bool> none;
+        write_reply_trees(w_, one, {}, none, span_count_);
+      }
+    }
+  }
+
+  struct Level {
+    Delimiter delimiter = Delimiter::None;
+    bool written = false;
+    TokenStream pending;  // created trees not yet written, in order
+  };
+
+  TokenStream& pending() { return levels_.back().pending; }
+
+  // Writes the open records of the groups not yet written, outermost first,
+  // each after what its parent holds before it.
+  void write_levels() {
+    std::size_t first = levels_.size();
+    while (first > 0 && !levels_[first - 1].written) --first;
+    for (std::size_t i = first; i < levels_.size(); ++i) {
+      flush(levels_[i - 1]);
+      w_.tag(Tag::Open);
+      w_.u8(delimiter_code(levels_[i].delimiter));
+      w_.u32(0);
+      w_.u32(0);
+      w_.u32(0);
+      levels_[i].written = true;
+    }
+  }
+
+  void flush(Level& level) {
+    if (level.pending.empty()) return;
+    std::vector<bool> none;
+    write_reply_trees(w_, level.pending, {}, none, span_count_);
+    level.pending.clear();
+  }
+
+  Writer& w_;
+  std::uint32_t span_count_;
+  std::size_t input_trees_;
+  std::vector<Level> levels_;  // innermost last; the first is the output
+};
+
 }  // namespace
 
 std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t span_count) {
@@ -339,18 +738,10 @@ Result<Input> decode_request(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::uint8_t> encode_reply(const TokenStream& output, const Input& input) {
   std::vector<const TokenTree*> by_origin = index_by_origin(input.trees);
+  std::vector<bool> reused(by_origin.size());
   std::vector<std::uint8_t> out;
   Writer w(out);
-  write_trees(w, output, [&](const TokenTree& t) {
-    if (t.origin != kNoOrigin && t.origin < by_origin.size() && same_tree(t, *by_origin[t.origin])) {
-      w.tag(Tag::Reuse);
-      w.u32(t.origin);
-      return true;
-    }
-    if (t.span.id < input.span_count && write_integer(w, t)) return true;
-    write_head(w, t, input.span_count);
-    return false;
-  });
+  write_reply_trees(w, output, by_origin, reused, input.span_count);
   return out;
 }
 
@@ -372,8 +763,12 @@ std::vector<std::uint8_t> expand_records(std::string_view name, std::span<const 
     spans_only.span_count = Reader(request).u32();
     return encode_reply(compile_errors(input.error()), spans_only);
   }
-  TokenStream output = expand(*decl, input->trees, Span{0});
-  return encode_reply(output, *input);
+  std::vector<std::uint8_t> out;
+  Writer w(out);
+  ReplySink sink(w, input->span_count, count_trees(input->trees));
+  expand_to(sink, *decl, input->trees, Span{0});
+  sink.finish();
+  return out;
 }
 
 }  // namespace zelk::macros::wire

@@ -6,44 +6,33 @@
 #include <utility>
 #include <vector>
 
-#include "zelk/macros/builder.h"
 #include "zelk/shared/panic.h"
 
 namespace zelk::macros {
+
+void StreamSink::close() {
+  if (delimiters_.empty()) throw shared::Panic("zelk_macros: a group closed that was not open");
+  TokenStream inner = std::move(open_.back());
+  open_.pop_back();
+  top().push_back(TokenTree::group(delimiters_.back(), std::move(inner), span_));
+  delimiters_.pop_back();
+}
+
+void StreamSink::append(TokenStream trees) {
+  top().insert(top().end(), std::make_move_iterator(trees.begin()), std::make_move_iterator(trees.end()));
+}
+
 namespace {
 
-// "zelk::Map", "zelk::OrderedMap": no leading "::", so that the user's own
-// `zelk` in scope decides which crate it is.
-void type_path(TokenBuilder& out, std::string_view type) {
-  out.ident("zelk").path_separator().ident(type);
-}
-
-// `name: & [ items ] ,`
-void slice_field(TokenBuilder& body, std::string_view name, TokenStream items) {
-  body.ident(name).punct(':').punct('&').group(Delimiter::Bracket, std::move(items)).punct(',');
-}
-
-TokenStream disps_list(const generator::HashState& state, Span span) {
-  TokenBuilder list(span);
-  list.stream().reserve(2 * state.disps.size());
-  for (std::size_t i = 0; i < state.disps.size(); ++i) {
-    if (i > 0) list.punct(',');
-    TokenBuilder pair(span);
-    pair.stream().reserve(3);
-    pair.integer(state.disps[i].first, "u32").punct(',').integer(state.disps[i].second, "u32");
-    list.group(Delimiter::Parenthesis, pair.take());
-  }
-  return list.take();
-}
-
-// Appends `(key, value)` with the user's own trees, which keep their spans.
-void append_entry_tuple(TokenStream& out, const Entry& entry, Span span) {
-  TokenTree& tuple = out.emplace_back(TokenTree::group(Delimiter::Parenthesis, {}, span));
+// `(key, value)` with the user's own trees, which keep their spans.
+void entry_tuple(TokenSink& out, const Entry& entry) {
   const Expr& key = entry.key.expression;
-  tuple.stream.reserve(key.end - key.begin + 1 + entry.value.end - entry.value.begin);
-  key.append_tokens(tuple.stream);
-  tuple.stream.push_back(TokenTree::punct(',', Spacing::Alone, span));
-  entry.value.append_tokens(tuple.stream);
+  out.open(Delimiter::Parenthesis);
+  out.expect(key.end - key.begin + 1 + entry.value.end - entry.value.begin);
+  out.trees(key);
+  out.punct(',');
+  out.trees(entry.value);
+  out.close();
 }
 
 // Fetches ahead what the tuple of `entry` will read: first the entry's two
@@ -58,25 +47,80 @@ void prefetch_trees(const Entry& entry) {
   if (entry.value.end > entry.value.begin) __builtin_prefetch(&entry.value.first_token());
 }
 
-// `key: K, disps: &[...],`: the head both kinds share.
-void key_and_disps(TokenBuilder& body, const generator::HashState& state) {
-  body.ident("key").punct(':').integer(state.key, "u64").punct(',');
-  slice_field(body, "disps", disps_list(state, body.span()));
+}  // namespace
+
+void StreamSink::entry_list(std::span<const Entry> entries, std::optional<std::span<const std::size_t>> order) {
+  // The tuples are written front to back; entries visited at random (in
+  // slot order) are fetched ahead.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t count = order ? order->size() : entries.size();
+  auto at = [&](std::size_t k) -> const Entry& { return entries[order ? (*order)[k] : k]; };
+  expect(count == 0 ? 0 : 2 * count - 1);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + 2 * kAhead < count) prefetch_entry(at(k + 2 * kAhead));
+    if (k + kAhead < count) prefetch_trees(at(k + kAhead));
+    if (k > 0) punct(',');
+    entry_tuple(*this, at(k));
+  }
 }
 
-TokenStream finish(std::string_view type, TokenBuilder body, Span span) {
-  TokenBuilder out(span);
+TokenStream StreamSink::take() {
+  if (!delimiters_.empty()) throw shared::Panic("zelk_macros: a group left open");
+  return std::move(open_.front());
+}
+
+namespace {
+
+// "zelk::Map", "zelk::OrderedMap": no leading "::", so that the user's own
+// `zelk` in scope decides which crate it is.
+void type_path(TokenSink& out, std::string_view type) {
+  out.ident("zelk");
+  out.path_separator();
+  out.ident(type);
+}
+
+// `name: & [`, closed by end_slice_field.
+void begin_slice_field(TokenSink& out, std::string_view name) {
+  out.ident(name);
+  out.punct(':');
+  out.punct('&');
+  out.open(Delimiter::Bracket);
+}
+
+// `] ,`
+void end_slice_field(TokenSink& out) {
+  out.close();
+  out.punct(',');
+}
+
+// `key: K, disps: &[(a, b), ...],`: the head both kinds share.
+void key_and_disps(TokenSink& out, const generator::HashState& state) {
+  out.ident("key");
+  out.punct(':');
+  out.integer(state.key, "u64");
+  out.punct(',');
+  begin_slice_field(out, "disps");
+  out.expect(state.disps.empty() ? 0 : 2 * state.disps.size() - 1);
+  for (std::size_t i = 0; i < state.disps.size(); ++i) {
+    if (i > 0) out.punct(',');
+    out.open(Delimiter::Parenthesis);
+    out.expect(3);
+    out.integer(state.disps[i].first, "u32");
+    out.punct(',');
+    out.integer(state.disps[i].second, "u32");
+    out.close();
+  }
+  end_slice_field(out);
+}
+
+void open_body(TokenSink& out, std::string_view type) {
   type_path(out, type);
-  out.group(Delimiter::Brace, body.take());
-  return out.take();
+  out.open(Delimiter::Brace);
 }
 
 }  // namespace
 
-TokenStream build_map(std::span<const Entry> entries, generator::HashState state, Span call_site) {
-  TokenBuilder body(call_site);
-  key_and_disps(body, state);
-
+void emit_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state) {
   // The generator's slot map must name existing entries only, each once.
   std::vector<bool> placed(entries.size());
   for (std::size_t slot = 0; slot < state.map.size(); ++slot) {
@@ -90,43 +134,40 @@ TokenStream build_map(std::span<const Entry> entries, generator::HashState state
     }
     placed[index] = true;
   }
-  // The list is written front to back, in slot order, so that its tuples
-  // also lie in memory in the order they are later read and freed; the
-  // entries, visited in that order at random, are fetched ahead.
-  constexpr std::size_t kAhead = 8;
-  const std::size_t slots = state.map.size();
-  TokenStream list;
-  list.reserve(slots == 0 ? 0 : 2 * slots - 1);
-  for (std::size_t slot = 0; slot < slots; ++slot) {
-    if (slot + 2 * kAhead < slots) prefetch_entry(entries[state.map[slot + 2 * kAhead]]);
-    if (slot + kAhead < slots) prefetch_trees(entries[state.map[slot + kAhead]]);
-    if (slot > 0) list.push_back(TokenTree::punct(',', Spacing::Alone, call_site));
-    append_entry_tuple(list, entries[state.map[slot]], call_site);
+  open_body(out, "Map");
+  key_and_disps(out, state);
+  begin_slice_field(out, "entries");
+  out.entry_list(entries, state.map);
+  end_slice_field(out);
+  out.close();
+}
+
+void emit_ordered_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state) {
+  open_body(out, "OrderedMap");
+  key_and_disps(out, state);
+  begin_slice_field(out, "idxs");
+  out.expect(state.map.empty() ? 0 : 2 * state.map.size() - 1);
+  for (std::size_t slot = 0; slot < state.map.size(); ++slot) {
+    if (slot > 0) out.punct(',');
+    out.integer(state.map[slot], "usize");
   }
-  slice_field(body, "entries", std::move(list));
-  return finish("Map", std::move(body), call_site);
+  end_slice_field(out);
+  begin_slice_field(out, "entries");
+  out.entry_list(entries, std::nullopt);
+  end_slice_field(out);
+  out.close();
+}
+
+TokenStream build_map(std::span<const Entry> entries, generator::HashState state, Span call_site) {
+  StreamSink out(call_site);
+  emit_map(out, entries, state);
+  return out.take();
 }
 
 TokenStream build_ordered_map(std::span<const Entry> entries, generator::HashState state, Span call_site) {
-  TokenBuilder body(call_site);
-  key_and_disps(body, state);
-
-  TokenBuilder idxs(call_site);
-  idxs.stream().reserve(2 * state.map.size());
-  for (std::size_t slot = 0; slot < state.map.size(); ++slot) {
-    if (slot > 0) idxs.punct(',');
-    idxs.integer(state.map[slot], "usize");
-  }
-  slice_field(body, "idxs", idxs.take());
-
-  TokenBuilder list(call_site);
-  list.stream().reserve(2 * entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0) list.punct(',');
-    append_entry_tuple(list.stream(), entries[i], call_site);
-  }
-  slice_field(body, "entries", list.take());
-  return finish("OrderedMap", std::move(body), call_site);
+  StreamSink out(call_site);
+  emit_ordered_map(out, entries, state);
+  return out.take();
 }
 
 }  // namespace zelk::macros

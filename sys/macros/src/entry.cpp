@@ -36,23 +36,44 @@ Result<std::vector<Entry>> read_input(const MacroDecl& decl, const TokenStream& 
   return std::move(set->entries);
 }
 
+namespace {
+
+// `zelk::Set { map:`, closed by the caller after the map expression.
+void open_set(TokenSink& out, std::string_view wrapper) {
+  out.ident("zelk");
+  out.path_separator();
+  out.ident(wrapper);
+  out.open(Delimiter::Brace);
+  out.ident("map");
+  out.punct(':');
+}
+
+}  // namespace
+
 TokenStream wrap_set(std::string_view wrapper, TokenStream map_expression, Span call_site) {
-  TokenBuilder body(call_site);
-  body.ident("map").punct(':');
-  TokenStream& inner = body.stream();
-  inner.insert(inner.end(), std::make_move_iterator(map_expression.begin()),
-               std::make_move_iterator(map_expression.end()));
-  TokenBuilder out(call_site);
-  out.ident("zelk").path_separator().ident(wrapper).group(Delimiter::Brace, body.take());
+  StreamSink out(call_site);
+  open_set(out, wrapper);
+  out.append(std::move(map_expression));
+  out.close();
   return out.take();
+}
+
+void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entries,
+             const generator::HashState& state) {
+  if (!decl.wrapper.empty()) open_set(out, decl.wrapper);
+  if (decl.emitter == EmitterKind::Map) {
+    emit_map(out, entries, state);
+  } else {
+    emit_ordered_map(out, entries, state);
+  }
+  if (!decl.wrapper.empty()) out.close();
 }
 
 TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state,
                  Span call_site) {
-  TokenStream map = decl.emitter == EmitterKind::Map ? build_map(entries, std::move(state), call_site)
-                                                     : build_ordered_map(entries, std::move(state), call_site);
-  if (decl.wrapper.empty()) return map;
-  return wrap_set(decl.wrapper, std::move(map), call_site);
+  StreamSink out(call_site);
+  emit_to(out, decl, entries, state);
+  return out.take();
 }
 
 TokenStream compile_errors(const MacroError& error) {
@@ -69,11 +90,20 @@ TokenStream compile_errors(const MacroError& error) {
   return out;
 }
 
-TokenStream expand(const MacroDecl& decl, const TokenStream& input, Span call_site) {
+void expand_to(TokenSink& out, const MacroDecl& decl, const TokenStream& input, Span call_site) {
   Result<std::vector<Entry>> entries = read_input(decl, input, call_site);
-  if (!entries) return compile_errors(entries.error());
+  if (!entries) {
+    out.append(compile_errors(entries.error()));
+    return;
+  }
   generator::HashState state = generator::generate_hash(std::span<const Entry>(*entries));
-  return emit(decl, *entries, std::move(state), call_site);
+  emit_to(out, decl, *entries, state);
+}
+
+TokenStream expand(const MacroDecl& decl, const TokenStream& input, Span call_site) {
+  StreamSink out(call_site);
+  expand_to(out, decl, input, call_site);
+  return out.take();
 }
 
 TokenStream zelk_map(const TokenStream& input, Span call_site) { return expand(kMacros[0], input, call_site); }

@@ -1,4 +1,5 @@
 #include "zelk/macros/abi.h"
+#include "zelk/macros/entry.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,7 @@ std::size_t count_tag(const std::vector<std::uint8_t>& reply, Tag tag) {
       case Tag::Close: break;
       case Tag::Reuse: u32(); break;
       case Tag::Integer: u32(); pos += 9; break;
+      case Tag::Text: pos += u32(); break;
     }
   }
   return count;
@@ -279,6 +281,83 @@ TEST(WireReply, CanonicalSuffixedIntegersGoAsNumbersEverythingElseAsText) {
   }
 }
 
+// `n` displacement-like tuples at `span`, separated by commas: 6n - 1 tokens.
+TokenStream pairs(std::size_t n, Span span) {
+  TokenStream out;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) out.push_back(TokenTree::punct(',', Spacing::Alone, span));
+    out.push_back(TokenTree::group(Delimiter::Parenthesis,
+                                   {TokenTree::literal(std::to_string(i) + "u32", span),
+                                    TokenTree::punct(',', Spacing::Alone, span),
+                                    TokenTree::literal(std::to_string(2 * i) + "u32", span)},
+                                   span));
+  }
+  return out;
+}
+
+TokenStream joined(std::vector<TokenStream> parts) {
+  TokenStream out;
+  for (TokenStream& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+TEST(WireReply, LongRunsOfCreatedTokensAtTheCallSiteCrossAsText) {
+  wire::Input input = decoded(wire::encode_request(sample(), kSampleSpans));
+  const TokenTree& user = input.trees[1];  // the literal 'x'
+  auto with = [](Delimiter d, TokenStream s) { return TokenStream{TokenTree::group(d, std::move(s), Span{0})}; };
+  TokenStream path{TokenTree::ident("zelk", Span{0}), TokenTree::punct(':', Spacing::Joint, Span{0}),
+                   TokenTree::punct(':', Spacing::Alone, Span{0}), TokenTree::ident("Map", Span{0})};
+  struct Case {
+    const char* name;
+    TokenStream output;
+    std::size_t texts;
+    std::size_t reused;
+  };
+  std::vector<Case> cases{
+      {"a short run goes token by token", pairs(5, Span{0}), 0, 0},
+      {"a long run is one text", joined({path, with(Delimiter::Bracket, pairs(20, Span{0}))}), 1, 0},
+      {"a user tree splits a run in two", joined({pairs(10, Span{0}), {user}, pairs(10, Span{0})}), 2, 1},
+      {"a run inside a group beside a user tree",
+       with(Delimiter::Brace, joined({with(Delimiter::Bracket, pairs(10, Span{0})), {user}})), 1, 1},
+      {"tokens at another span are not at the call site", pairs(20, Span{1}), 0, 0},
+      {"an invisible group does not lex back", with(Delimiter::None, pairs(20, Span{0})), 1, 0},
+      {"a raw identifier ends a run",
+       joined({pairs(3, Span{0}), {TokenTree::ident("type", Span{0}, true)}, pairs(10, Span{0})}), 1, 0},
+      {"a joint punctuation before a word ends a run",
+       joined({pairs(3, Span{0}), {TokenTree::punct('&', Spacing::Joint, Span{0})}, pairs(10, Span{0})}), 1, 0},
+      {"joint punctuation before punctuation stays in the run",
+       joined({pairs(3, Span{0}), path, path, {TokenTree::punct('&', Spacing::Joint, Span{0})},
+               {TokenTree::punct('&', Spacing::Alone, Span{0})}, pairs(3, Span{0})}),
+       1, 0},
+      {"a string literal ends a run",
+       joined({pairs(3, Span{0}), {TokenTree::literal("\"a\"", Span{0})}, pairs(10, Span{0})}), 1, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> reply = wire::encode_reply(c.output, input);
+    EXPECT_EQ(count_tag(reply, Tag::Text), c.texts) << c.name;
+    EXPECT_EQ(count_tag(reply, Tag::Reuse), c.reused) << c.name;
+    EXPECT_EQ(dump(wire::decode_reply(reply, input)), dump(c.output)) << c.name;
+  }
+}
+
+TEST(WireReply, AnInputTreeGoesBackByOriginOnceAndIsCreatedAgainAfterThat) {
+  wire::Input input = decoded(wire::encode_request(sample(), kSampleSpans));
+  TokenStream output{input.trees[1], input.trees[1]};
+  std::vector<std::uint8_t> reply = wire::encode_reply(output, input);
+  EXPECT_EQ(count_tag(reply, Tag::Reuse), 1u);
+  EXPECT_EQ(count_tag(reply, Tag::Literal), 1u);
+}
+
+TEST(WireReply, MalformedTextIsAPanic) {
+  wire::Input input = decoded(wire::encode_request({}, 1));
+  for (std::string_view text : {"( a", "a )", "( ]", "\"s\""}) {
+    std::vector<std::uint8_t> reply{static_cast<std::uint8_t>(Tag::Text), static_cast<std::uint8_t>(text.size()), 0,
+                                    0, 0};
+    reply.insert(reply.end(), text.begin(), text.end());
+    EXPECT_THROW((void)wire::decode_reply(reply, input), shared::Panic) << text;
+  }
+}
+
 TEST(WireReply, SpanOrOriginTheHostDoesNotHaveIsAPanic) {
   wire::Input input = decoded(wire::encode_request(sample(), kSampleSpans));
   TokenStream bad_span{TokenTree::ident("zelk", Span{kSampleSpans})};
@@ -354,6 +433,58 @@ TEST(CEntry, ATableReusesTheUsersKeyAndValueTokens) {
   TokenStream out = wire::decode_reply(reply.bytes(), input);
   ASSERT_GE(out.size(), 5u);
   EXPECT_EQ(dump(TokenStream(out.begin(), out.begin() + 4)), "zelk@0#0 :j@0#0 :a@0#0 Map@0#0");
+}
+
+// `n` entries as the compiler would hand them over, every token at a span of
+// its own: string keys (every third one inside an invisible group, as a
+// macro_rules! caller passes `$k:expr`) and values that are literals or,
+// every other one, a parenthesised literal.
+std::pair<TokenStream, std::uint32_t> entries_of(std::size_t n, bool map) {
+  TokenStream s;
+  std::uint32_t span = 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) s.push_back(TokenTree::punct(',', Spacing::Alone, Span{span++}));
+    TokenTree key = TokenTree::literal("\"k" + std::to_string(i) + "\"", Span{span++});
+    if (i % 3 == 0) {
+      std::uint32_t whole = span++;
+      key = TokenTree::group(Delimiter::None, {key}, Span{whole}, Span{span}, Span{span + 1});
+      span += 2;
+    }
+    s.push_back(key);
+    if (!map) continue;
+    s.push_back(TokenTree::punct('=', Spacing::Joint, Span{span++}));
+    s.push_back(TokenTree::punct('>', Spacing::Alone, Span{span++}));
+    TokenTree value = TokenTree::literal(std::to_string(i) + "u32", Span{span++});
+    if (i % 2 == 1) {
+      std::uint32_t whole = span++;
+      value = TokenTree::group(Delimiter::Parenthesis, {value}, Span{whole}, Span{span}, Span{span + 1});
+      span += 2;
+    }
+    s.push_back(value);
+  }
+  return {s, span};
+}
+
+TEST(CEntry, TheReplyWrittenAsEmittedIsTheExpansionItself) {
+  for (const MacroDecl& decl : kMacros) {
+    for (std::size_t n : {0, 1, 2, 7, 60}) {
+      bool map = decl.input == InputKind::Map;
+      auto [trees, spans] = entries_of(n, map);
+      std::vector<std::uint8_t> request = wire::encode_request(trees, spans);
+      Reply reply = call(decl.name, request);
+      ASSERT_EQ(reply.status(), kZelkTokens) << reply.message();
+      wire::Input input = decoded(request);
+      std::string label = std::string(decl.name) + " of " + std::to_string(n);
+      // Origins and spans included: the user's trees are the input's own.
+      EXPECT_EQ(dump(wire::decode_reply(reply.bytes(), input)), dump(expand(decl, input.trees, Span{0}))) << label;
+      // Each key and value crosses back by its origin, and nothing else does.
+      EXPECT_EQ(count_tag(reply.bytes(), Tag::Reuse), map ? 2 * n : n) << label;
+      // The displacement list of 60 entries is long enough to go as text.
+      if (n == 60) {
+        EXPECT_GE(count_tag(reply.bytes(), Tag::Text), 1u) << label;
+      }
+    }
+  }
 }
 
 TEST(CEntry, UserErrorsAreTokensAndPanicsAreMessages) {

@@ -20,10 +20,21 @@
 //     kClose    -
 //     kReuse    origin                             (reply only)
 //     kInteger  span, suffix:u8, value:u64         (reply only; 0 u32, 1 u64, 2 usize)
+//     kText     len, bytes                         (reply only; see below)
 //
 // Records are in preorder; a group's contents stand between its kOpen and
 // kClose. Input trees get origins 1, 2, 3 ... in that preorder, so a reply can
-// name one by number. Span ids are below span_count; id 0 is the call site.
+// name one by number, each at most once. Span ids are below span_count; id 0
+// is the call site.
+//
+// kText stands for a run of sibling trees that the library created, all at
+// the call site: their Rust source text, which the compiler's side parses in
+// one call (parsed tokens carry the call-site span). Crossing the compiler's
+// bridge costs per token and per call, so a long run of created tokens (the
+// displacement list, the index list) crosses as one text rather than token
+// by token. The text holds plain identifiers, integer literals, punctuation
+// and groups in parentheses, braces or brackets, spaced so that it lexes
+// back to exactly those trees.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,7 +72,20 @@ void zelk_macros_free(std::uint8_t* data, std::size_t len) noexcept;
 
 namespace zelk::macros::wire {
 
-enum class Tag : std::uint8_t { Ident = 0, Punct = 1, Literal = 2, Open = 3, Close = 4, Reuse = 5, Integer = 6 };
+enum class Tag : std::uint8_t {
+  Ident = 0,
+  Punct = 1,
+  Literal = 2,
+  Open = 3,
+  Close = 4,
+  Reuse = 5,
+  Integer = 6,
+  Text = 7,
+};
+
+// Runs of created trees shorter than this many tokens cross as records: a
+// parse call costs more than a few tokens.
+inline constexpr std::size_t kMinTextRun = 32;
 
 // Groups nested deeper than kMaxNesting (zelk/macros/limits.h) are refused
 // while decoding, so that no input can exhaust the stack of the recursive
@@ -82,13 +106,15 @@ std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t
 Result<Input> decode_request(std::span<const std::uint8_t> bytes);
 
 // Reply records of `output`. A tree whose origin names an input tree equal to
-// it in every part is sent as kReuse; anything else is sent as created
-// tokens, a created literal of digits with the suffix u32, u64 or usize as
-// kInteger, which the compiler's side builds without lexing text. Throws
-// shared::Panic on span ids out of range.
+// it in every part is sent as kReuse, the first time; anything else is sent
+// as created tokens: a run of at least kMinTextRun created tokens at the call
+// site that text renders exactly as kText, a created literal of digits with
+// the suffix u32, u64 or usize as kInteger, which the compiler's side builds
+// without lexing text. Throws shared::Panic on span ids out of range.
 std::vector<std::uint8_t> encode_reply(const TokenStream& output, const Input& input);
 
-// The reverse of encode_reply, resolving kReuse to copies of the input trees.
+// The reverse of encode_reply, resolving kReuse to copies of the input trees
+// and lexing kText.
 // Throws shared::Panic on malformed records.
 TokenStream decode_reply(std::span<const std::uint8_t> bytes, const Input& input);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zelk/generator/hash_state.h"
+#include "zelk/macros/emit.h"
 #include "zelk/macros/error.h"
 #include "zelk/macros/input.h"
 #include "zelk/macros/token.h"
@@ -33,6 +34,9 @@ const MacroDecl* find_macro(std::string_view name);
 // other failure is thrown (shared::Panic with the panic's message).
 TokenStream expand(const MacroDecl& decl, const TokenStream& input, Span call_site);
 
+// The same call written to `out`, whose call-site span is `call_site`.
+void expand_to(TokenSink& out, const MacroDecl& decl, const TokenStream& input, Span call_site);
+
 TokenStream zelk_map(const TokenStream& input, Span call_site);
 TokenStream zelk_set(const TokenStream& input, Span call_site);
 TokenStream zelk_ordered_map(const TokenStream& input, Span call_site);
@@ -46,6 +50,8 @@ TokenStream zelk_ordered_set(const TokenStream& input, Span call_site);
 Result<std::vector<Entry>> read_input(const MacroDecl& decl, const TokenStream& input, Span call_site);
 
 // The emitter's expression, wrapped for the set macros.
+void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entries,
+             const generator::HashState& state);
 TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state,
                  Span call_site);
 
