@@ -32,6 +32,9 @@ const HOT: [&str; 5] = [
     "macros/src/entry.cpp",
 ];
 
+/// Sources that only the feature `tables` needs.
+const TABLES: [&str; 1] = ["macros/src/table_abi.cpp"];
+
 fn main() {
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
@@ -52,6 +55,7 @@ fn main() {
         println!("cargo:rerun-if-env-changed=TARGET_{var}");
     }
 
+    let tables = env::var_os("CARGO_FEATURE_TABLES").is_some();
     let mut hot = Vec::new();
     let mut cold = Vec::new();
     for lib in LIBRARIES {
@@ -66,6 +70,9 @@ fn main() {
         for source in cpp_files(&dir.join("src")) {
             let relative = source.strip_prefix(&root).expect("source under the crate");
             let relative = relative.to_string_lossy().replace('\\', "/");
+            if !tables && TABLES.contains(&relative.as_str()) {
+                continue;
+            }
             if HOT.iter().any(|h| relative.starts_with(h)) {
                 hot.push(source);
             } else {

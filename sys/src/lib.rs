@@ -64,7 +64,9 @@ extern "C" {
 
 /// The build-time table interface (`macros/include/zelk/macros/table_abi.h`):
 /// typed keys and value sources in, the table expression's source or the
-/// reason there is none out. It serves the crate `zelk_build`.
+/// reason there is none out. It serves the crate `zelk_build`, with the
+/// feature `tables`; the macros alone do without it.
+#[cfg(feature = "tables")]
 pub mod table {
     /// What the C++ side hands back. `data` is its allocation, to be returned
     /// through [`zelk_table_free`] exactly once.
