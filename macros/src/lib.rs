@@ -11,77 +11,29 @@
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
-/// Builds a `zelk::Map`: a read-only hash map whose keys are fixed at
-/// compile time.
-///
-/// Entries are `key => value`, separated by commas. Keys are literals that
-/// the macro evaluates: strings, byte strings (also as `[u8]` arrays and
-/// `*b"..."`), characters, booleans and integers with a type suffix.
-///
-/// ```
-/// use zelk_macros::zelk_map;
-///
-/// static PORTS: zelk::Map<&'static str, u16> = zelk_map! {
-///     "http" => 80,
-///     "https" => 443,
-/// };
-///
-/// assert_eq!(PORTS.get("https"), Some(&443));
-/// assert_eq!(PORTS.get("gopher"), None);
-/// ```
+/// Builds a `zelk::Map` at compile time. Use it through the runtime crate
+/// `zelk` with the feature `macros`, whose `zelk::zelk_map!` documents it.
 #[proc_macro]
 pub fn zelk_map(input: TokenStream) -> TokenStream {
     expand("zelk_map", input)
 }
 
-/// Builds a `zelk::Set`: a read-only hash set whose members are fixed at
-/// compile time. Takes keys separated by commas, of the same forms as
-/// [`zelk_map!`].
-///
-/// ```
-/// use zelk_macros::zelk_set;
-///
-/// static VOWELS: zelk::Set<char> = zelk_set! { 'a', 'e', 'i', 'o', 'u' };
-///
-/// assert!(VOWELS.contains(&'e'));
-/// assert!(!VOWELS.contains(&'y'));
-/// ```
+/// Builds a `zelk::Set` at compile time. Use it through the runtime crate
+/// `zelk` with the feature `macros`, whose `zelk::zelk_set!` documents it.
 #[proc_macro]
 pub fn zelk_set(input: TokenStream) -> TokenStream {
     expand("zelk_set", input)
 }
 
-/// Builds a `zelk::OrderedMap`: like [`zelk_map!`], and iteration follows
-/// the order in which the entries are written.
-///
-/// ```
-/// use zelk_macros::zelk_ordered_map;
-///
-/// static LEVELS: zelk::OrderedMap<&'static str, u8> = zelk_ordered_map! {
-///     "debug" => 0,
-///     "info" => 1,
-///     "warn" => 2,
-/// };
-///
-/// assert_eq!(LEVELS.get("info"), Some(&1));
-/// assert_eq!(LEVELS.keys().copied().collect::<Vec<_>>(), ["debug", "info", "warn"]);
-/// ```
+/// Builds a `zelk::OrderedMap` at compile time. Use it through the runtime crate
+/// `zelk` with the feature `macros`, whose `zelk::zelk_ordered_map!` documents it.
 #[proc_macro]
 pub fn zelk_ordered_map(input: TokenStream) -> TokenStream {
     expand("zelk_ordered_map", input)
 }
 
-/// Builds a `zelk::OrderedSet`: like [`zelk_set!`], and iteration follows
-/// the order in which the keys are written.
-///
-/// ```
-/// use zelk_macros::zelk_ordered_set;
-///
-/// static PRIMES: zelk::OrderedSet<u32> = zelk_ordered_set! { 7u32, 2u32, 5u32, 3u32 };
-///
-/// assert!(PRIMES.contains(&5));
-/// assert_eq!(PRIMES.iter().copied().collect::<Vec<_>>(), [7, 2, 5, 3]);
-/// ```
+/// Builds a `zelk::OrderedSet` at compile time. Use it through the runtime crate
+/// `zelk` with the feature `macros`, whose `zelk::zelk_ordered_set!` documents it.
 #[proc_macro]
 pub fn zelk_ordered_set(input: TokenStream) -> TokenStream {
     expand("zelk_ordered_set", input)
