@@ -13,6 +13,7 @@
 
 #include "zelk/generator/generate_hash.h"
 #include "zelk/macros/duplicates.h"
+#include "zelk/macros/utf8.h"
 #include "zelk/shared/panic.h"
 
 namespace zelk::macros::table {
@@ -173,27 +174,6 @@ bool needs_escape(char32_t c) {
          (c >= 0xfff9 && c <= 0xfffb) || (c >= 0xe0000 && c <= 0xe0fff);
 }
 
-void append_utf8(std::string& out, char32_t c) {
-  char bytes[4];
-  std::size_t n = 0;
-  if (c < 0x80) {
-    bytes[n++] = static_cast<char>(c);
-  } else if (c < 0x800) {
-    bytes[n++] = static_cast<char>(0xc0 | (c >> 6));
-    bytes[n++] = static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    bytes[n++] = static_cast<char>(0xe0 | (c >> 12));
-    bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    bytes[n++] = static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    bytes[n++] = static_cast<char>(0xf0 | (c >> 18));
-    bytes[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    bytes[n++] = static_cast<char>(0x80 | (c & 0x3f));
-  }
-  out.append(bytes, n);
-}
-
 // One character of a string or char literal quoted by `quote`.
 void append_char(std::string& out, char32_t c, char quote) {
   switch (c) {
@@ -219,20 +199,9 @@ void append_char(std::string& out, char32_t c, char quote) {
 // The scalar value of the UTF-8 sequence at text[i], advancing i. Throws on
 // malformed UTF-8.
 char32_t next_scalar(std::string_view text, std::size_t& i) {
-  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-  const unsigned char lead = byte(i);
-  const std::size_t len = lead < 0x80 ? 1 : lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
-  if (len == 0 || text.size() - i < len) throw Panic("zelk_build: a string key that is not UTF-8");
-  if (len == 1) return static_cast<char32_t>(byte(i++));
-  char32_t c = lead & (0x7f >> len);
-  for (std::size_t k = 1; k < len; ++k) {
-    if ((byte(i + k) & 0xc0) != 0x80) throw Panic("zelk_build: a string key that is not UTF-8");
-    c = (c << 6) | (byte(i + k) & 0x3f);
-  }
-  const bool overlong = (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
-  if (overlong || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) {
-    throw Panic("zelk_build: a string key that is not UTF-8");
-  }
+  char32_t c = 0;
+  const std::size_t len = utf8_at(text, i, c);
+  if (len == 0) throw Panic("zelk_build: a string key that is not UTF-8");
   i += len;
   return c;
 }
