@@ -64,7 +64,12 @@ fn main() {
 
 fn build_zelk_expand(root: &Path, build_dir: &Path) -> PathBuf {
     println!("cargo:rerun-if-changed={}", root.join("CMakeLists.txt").display());
-    for dir in ["shared", "generator", "macros", "host"] {
+    for dir in [
+        "zelk_sys/cpp/shared",
+        "zelk_sys/cpp/generator",
+        "zelk_sys/cpp/macros",
+        "host",
+    ] {
         for part in ["CMakeLists.txt", "include", "src", "zelk_expand.cpp"] {
             let path = root.join(dir).join(part);
             if path.exists() {

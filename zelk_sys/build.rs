@@ -35,7 +35,9 @@ const HOT: [&str; 4] = [
 const TABLES: [&str; 1] = ["macros/src/table_abi.cpp"];
 
 fn main() {
-    let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    let manifest_dir = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    // The C++ libraries sit in cpp/, one folder each.
+    let root = manifest_dir.join("cpp");
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
     println!("cargo:rerun-if-changed=build.rs");
     for var in ["ZELK_WERROR", "CXXSTDLIB", "CRATE_CC_NO_DEFAULTS"] {
@@ -67,7 +69,7 @@ fn main() {
             }
         }
         for source in cpp_files(&dir.join("src")) {
-            let relative = source.strip_prefix(&root).expect("source under the crate");
+            let relative = source.strip_prefix(&root).expect("source under cpp/");
             let relative = relative.to_string_lossy().replace('\\', "/");
             if !tables && TABLES.contains(&relative.as_str()) {
                 continue;
