@@ -30,9 +30,8 @@ std::string table_source() {
 
 void set_counters(benchmark::State& state, std::size_t tokens) {
   state.counters["tokens"] = static_cast<double>(tokens);
-  state.counters["per_token"] = benchmark::Counter(static_cast<double>(tokens),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+  state.counters["per_token"] = benchmark::Counter(
+      static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void read_map(const zelk::macros::TokenStream& stream) {

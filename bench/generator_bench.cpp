@@ -58,8 +58,8 @@ const std::vector<std::string>& crowded_keys(std::size_t n, std::size_t crowd) {
   for (const auto& [c, k] : cache)
     if (k.size() == n && c == crowd) return k;
   const std::uint64_t first_key = zelk::generator::KeySeedSequence().next_key();
-  const auto buckets = static_cast<std::uint32_t>((n + zelk::generator::KEYS_PER_BUCKET - 1) /
-                                                  zelk::generator::KEYS_PER_BUCKET);
+  const auto buckets =
+      static_cast<std::uint32_t>((n + zelk::generator::KEYS_PER_BUCKET - 1) / zelk::generator::KEYS_PER_BUCKET);
   std::vector<std::string> out;
   out.reserve(n);
   for (std::uint64_t i = 0; out.size() < crowd; ++i) {
@@ -85,9 +85,8 @@ double attempts(const HashState& state) {
 }
 
 void report(benchmark::State& state, std::size_t n, const HashState& result) {
-  state.counters["per_key"] = benchmark::Counter(static_cast<double>(n),
-                                                 benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+  state.counters["per_key"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["attempts"] = attempts(result);
 }
 

@@ -96,11 +96,26 @@ int main(int argc, char** argv) {
       {"closures", [](std::size_t d) { return wrap("|x| ", d, "x", ""); }},
       {"assignments", [](std::size_t d) { return wrap("a = ", d, "b", ""); }},
       {"else if chain", [](std::size_t d) { return wrap("if a {} else ", d, "{}", ""); }},
-      {"generic types", [](std::size_t d) { return join({"f::<", wrap("Vec<", d - 1, "u8", ">"), ">()"}); }},
-      {"reference types", [](std::size_t d) { return join({"x as ", wrap("& ", d - 1, "u8", "")}); }},
-      {"bounds in arguments", [](std::size_t d) { return join({"x as ", wrap("A<Item: ", d - 1, "B", ">")}); }},
-      {"tuple patterns", [](std::size_t d) { return join({"|", wrap("(", d - 1, "x", ",)"), "| x"}); }},
-      {"reference patterns", [](std::size_t d) { return join({"|", wrap("& ", d - 1, "x| x", "")}); }},
+      {"generic types",
+       [](std::size_t d) {
+         return join({"f::<", wrap("Vec<", d - 1, "u8", ">"), ">()"});
+       }},
+      {"reference types",
+       [](std::size_t d) {
+         return join({"x as ", wrap("& ", d - 1, "u8", "")});
+       }},
+      {"bounds in arguments",
+       [](std::size_t d) {
+         return join({"x as ", wrap("A<Item: ", d - 1, "B", ">")});
+       }},
+      {"tuple patterns",
+       [](std::size_t d) {
+         return join({"|", wrap("(", d - 1, "x", ",)"), "| x"});
+       }},
+      {"reference patterns",
+       [](std::size_t d) {
+         return join({"|", wrap("& ", d - 1, "x| x", "")});
+       }},
   };
   std::printf("%-22s %14s %14s %10s\n", "form", "stack at half", "stack at full", "per level");
   std::size_t worst = 0;

@@ -25,7 +25,9 @@ fn main() -> Result<(), Box<dyn std::error::Error>> {
     for line in list.lines() {
         let line = line.split('#').next().unwrap_or_default();
         let mut words = line.split_whitespace();
-        let Some(media_type) = words.next() else { continue };
+        let Some(media_type) = words.next() else {
+            continue;
+        };
         for extension in words {
             if seen.insert(extension) {
                 by_extension.entry(extension, format!("{media_type:?}"));

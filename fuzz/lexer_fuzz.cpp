@@ -27,8 +27,8 @@ void check_span(const SpanTable& spans, Span s, std::uint32_t size) {
 }
 
 // Preorder origins 1, 2, 3, ...; spans inside the text; nesting bounded.
-void check_stream(const TokenStream& stream, const SpanTable& spans, std::uint32_t size,
-                  std::uint32_t depth, std::uint32_t& next_origin) {
+void check_stream(const TokenStream& stream, const SpanTable& spans, std::uint32_t size, std::uint32_t depth,
+                  std::uint32_t& next_origin) {
   check(depth <= zelk::host::kMaxGroupDepth);
   for (const TokenTree& t : stream) {
     check(t.origin == next_origin++);

@@ -33,9 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<zelk::macros::ParsedKey> decoded;
   try {
     decoded = zelk::macros::table::decode_keys(std::span<const std::uint8_t>(keys, keys_len));
-  } catch (const std::exception&) {
-    decodes = false;
-  }
+  } catch (const std::exception&) { decodes = false; }
   if (decodes) {
     check(zelk::macros::table::encode_keys(decoded) == std::vector<std::uint8_t>(keys, keys + keys_len));
     if (shape == kZelkTableMap || shape == kZelkTableOrderedMap) {
@@ -46,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  ZelkTableReply reply = zelk_table_build(shape, flags, keys, keys_len,
-                                          reinterpret_cast<const std::uint8_t*>(values.data()), values.size(),
-                                          ends.data(), ends.size());
+  ZelkTableReply reply =
+      zelk_table_build(shape, flags, keys, keys_len, reinterpret_cast<const std::uint8_t*>(values.data()),
+                       values.size(), ends.data(), ends.size());
   check(reply.status <= kZelkTableOutOfMemory);
   check((reply.data == nullptr) == (reply.status == kZelkTableOutOfMemory));
   if (reply.status == kZelkTableWritten) {

@@ -35,7 +35,8 @@ const HOT: [&str; 4] = [
 const TABLES: [&str; 1] = ["macros/src/table_abi.cpp"];
 
 fn main() {
-    let manifest_dir = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    let manifest_dir =
+        PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     // The C++ libraries sit in cpp/, one folder each.
     let root = manifest_dir.join("cpp");
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));

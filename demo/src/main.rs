@@ -43,7 +43,9 @@ fn main() -> ExitCode {
             list();
             ExitCode::SUCCESS
         }
-        Some(option) if option.starts_with('-') && option.len() > 1 && !option[1..].contains('.') => {
+        Some(option)
+            if option.starts_with('-') && option.len() > 1 && !option[1..].contains('.') =>
+        {
             eprintln!("media-type: unknown option {option}\n\n{USAGE}");
             ExitCode::from(2)
         }
@@ -51,7 +53,10 @@ fn main() -> ExitCode {
             let mut all_known = true;
             for arg in &args {
                 match lookup(arg) {
-                    Some((extension, media_type)) => println!("{arg:<16} {media_type:<31} {}", remark(extension, media_type)),
+                    Some((extension, media_type)) => println!(
+                        "{arg:<16} {media_type:<31} {}",
+                        remark(extension, media_type)
+                    ),
                     None => {
                         all_known = false;
                         println!("{arg:<16} unknown");
@@ -75,10 +80,15 @@ fn lookup(arg: &str) -> Option<(&str, &'static str)> {
     let name = arg.rsplit(['/', '\\']).next().unwrap_or(arg);
     let name = name.strip_prefix('.').unwrap_or(name);
     let starts = std::iter::once(0).chain(name.match_indices('.').map(|(i, _)| i + 1));
-    starts.map(|start| &name[start..]).filter(|ext| !ext.is_empty()).find_map(|ext| {
-        let found = BY_EXTENSION.get_key_value(ext).or_else(|| BY_EXTENSION.get_key_value(ext.to_lowercase().as_str()));
-        found.map(|(&key, &media_type)| (key, media_type))
-    })
+    starts
+        .map(|start| &name[start..])
+        .filter(|ext| !ext.is_empty())
+        .find_map(|ext| {
+            let found = BY_EXTENSION
+                .get_key_value(ext)
+                .or_else(|| BY_EXTENSION.get_key_value(ext.to_lowercase().as_str()));
+            found.map(|(&key, &media_type)| (key, media_type))
+        })
 }
 
 fn remark(extension: &str, media_type: &str) -> String {
@@ -93,8 +103,14 @@ fn remark(extension: &str, media_type: &str) -> String {
 fn list() {
     for (i, (top, description)) in CATEGORIES.iter().enumerate() {
         let prefix = format!("{top}/");
-        let count = BY_EXTENSION.values().filter(|t| t.starts_with(&prefix)).count();
-        println!("{:>2}. {top:<12} {count:>5} extensions   {description}", i + 1);
+        let count = BY_EXTENSION
+            .values()
+            .filter(|t| t.starts_with(&prefix))
+            .count();
+        println!(
+            "{:>2}. {top:<12} {count:>5} extensions   {description}",
+            i + 1
+        );
     }
     println!("    {:<12} {:>5} extensions in all", "", BY_EXTENSION.len());
 }
@@ -123,7 +139,12 @@ mod tests {
     #[test]
     fn every_category_has_extensions_and_every_type_a_category() {
         for top in CATEGORIES.keys() {
-            assert!(BY_EXTENSION.values().any(|t| t.starts_with(&format!("{top}/"))), "{top}");
+            assert!(
+                BY_EXTENSION
+                    .values()
+                    .any(|t| t.starts_with(&format!("{top}/"))),
+                "{top}"
+            );
         }
         for (ext, media_type) in &BY_EXTENSION {
             let top = media_type.split('/').next().unwrap();
@@ -135,6 +156,9 @@ mod tests {
     #[test]
     fn remarks_name_the_category_and_programs() {
         assert_eq!(remark("png", "image/png"), "pictures");
-        assert_eq!(remark("exe", "application/x-msdos-program"), "data for a program; can run code");
+        assert_eq!(
+            remark("exe", "application/x-msdos-program"),
+            "data for a program; can run code"
+        );
     }
 }

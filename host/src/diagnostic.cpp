@@ -16,10 +16,9 @@ constexpr std::uint32_t kTabWidth = 4;
 // U+FFFD and a zero-width joiner not at all.
 std::string_view replacement(char32_t c) {
   static constexpr const char* kControl[] = {
-      "\u2400", "\u2401", "\u2402", "\u2403", "\u2404", "\u2405", "\u2406", "\u2407",
-      "\u2408", "\u2409", "\u240a", "\u240b", "\u240c", "\u240d", "\u240e", "\u240f",
-      "\u2410", "\u2411", "\u2412", "\u2413", "\u2414", "\u2415", "\u2416", "\u2417",
-      "\u2418", "\u2419", "\u241a", "\u241b", "\u241c", "\u241d", "\u241e", "\u241f"};
+      "\u2400", "\u2401", "\u2402", "\u2403", "\u2404", "\u2405", "\u2406", "\u2407", "\u2408", "\u2409", "\u240a",
+      "\u240b", "\u240c", "\u240d", "\u240e", "\u240f", "\u2410", "\u2411", "\u2412", "\u2413", "\u2414", "\u2415",
+      "\u2416", "\u2417", "\u2418", "\u2419", "\u241a", "\u241b", "\u241c", "\u241d", "\u241e", "\u241f"};
   if (c == '\t') return "    ";
   if (c < 0x20) return kControl[c];
   if (c == 0x7F) return "\u2421";

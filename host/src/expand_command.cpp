@@ -306,8 +306,8 @@ int expand_command(const std::vector<std::string>& args, std::istream& in, std::
           << "buckets: " << bucket_count << "\n"
           << "attempts: " << attempts_for(hash_key) << "\n"
           << "hash key: " << hash_key << "\n"
-          << "read: " << millis(read_done - start) << " ms (lexing " << millis(lexed_at - start)
-          << " ms, entries " << millis(read_done - lexed_at) << " ms)\n"
+          << "read: " << millis(read_done - start) << " ms (lexing " << millis(lexed_at - start) << " ms, entries "
+          << millis(read_done - lexed_at) << " ms)\n"
           << "search: " << millis(search_done - read_done) << " ms\n"
           << "emission: " << millis(emit_done - search_done) << " ms\n";
     err << stats.str();
@@ -324,9 +324,7 @@ int run_expand(const std::vector<std::string>& args, std::istream& in, std::ostr
     // Rendering at the call may itself have failed here; the plain line
     // needs no memory of its own.
     err << "error: zelk-expand failed: " << e.what() << "\n";
-  } catch (...) {
-    err << "error: zelk-expand failed: unknown exception\n";
-  }
+  } catch (...) { err << "error: zelk-expand failed: unknown exception\n"; }
   return kExitPanic;
 }
 

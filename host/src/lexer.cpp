@@ -25,12 +25,28 @@ constexpr int kEof = -1;
 // one is joint (a `/` that opens a comment does not count).
 bool is_punct_char(int c) {
   switch (c) {
-    case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*':
-    case '/': case '%': case '^': case '&': case '|': case '@': case '.': case ',':
-    case ';': case ':': case '#': case '$': case '?':
-      return true;
-    default:
-      return false;
+    case '=':
+    case '<':
+    case '>':
+    case '!':
+    case '~':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '%':
+    case '^':
+    case '&':
+    case '|':
+    case '@':
+    case '.':
+    case ',':
+    case ';':
+    case ':':
+    case '#':
+    case '$':
+    case '?': return true;
+    default: return false;
   }
 }
 
@@ -139,9 +155,7 @@ class Lexer {
     ahead.group_sizes_.push_back(0);
     try {
       ahead.scan();
-    } catch (const Failure&) {
-      return;
-    }
+    } catch (const Failure&) { return; }
     g.stream.reserve(g.stream.size() + ahead.group_sizes_[0]);
     // Index k > 0 is the k-th group opened from here on.
     known_sizes_ = std::move(ahead.group_sizes_);
@@ -162,7 +176,10 @@ class Lexer {
           continue;
         }
       }
-      if (static_cast<unsigned char>(text_[p]) < 0x80) { ++p; continue; }
+      if (static_cast<unsigned char>(text_[p]) < 0x80) {
+        ++p;
+        continue;
+      }
       auto d = unicode::decode(text_.substr(p, end_ - p));
       if (d.c == unicode::kInvalid) {
         throw Failure{LexError{"stream did not contain valid UTF-8", ByteRange{p, p + 1}}};
@@ -368,21 +385,34 @@ class Lexer {
       case '(': open(Delimiter::Parenthesis); return;
       case '[': open(Delimiter::Bracket); return;
       case '{': open(Delimiter::Brace); return;
-      case ')': case ']': case '}': close(static_cast<char>(c)); return;
+      case ')':
+      case ']':
+      case '}': close(static_cast<char>(c)); return;
       case '"':
         ++pos_;
         double_quoted(begin, "unterminated double quote string");
         return;
       case '\'': lifetime_or_char(); return;
       case '/':
-        if (at(1) == '/' || at(1) == '*') { doc_comment(); return; }
+        if (at(1) == '/' || at(1) == '*') {
+          doc_comment();
+          return;
+        }
         break;
       case 'r':
-        if (at(1) == '#' && id_start_at(pos_ + 2)) { raw_ident(); return; }
-        if (at(1) == '#' || at(1) == '"') { pos_ += 1; raw_string(begin); return; }
+        if (at(1) == '#' && id_start_at(pos_ + 2)) {
+          raw_ident();
+          return;
+        }
+        if (at(1) == '#' || at(1) == '"') {
+          pos_ += 1;
+          raw_string(begin);
+          return;
+        }
         ident_or_prefix();
         return;
-      case 'b': case 'c': {
+      case 'b':
+      case 'c': {
         bool byte = c == 'b';
         if (byte && at(1) == '\'') {
           pos_ += 2;
@@ -402,10 +432,12 @@ class Lexer {
         ident_or_prefix();
         return;
       }
-      default:
-        break;
+      default: break;
     }
-    if (c >= '0' && c <= '9') { number(); return; }
+    if (c >= '0' && c <= '9') {
+      number();
+      return;
+    }
     if (is_punct_char(c)) {
       ++pos_;
       int n = at(0);
@@ -414,15 +446,16 @@ class Lexer {
       return;
     }
     auto d = char_at(pos_);
-    if (unicode::is_id_start(d.c)) { ident_or_prefix(); return; }
+    if (unicode::is_id_start(d.c)) {
+      ident_or_prefix();
+      return;
+    }
     fail("unknown start of token: " + describe_char(d.c), begin, begin + d.length);
   }
 
   void open(Delimiter delimiter) {
     std::uint32_t begin = pos_++;
-    if (stack_.size() >= kMaxGroupDepth) {
-      fail(depth_message(), begin, pos_);
-    }
+    if (stack_.size() >= kMaxGroupDepth) { fail(depth_message(), begin, pos_); }
     stack_.push_back(OpenGroup{delimiter, begin, span(begin, pos_), next_origin_++, {}});
     const std::size_t number = groups_opened_++;
     OpenGroup& g = stack_.back();
@@ -475,7 +508,10 @@ class Lexer {
       if (pos_ >= end_) break;
       int c = at(0);
       ++pos_;
-      if (c == '"') { literal_from(begin); return; }
+      if (c == '"') {
+        literal_from(begin);
+        return;
+      }
       if (at(0) == '\\' || at(0) == '"') ++pos_;
     }
     fail(unterminated, begin, end_);
@@ -492,7 +528,11 @@ class Lexer {
     }
     while (true) {
       int c = at(0);
-      if (c == '\'') { ++pos_; literal_from(begin); return; }
+      if (c == '\'') {
+        ++pos_;
+        literal_from(begin);
+        return;
+      }
       // A `/` probably begins a comment and a newline not followed by `'`
       // ends the line: the error stops before either.
       if (c == '/' || c == kEof || (c == '\n' && at(1) != '\'')) break;
@@ -505,7 +545,10 @@ class Lexer {
   // At the first `#` or `"` after the prefix r, br or cr.
   void raw_string(std::uint32_t begin) {
     std::uint32_t hashes = 0;
-    while (at(0) == '#') { ++hashes; ++pos_; }
+    while (at(0) == '#') {
+      ++hashes;
+      ++pos_;
+    }
     if (at(0) != '"') {
       auto d = char_at(pos_);
       std::string bad = d.length == 0 ? "end of input" : std::string(text_.substr(pos_, d.length));
@@ -517,7 +560,10 @@ class Lexer {
       if (q == std::string_view::npos) fail("unterminated raw string", begin, end_);
       pos_ = static_cast<std::uint32_t>(q) + 1;
       std::uint32_t n = 0;
-      while (n < hashes && at(0) == '#') { ++n; ++pos_; }
+      while (n < hashes && at(0) == '#') {
+        ++n;
+        ++pos_;
+      }
       if (n == hashes) break;
     }
     if (hashes > 255) {
@@ -599,9 +645,11 @@ class Lexer {
   // Digits and underscores; tells whether a digit was among them.
   bool eat_digits(bool hex) {
     const std::uint32_t from = pos_;
-    pos_ = hex ? skip_while(pos_, [](char c) {
-      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '_';
-    })
+    pos_ = hex ? skip_while(pos_,
+                            [](char c) {
+                              return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') ||
+                                     c == '_';
+                            })
                : skip_while(pos_, [](char c) { return (c >= '0' && c <= '9') || c == '_'; });
     for (std::uint32_t p = from; p < pos_; ++p) {
       if (text_[p] != '_') return true;
@@ -660,7 +708,9 @@ class Lexer {
     if (is_float) {
       if (empty_exponent) fail("expected at least one digit in exponent", begin, pos_);
       if (base != 10) {
-        fail(std::string(base == 2 ? "binary" : base == 8 ? "octal" : "hexadecimal") +
+        fail(std::string(base == 2   ? "binary"
+                         : base == 8 ? "octal"
+                                     : "hexadecimal") +
                  " float literal is not supported",
              begin, digits_end);
       }
@@ -703,9 +753,7 @@ LexResult lex(const SourceFile& source, ByteRange range, SpanTable& spans) {
   Lexer lexer(source.text(), range, spans);
   try {
     return LexResult(lexer.run());
-  } catch (Failure& f) {
-    return LexResult(std::move(f.error));
-  }
+  } catch (Failure& f) { return LexResult(std::move(f.error)); }
 }
 
 LexedInput lex_input(std::string text, std::string name) {

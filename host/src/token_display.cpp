@@ -1,11 +1,11 @@
 #include "zelk/host/token_display.h"
 
-#include "zelk/macros/keywords.h"
-
 #include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "zelk/macros/keywords.h"
 
 namespace zelk::host {
 namespace {
@@ -45,7 +45,7 @@ std::optional<std::string_view> glue(std::string_view op, char c) {
   }
   if (op == ">") return c == '=' ? std::optional<std::string_view>(">=") : with('>', ">>");
   if (op == "!") return with('=', "!=");
-  if (op == "." ) return with('.', "..");
+  if (op == ".") return with('.', "..");
   if (op == "..") return c == '.' ? std::optional<std::string_view>("...") : with('=', "..=");
   if (op == ":") return with(':', "::");
   // The binary operators: "op=" for each, and "&&", "||", "->".
@@ -96,12 +96,8 @@ void glue_into(const TokenStream& stream, std::vector<Item>& items) {
         items.push_back(Item{Item::Class::Ident, tree.text, tree.raw ? "r#" : "", false, tree.raw});
         break;
       }
-      case TokenTree::Kind::Literal:
-        items.push_back(Item{Item::Class::Literal, tree.text, {}});
-        break;
-      case TokenTree::Kind::Group:
-        items.push_back(Item{Item::Class::Group, {}, {}, false, false, &tree});
-        break;
+      case TokenTree::Kind::Literal: items.push_back(Item{Item::Class::Literal, tree.text, {}}); break;
+      case TokenTree::Kind::Group: items.push_back(Item{Item::Class::Group, {}, {}, false, false, &tree}); break;
     }
   }
 }
@@ -111,15 +107,15 @@ bool is_op(const Item& item, std::string_view op) { return item.cls == Item::Cla
 
 bool space_between(const Item& a, const Item& b) {
   using C = Item::Class;
-  if (is_op(a, ".") && b.cls != C::Punct) return false;                                        // x.y
+  if (is_op(a, ".") && b.cls != C::Punct) return false;                                      // x.y
   if ((is_op(b, ",") || is_op(b, ";") || is_op(b, ".")) && a.cls != C::Punct) return false;  // a, a; a.b
   if (a.cls == C::Ident && is_group(b, Delimiter::Parenthesis) &&
       (!is_reserved(a.text) || a.text == "fn" || a.text == "Self" || a.text == "pub" || a.raw)) {
     return false;  // f(x), but `if (x)`
   }
   if (a.cls == C::Ident && is_op(b, "!") && (!is_reserved(a.text) || a.raw)) return false;  // m!
-  if (is_op(a, "#") && is_group(b, Delimiter::Bracket)) return false;                         // #[attr]
-  if (is_op(a, "$") && b.cls == C::Ident) return false;                                       // $x
+  if (is_op(a, "#") && is_group(b, Delimiter::Bracket)) return false;                       // #[attr]
+  if (is_op(a, "$") && b.cls == C::Ident) return false;                                     // $x
   return true;
 }
 
@@ -153,9 +149,7 @@ void print(const TokenStream& stream, std::vector<Item>& items, std::string& out
           print(g.stream, items, out);
           out += ']';
           break;
-        case Delimiter::None:
-          print(g.stream, items, out);
-          break;
+        case Delimiter::None: print(g.stream, items, out); break;
       }
     } else {
       out += item.prefix;
@@ -180,15 +174,11 @@ void list(const TokenStream& stream, const SourceFile& source, const SpanTable& 
   for (const TokenTree& tree : stream) {
     out.append(2 * depth, ' ');
     switch (tree.kind) {
-      case TokenTree::Kind::Ident:
-        out += "ident " + std::string(tree.raw ? "r#" : "") + tree.text;
-        break;
+      case TokenTree::Kind::Ident: out += "ident " + std::string(tree.raw ? "r#" : "") + tree.text; break;
       case TokenTree::Kind::Punct:
         out += "punct " + tree.text + (tree.spacing == Spacing::Joint ? " joint" : " alone");
         break;
-      case TokenTree::Kind::Literal:
-        out += "literal " + tree.text;
-        break;
+      case TokenTree::Kind::Literal: out += "literal " + tree.text; break;
       case TokenTree::Kind::Group: {
         auto d = static_cast<int>(tree.delimiter);
         out += std::string("open ") + kOpen[d] + " " + range_text(source, spans, tree.open) + " whole " +

@@ -46,10 +46,19 @@ inline Decoded decode(std::string_view s) {
   if (b0 < 0x80) return {b0, 1};
   std::uint32_t n;
   char32_t c, min;
-  if ((b0 & 0xE0) == 0xC0) { n = 2; c = b0 & 0x1F; min = 0x80; }
-  else if ((b0 & 0xF0) == 0xE0) { n = 3; c = b0 & 0x0F; min = 0x800; }
-  else if ((b0 & 0xF8) == 0xF0) { n = 4; c = b0 & 0x07; min = 0x10000; }
-  else return {kInvalid, 1};
+  if ((b0 & 0xE0) == 0xC0) {
+    n = 2;
+    c = b0 & 0x1F;
+    min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    n = 3;
+    c = b0 & 0x0F;
+    min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    n = 4;
+    c = b0 & 0x07;
+    min = 0x10000;
+  } else return {kInvalid, 1};
   if (s.size() < n) return {kInvalid, 1};
   for (std::uint32_t i = 1; i < n; ++i) {
     if ((b(i) & 0xC0) != 0x80) return {kInvalid, 1};
@@ -62,11 +71,18 @@ inline Decoded decode(std::string_view s) {
 // Rust's whitespace: Pattern_White_Space.
 inline bool is_whitespace(char32_t c) {
   switch (c) {
-    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
-    case 0x85: case 0x200E: case 0x200F: case 0x2028: case 0x2029:
-      return true;
-    default:
-      return false;
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case ' ':
+    case 0x85:
+    case 0x200E:
+    case 0x200F:
+    case 0x2028:
+    case 0x2029: return true;
+    default: return false;
   }
 }
 

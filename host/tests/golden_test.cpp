@@ -48,7 +48,9 @@ struct Outcome {
   std::string out;
   std::string err;
   // The form of the expected files, as scripts/regen-golden writes them.
-  std::string record() const { return "exit status: " + std::to_string(status) + "\n--- stdout\n" + out + "--- stderr\n" + err; }
+  std::string record() const {
+    return "exit status: " + std::to_string(status) + "\n--- stdout\n" + out + "--- stderr\n" + err;
+  }
 };
 
 Outcome expand_file(const fs::path& input, bool tokens) {
@@ -117,9 +119,7 @@ Table read_table(const TokenStream& expansion) {
 void check_table(const Table& table, const std::string& name) {
   const std::size_t n = table.keys.size();
   ASSERT_EQ(table.disps.size(), (n + 4) / 5) << name;
-  if (table.ordered) {
-    ASSERT_EQ(table.idxs.size(), n) << name;
-  }
+  if (table.ordered) { ASSERT_EQ(table.idxs.size(), n) << name; }
   std::vector<bool> seen(n, false);
   for (std::size_t position = 0; position < n; ++position) {
     shared::Hashes h = shared::hash(table.keys[position], table.key);

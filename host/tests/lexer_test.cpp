@@ -43,24 +43,34 @@ const Row kRustcRows[] = {
     {R"~(0u8)~", R"~(Lit(0u8))~"},
     {R"~(1f32)~", R"~(Lit(1f32))~"},
     {R"~(1.0.1)~", R"~(Lit(1.0) Punct('.' alone) Lit(1))~"},
-    {R"~("abc" 'c' b'x' b"bytes" br"raw" br#"raw"# r"raw" r#"ra"w"# r##"a"#b"##)~", R"~(Lit("abc") Lit('c') Lit(b'x') Lit(b"bytes") Lit(br"raw") Lit(br#"raw"#) Lit(r"raw") Lit(r#"ra"w"#) Lit(r##"a"#b"##))~"},
+    {R"~("abc" 'c' b'x' b"bytes" br"raw" br#"raw"# r"raw" r#"ra"w"# r##"a"#b"##)~",
+     R"~(Lit("abc") Lit('c') Lit(b'x') Lit(b"bytes") Lit(br"raw") Lit(br#"raw"#) Lit(r"raw") Lit(r#"ra"w"#) Lit(r##"a"#b"##))~"},
     {R"~(c"cstr" cr"raw" cr#"x"#)~", R"~(Lit(c"cstr") Lit(cr"raw") Lit(cr#"x"#))~"},
     {R"~(/// outer doc)~", R"~(Punct('#' alone) Group([ Ident(doc) Punct('=' alone) Lit(" outer doc") ]))~"},
-    {R"~(/// it's "quoted" \ back	tab)~", R"~(Punct('#' alone) Group([ Ident(doc) Punct('=' alone) Lit(" it\'s \"quoted\" \\ back\ttab") ]))~"},
-    {R"~(//! inner doc)~", R"~(Punct('#' alone) Punct('!' alone) Group([ Ident(doc) Punct('=' alone) Lit(" inner doc") ]))~"},
+    {R"~(/// it's "quoted" \ back	tab)~",
+     R"~(Punct('#' alone) Group([ Ident(doc) Punct('=' alone) Lit(" it\'s \"quoted\" \\ back\ttab") ]))~"},
+    {R"~(//! inner doc)~",
+     R"~(Punct('#' alone) Punct('!' alone) Group([ Ident(doc) Punct('=' alone) Lit(" inner doc") ]))~"},
     {R"~(/** block doc */)~", R"~(Punct('#' alone) Group([ Ident(doc) Punct('=' alone) Lit(" block doc ") ]))~"},
-    {R"~(/*! inner block */)~", R"~(Punct('#' alone) Punct('!' alone) Group([ Ident(doc) Punct('=' alone) Lit(" inner block ") ]))~"},
+    {R"~(/*! inner block */)~",
+     R"~(Punct('#' alone) Punct('!' alone) Group([ Ident(doc) Punct('=' alone) Lit(" inner block ") ]))~"},
     {R"~(/*** not doc */ /**/ //// not doc)~", R"~()~"},
     {R"~(/* outer /* nested */ still */ x)~", R"~(Ident(x))~"},
-    {R"~(&'a x 'static '_ 'r#a)~", R"~(Punct('&' alone) Punct(''' joint) Ident(a) Ident(x) Punct(''' joint) Ident(static) Punct(''' joint) Ident(_) Punct(''' joint) Ident(r#a))~"},
+    {R"~(&'a x 'static '_ 'r#a)~",
+     R"~(Punct('&' alone) Punct(''' joint) Ident(a) Ident(x) Punct(''' joint) Ident(static) Punct(''' joint) Ident(_) Punct(''' joint) Ident(r#a))~"},
     {R"~('label: loop {})~", R"~(Punct(''' joint) Ident(label) Punct(':' alone) Ident(loop) Group({ }))~"},
     {R"~(r#x r#match r#true)~", R"~(Ident(r#x) Ident(r#match) Ident(r#true))~"},
-    {R"~(a+=b-=c)~", R"~(Ident(a) Punct('+' joint) Punct('=' alone) Ident(b) Punct('-' joint) Punct('=' alone) Ident(c))~"},
-    {R"~(a::<B>::c)~", R"~(Ident(a) Punct(':' joint) Punct(':' joint) Punct('<' alone) Ident(B) Punct('>' joint) Punct(':' joint) Punct(':' alone) Ident(c))~"},
-    {R"~(&&x || !y)~", R"~(Punct('&' joint) Punct('&' alone) Ident(x) Punct('|' joint) Punct('|' alone) Punct('!' alone) Ident(y))~"},
-    {R"~(#[attr] #![inner])~", R"~(Punct('#' alone) Group([ Ident(attr) ]) Punct('#' joint) Punct('!' alone) Group([ Ident(inner) ]))~"},
+    {R"~(a+=b-=c)~",
+     R"~(Ident(a) Punct('+' joint) Punct('=' alone) Ident(b) Punct('-' joint) Punct('=' alone) Ident(c))~"},
+    {R"~(a::<B>::c)~",
+     R"~(Ident(a) Punct(':' joint) Punct(':' joint) Punct('<' alone) Ident(B) Punct('>' joint) Punct(':' joint) Punct(':' alone) Ident(c))~"},
+    {R"~(&&x || !y)~",
+     R"~(Punct('&' joint) Punct('&' alone) Ident(x) Punct('|' joint) Punct('|' alone) Punct('!' alone) Ident(y))~"},
+    {R"~(#[attr] #![inner])~",
+     R"~(Punct('#' alone) Group([ Ident(attr) ]) Punct('#' joint) Punct('!' alone) Group([ Ident(inner) ]))~"},
     {R"~($x @ ~ ?)~", R"~(Punct('$' alone) Ident(x) Punct('@' alone) Punct('~' alone) Punct('?' alone))~"},
-    {R"~((a+) [b-] {c*})~", R"~(Group(( Ident(a) Punct('+' alone) )) Group([ Ident(b) Punct('-' alone) ]) Group({ Ident(c) Punct('*' alone) }))~"},
+    {R"~((a+) [b-] {c*})~",
+     R"~(Group(( Ident(a) Punct('+' alone) )) Group([ Ident(b) Punct('-' alone) ]) Group({ Ident(c) Punct('*' alone) }))~"},
     {R"~(+/**/+ +//c)~", R"~(Punct('+' alone) Punct('+' alone) Punct('+' alone))~"},
     {R"~(-x)~", R"~(Punct('-' alone) Ident(x))~"},
     {R"~(- -5i8)~", R"~(Punct('-' alone) Punct('-' alone) Lit(5i8))~"},
@@ -71,7 +81,8 @@ const Row kRustcRows[] = {
     {R"~(aé_b1 xü2u8 0x1fé)~", R"~(Ident(aé_b1) Ident(xü2u8) Lit(0x1fé))~"},
     {R"~(a<-b)~", R"~(Ident(a) Punct('<' joint) Punct('-' alone) Ident(b))~"},
     {R"~(x=>'a)~", R"~(Ident(x) Punct('=' joint) Punct('>' alone) Punct(''' joint) Ident(a))~"},
-    {R"~(.. ..= ...)~", R"~(Punct('.' joint) Punct('.' alone) Punct('.' joint) Punct('.' joint) Punct('=' alone) Punct('.' joint) Punct('.' joint) Punct('.' alone))~"},
+    {R"~(.. ..= ...)~",
+     R"~(Punct('.' joint) Punct('.' alone) Punct('.' joint) Punct('.' joint) Punct('=' alone) Punct('.' joint) Punct('.' joint) Punct('.' alone))~"},
     {R"~(1..=2)~", R"~(Lit(1) Punct('.' joint) Punct('.' joint) Punct('=' alone) Lit(2))~"},
     {R"~(.5)~", R"~(Punct('.' alone) Lit(5))~"},
     {R"~(x.1e3)~", R"~(Ident(x) Punct('.' alone) Lit(1e3))~"},
@@ -99,8 +110,10 @@ const Row kRustcRows[] = {
     {R"~(1u8.max(2))~", R"~(Lit(1u8) Punct('.' alone) Ident(max) Group(( Lit(2) )))~"},
     {R"~(0x1.max())~", R"~(Lit(0x1) Punct('.' alone) Ident(max) Group(( )))~"},
     {R"~(1.0f32.max(2.))~", R"~(Lit(1.0f32) Punct('.' alone) Ident(max) Group(( Lit(2.) )))~"},
-    {R"~(a..b ..=c)~", R"~(Ident(a) Punct('.' joint) Punct('.' alone) Ident(b) Punct('.' joint) Punct('.' joint) Punct('=' alone) Ident(c))~"},
-    {R"~(a<<=b>>=c!=d->e)~", R"~(Ident(a) Punct('<' joint) Punct('<' joint) Punct('=' alone) Ident(b) Punct('>' joint) Punct('>' joint) Punct('=' alone) Ident(c) Punct('!' joint) Punct('=' alone) Ident(d) Punct('-' joint) Punct('>' alone) Ident(e))~"},
+    {R"~(a..b ..=c)~",
+     R"~(Ident(a) Punct('.' joint) Punct('.' alone) Ident(b) Punct('.' joint) Punct('.' joint) Punct('=' alone) Ident(c))~"},
+    {R"~(a<<=b>>=c!=d->e)~",
+     R"~(Ident(a) Punct('<' joint) Punct('<' joint) Punct('=' alone) Ident(b) Punct('>' joint) Punct('>' joint) Punct('=' alone) Ident(c) Punct('!' joint) Punct('=' alone) Ident(d) Punct('-' joint) Punct('>' alone) Ident(e))~"},
     {R"~(&raw const x)~", R"~(Punct('&' alone) Ident(raw) Ident(const) Ident(x))~"},
     {R"~(b'a'suf)~", R"~(Lit(b'a'suf))~"},
     {R"~('static: loop {})~", R"~(Punct(''' joint) Ident(static) Punct(':' alone) Ident(loop) Group({ }))~"},
@@ -112,23 +125,29 @@ const Row kRustcRows[] = {
     {R"~($crate)~", R"~(Punct('$' alone) Ident(crate))~"},
     {R"~(x?.y)~", R"~(Ident(x) Punct('?' joint) Punct('.' alone) Ident(y))~"},
     {R"~(@_)~", R"~(Punct('@' alone) Ident(_))~"},
-    {R"~(|x| x || y)~", R"~(Punct('|' alone) Ident(x) Punct('|' alone) Ident(x) Punct('|' joint) Punct('|' alone) Ident(y))~"},
+    {R"~(|x| x || y)~",
+     R"~(Punct('|' alone) Ident(x) Punct('|' alone) Ident(x) Punct('|' joint) Punct('|' alone) Ident(y))~"},
     {R"~('r#loop)~", R"~(Punct(''' joint) Ident(r#loop))~"},
-    {R"~(/*! a */ /** b */)~", R"~(Punct('#' alone) Punct('!' alone) Group([ Ident(doc) Punct('=' alone) Lit(" a ") ]) Punct('#' alone) Group([ Ident(doc) Punct('=' alone) Lit(" b ") ]))~"},
+    {R"~(/*! a */ /** b */)~",
+     R"~(Punct('#' alone) Punct('!' alone) Group([ Ident(doc) Punct('=' alone) Lit(" a ") ]) Punct('#' alone) Group([ Ident(doc) Punct('=' alone) Lit(" b ") ]))~"},
     {R"~(#[doc = "x"])~", R"~(Punct('#' alone) Group([ Ident(doc) Punct('=' alone) Lit("x") ]))~"},
     {R"~(1.0e+5 1e-5 1E5 0.5E-3_f32)~", R"~(Lit(1.0e+5) Lit(1e-5) Lit(1E5) Lit(0.5E-3_f32))~"},
     {R"~(0b1111_0000u8 0o777 0xdead_BEEFu64)~", R"~(Lit(0b1111_0000u8) Lit(0o777) Lit(0xdead_BEEFu64))~"},
     {R"~(x.0.0)~", R"~(Ident(x) Punct('.' alone) Lit(0.0))~"},
     {R"~(x . 0 . 1)~", R"~(Ident(x) Punct('.' alone) Lit(0) Punct('.' alone) Lit(1))~"},
-    {R"~(a::b::<c>())~", R"~(Ident(a) Punct(':' joint) Punct(':' alone) Ident(b) Punct(':' joint) Punct(':' joint) Punct('<' alone) Ident(c) Punct('>' alone) Group(( )))~"},
-    {R"~(<T as Tr>::f)~", R"~(Punct('<' alone) Ident(T) Ident(as) Ident(Tr) Punct('>' joint) Punct(':' joint) Punct(':' alone) Ident(f))~"},
+    {R"~(a::b::<c>())~",
+     R"~(Ident(a) Punct(':' joint) Punct(':' alone) Ident(b) Punct(':' joint) Punct(':' joint) Punct('<' alone) Ident(c) Punct('>' alone) Group(( )))~"},
+    {R"~(<T as Tr>::f)~",
+     R"~(Punct('<' alone) Ident(T) Ident(as) Ident(Tr) Punct('>' joint) Punct(':' joint) Punct(':' alone) Ident(f))~"},
     {R"~("esc\"aped\\" "\u{1F600}" "a\
-   b")~", R"~(Lit("esc\"aped\\") Lit("\u{1F600}") Lit("a\
+   b")~",
+     R"~(Lit("esc\"aped\\") Lit("\u{1F600}") Lit("a\
    b"))~"},
     {R"~(/* a */ x /* b /* c */ d */ y)~", R"~(Ident(x) Ident(y))~"},
     {R"~(/**
  * multi
- */)~", R"~(Punct('#' alone) Group([ Ident(doc) Punct('=' alone) Lit("\n * multi\n ") ]))~"},
+ */)~",
+     R"~(Punct('#' alone) Group([ Ident(doc) Punct('=' alone) Lit("\n * multi\n ") ]))~"},
     {R"~(/// é ­)~", R"~(Punct('#' alone) Group([ Ident(doc) Punct('=' alone) Lit(" e\u{301} \u{ad}") ]))~"},
 };
 
@@ -174,9 +193,10 @@ std::string position(const LexedInput& in, macros::Span s) {
 TEST(Lexer, SpansAreTheTokensSourceRanges) {
   LexedInput in = lex_input("\"é\" => x,\n  'a (b [c])\n/// d\n");
   const TokenStream& s = in.stream;
-  ASSERT_EQ(dump(s),
-            "Lit(\"é\") Punct('=' joint) Punct('>' alone) Ident(x) Punct(',' alone) Punct(''' joint) Ident(a) "
-            "Group(( Ident(b) Group([ Ident(c) ]) )) Punct('#' alone) Group([ Ident(doc) Punct('=' alone) Lit(\" d\") ])");
+  ASSERT_EQ(
+      dump(s),
+      "Lit(\"é\") Punct('=' joint) Punct('>' alone) Ident(x) Punct(',' alone) Punct(''' joint) Ident(a) "
+      "Group(( Ident(b) Group([ Ident(c) ]) )) Punct('#' alone) Group([ Ident(doc) Punct('=' alone) Lit(\" d\") ])");
   EXPECT_EQ(position(in, s[0].span), "1:1-1:4");  // columns count characters
   EXPECT_EQ(position(in, s[1].span), "1:5-1:6");
   EXPECT_EQ(position(in, s[2].span), "1:6-1:7");
@@ -347,12 +367,12 @@ TEST(Lexer, NestingIsBoundedAtTheDelimiterThatPassesTheLimit) {
   LexResult doc_result = lex(doc, ByteRange{0, doc.size()}, doc_spans);
   ASSERT_FALSE(doc_result.ok());
   EXPECT_EQ(doc_result.error().range, (ByteRange{kMaxGroupDepth, kMaxGroupDepth + 5}));
-  EXPECT_TRUE(lex_input(std::string(kMaxGroupDepth - 1, '(') + "/// d\n" + std::string(kMaxGroupDepth - 1, ')')).stream.size() == 1);
+  EXPECT_TRUE(lex_input(std::string(kMaxGroupDepth - 1, '(') + "/// d\n" + std::string(kMaxGroupDepth - 1, ')'))
+                  .stream.size() == 1);
   // Deep but unbalanced input fails the same way, whatever comes first.
   SourceFile open_only("deep.rs", std::string(100000, '{'));
   SpanTable spans;
-  EXPECT_EQ(lex(open_only, ByteRange{0, open_only.size()}, spans).error().message,
-            kTooDeep);
+  EXPECT_EQ(lex(open_only, ByteRange{0, open_only.size()}, spans).error().message, kTooDeep);
 }
 
 TEST(Lexer, LongFlatInputIsNotAProblem) {
@@ -414,7 +434,9 @@ TEST(Lexer, LargeGroupsReadAsTheirTextAtTheTopLevel) {
       {"{" + spaced + "(b ] }", "mismatched closing delimiter: `]`", {n + 3, n + 4}},
       {"{" + spaced, "this file contains an unclosed delimiter", {0, 1}},
       {"{" + spaced + "(b", "this file contains an unclosed delimiter", {n, n + 1}},
-      {"{" + spaced + std::string(macros::kMaxNesting + 44, '('), kTooDeep.c_str(), {n + macros::kMaxNesting, n + macros::kMaxNesting + 1}},
+      {"{" + spaced + std::string(macros::kMaxNesting + 44, '('),
+       kTooDeep.c_str(),
+       {n + macros::kMaxNesting, n + macros::kMaxNesting + 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

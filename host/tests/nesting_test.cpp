@@ -71,7 +71,10 @@ TEST(Nesting, BothHostsAcceptTheLimitAndRefuseOneLevelMore) {
       {"blocks", [](std::size_t d) { return wrap("{", d, "1", "}"); }},
       {"unary minus", [](std::size_t d) { return wrap("-", d, "1", ""); }},
       {"closures", [](std::size_t d) { return wrap("|x| ", d, "x", ""); }},
-      {"generic types", [](std::size_t d) { return join({"f::<", wrap("Vec<", d - 1, "u8", ">"), ">()"}); }},
+      {"generic types",
+       [](std::size_t d) {
+         return join({"f::<", wrap("Vec<", d - 1, "u8", ">"), ">()"});
+       }},
   };
   for (const auto& [name, form] : forms) {
     SCOPED_TRACE(name);

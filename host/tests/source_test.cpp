@@ -17,14 +17,12 @@ TEST(SourceFile, LinesAndColumnsAsTheCompilerCountsThem) {
     LineColumn at;
   };
   const Case cases[] = {
-      {0, {1, 1}},  {2, {1, 3}},   // the newline ends line 1
-      {3, {2, 1}},  {4, {2, 2}},   // a tab is one column
-      {5, {2, 2}},                 // inside `é`: its column
-      {6, {2, 3}},  {9, {2, 4}},   // `→` is 3 bytes, one column
-      {10, {2, 5}}, {11, {2, 6}},
-      {12, {3, 1}}, {13, {4, 1}},
-      {17, {4, 5}},                // the end of the text
-      {1000, {4, 5}},              // clamped
+      {0, {1, 1}},    {2, {1, 3}},                                             // the newline ends line 1
+      {3, {2, 1}},    {4, {2, 2}},                                             // a tab is one column
+      {5, {2, 2}},                                                             // inside `é`: its column
+      {6, {2, 3}},    {9, {2, 4}},                                             // `→` is 3 bytes, one column
+      {10, {2, 5}},   {11, {2, 6}}, {12, {3, 1}}, {13, {4, 1}}, {17, {4, 5}},  // the end of the text
+      {1000, {4, 5}},                                                          // clamped
   };
   for (const Case& c : cases) EXPECT_EQ(f.location(c.offset), c.at) << "offset " << c.offset;
   EXPECT_EQ(f.line_text(1), "ab");

@@ -8,8 +8,8 @@ namespace zelk::host {
 namespace {
 
 using macros::Delimiter;
-using macros::Span;
 using macros::Spacing;
+using macros::Span;
 using macros::TokenTree;
 
 // Each expected text is what rustc 1.95 prints for proc_macro::TokenStream's
@@ -44,7 +44,8 @@ TEST(DisplayTokens, SpacedAsTheCompilerPrints) {
       {"[1; 2] & mut x as *const u8 < x << 2 >>= 3 <- -> => ... == != <= >= += -= *= /= %= ^= &= |= <<= >>=",
        "[1; 2] & mut x as * const u8 < x << 2 >>= 3 <- -> => ... == != <= >= += -= *= /= %= ^= &= |= <<= >>="},
       {"zelk::Set { map: zelk::Map { key: 1u64, disps: &[], entries: &[(\"a\", ()), ('b', usize::MAX)], } }",
-       "zelk :: Set { map : zelk :: Map { key : 1u64, disps : & [], entries : & [(\"a\", ()), ('b', usize :: MAX)], } }"},
+       "zelk :: Set { map : zelk :: Map { key : 1u64, disps : & [], entries : & [(\"a\", ()), ('b', usize :: MAX)], } "
+       "}"},
   };
   for (const Row& row : rows) {
     LexedInput input = lex_input(row.source);
@@ -57,9 +58,9 @@ TEST(DisplayTokens, SpacedAsTheCompilerPrints) {
 TEST(DisplayTokens, InvisibleGroups) {
   Span s{0};
   macros::TokenStream stream = {
-      TokenTree::group(Delimiter::None,
-                       {TokenTree::literal("1", s), TokenTree::punct('+', Spacing::Alone, s), TokenTree::literal("2", s)},
-                       s),
+      TokenTree::group(
+          Delimiter::None,
+          {TokenTree::literal("1", s), TokenTree::punct('+', Spacing::Alone, s), TokenTree::literal("2", s)}, s),
       TokenTree::punct(',', Spacing::Alone, s),
       TokenTree::group(Delimiter::None, {}, s),
   };

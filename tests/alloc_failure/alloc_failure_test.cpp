@@ -165,9 +165,9 @@ TEST(AllocationFailure, ZelkExpandEndsNormallyAtEveryFailurePoint) {
   const std::vector<std::vector<std::string>> arg_lists = {{}, {"--tokens"}, {"--stats"}};
   const std::string inputs[] = {
       R"(zelk_macros::zelk_map! { "a" => [((1,), (1,))], "b" => f::<u8>(), 'c' => 3 })",
-      "zelk_set! {\n  \"x\",\n  \"x\",\n}\n",        // a rendered user error
-      "zelk_ordered_set! { 256u8 }",                   // a rendered panic
-      "zelk_map! { \"a\" => ( }",                      // a lexical error
+      "zelk_set! {\n  \"x\",\n  \"x\",\n}\n",  // a rendered user error
+      "zelk_ordered_set! { 256u8 }",           // a rendered panic
+      "zelk_map! { \"a\" => ( }",              // a lexical error
   };
   std::uint64_t total_points = 0;
   for (const std::vector<std::string>& args : arg_lists) {
@@ -198,8 +198,8 @@ TEST(AllocationFailure, ZelkExpandEndsNormallyAtEveryFailurePoint) {
         const Run r = run(n, count);
         if (r.status == zelk::host::kExitPanic && r.err.find("std::bad_alloc") != std::string::npos) continue;
         if (r.status == reference.status && r.out == reference.out && (timed || r.err == reference.err)) continue;
-        ADD_FAILURE() << "allocation " << n << " of " << total << ": status " << r.status << "\nout: "
-                      << r.out.substr(0, 200) << "\nerr: " << r.err.substr(0, 400);
+        ADD_FAILURE() << "allocation " << n << " of " << total << ": status " << r.status
+                      << "\nout: " << r.out.substr(0, 200) << "\nerr: " << r.err.substr(0, 400);
         break;
       }
     }

@@ -17,7 +17,8 @@ mod generated_keys;
 mod generated_tables;
 
 fn main() {
-    let manifest_dir = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    let manifest_dir =
+        PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let root = manifest_dir.join("../..");
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
 
@@ -58,12 +59,16 @@ fn main() {
                 String::from_utf8_lossy(&output.stderr)
             );
         }
-        fs::write(expanded.join(table.file_name().unwrap()), &output.stdout).expect("writing an expansion");
+        fs::write(expanded.join(table.file_name().unwrap()), &output.stdout)
+            .expect("writing an expansion");
     }
 }
 
 fn build_zelk_expand(root: &Path, build_dir: &Path) -> PathBuf {
-    println!("cargo:rerun-if-changed={}", root.join("CMakeLists.txt").display());
+    println!(
+        "cargo:rerun-if-changed={}",
+        root.join("CMakeLists.txt").display()
+    );
     for dir in [
         "zelk_sys/cpp/shared",
         "zelk_sys/cpp/generator",
@@ -79,7 +84,11 @@ fn build_zelk_expand(root: &Path, build_dir: &Path) -> PathBuf {
     }
     let mut configure = Command::new("cmake");
     configure.arg("-S").arg(root).arg("-B").arg(build_dir);
-    if Command::new("ninja").arg("--version").output().is_ok_and(|o| o.status.success()) {
+    if Command::new("ninja")
+        .arg("--version")
+        .output()
+        .is_ok_and(|o| o.status.success())
+    {
         configure.args(["-G", "Ninja"]);
     }
     configure.args([
@@ -90,7 +99,10 @@ fn build_zelk_expand(root: &Path, build_dir: &Path) -> PathBuf {
     ]);
     run(&mut configure, "configuring zelk-expand");
     let mut build = Command::new("cmake");
-    build.arg("--build").arg(build_dir).args(["--target", "zelk-expand"]);
+    build
+        .arg("--build")
+        .arg(build_dir)
+        .args(["--target", "zelk-expand"]);
     if let Ok(jobs) = env::var("NUM_JOBS") {
         build.args(["--parallel", &jobs]);
     }
@@ -100,8 +112,10 @@ fn build_zelk_expand(root: &Path, build_dir: &Path) -> PathBuf {
 
 fn run(cmd: &mut Command, what: &str) {
     cmd.stdout(std::io::stderr());
-    let status = cmd
-        .status()
-        .unwrap_or_else(|e| panic!("{what}: could not start CMake ({e}); building zelk needs CMake and a C++20 compiler"));
+    let status = cmd.status().unwrap_or_else(|e| {
+        panic!(
+            "{what}: could not start CMake ({e}); building zelk needs CMake and a C++20 compiler"
+        )
+    });
     assert!(status.success(), "{what} failed ({status})");
 }

@@ -3,7 +3,16 @@
 // type, with the edge values of each.
 
 pub fn strings() -> Vec<&'static str> {
-    vec!["plain", "", "tab\there", "quote \" and \\", "naïve 😀", "\u{202e}bidi", "\0\x7f", "/* no */ // comment"]
+    vec![
+        "plain",
+        "",
+        "tab\there",
+        "quote \" and \\",
+        "naïve 😀",
+        "\u{202e}bidi",
+        "\0\x7f",
+        "/* no */ // comment",
+    ]
 }
 
 pub fn owned_strings() -> Vec<String> {
@@ -23,7 +32,18 @@ pub fn arrays() -> Vec<[u8; 3]> {
 }
 
 pub fn chars() -> Vec<char> {
-    vec!['a', '\'', '"', '\\', '\n', '\0', 'é', '\u{10ffff}', '\u{202e}', '😀']
+    vec![
+        'a',
+        '\'',
+        '"',
+        '\\',
+        '\n',
+        '\0',
+        'é',
+        '\u{10ffff}',
+        '\u{202e}',
+        '😀',
+    ]
 }
 
 pub fn bools() -> Vec<bool> {

@@ -10,19 +10,41 @@ use crate::generated_keys as keys;
 
 fn write(dir: &Path, name: &str, table: Result<zelk_build::Table, zelk_build::Error>) {
     let table = table.unwrap_or_else(|e| panic!("building {name}: {e}"));
-    fs::write(dir.join(format!("{name}.rs")), table.to_string()).expect("writing a generated table");
+    fs::write(dir.join(format!("{name}.rs")), table.to_string())
+        .expect("writing a generated table");
 }
 
 fn sets<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>) {
-    write(dir, &format!("{name}_set"), keys.iter().cloned().collect::<SetBuilder<K>>().build());
-    write(dir, &format!("{name}_ordered_set"), keys.into_iter().collect::<OrderedSetBuilder<K>>().build());
+    write(
+        dir,
+        &format!("{name}_set"),
+        keys.iter().cloned().collect::<SetBuilder<K>>().build(),
+    );
+    write(
+        dir,
+        &format!("{name}_ordered_set"),
+        keys.into_iter().collect::<OrderedSetBuilder<K>>().build(),
+    );
 }
 
 /// Maps of the keys to their positions (`u32`).
 fn maps<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>) {
-    let entries = || keys.iter().cloned().enumerate().map(|(i, k)| (k, i.to_string()));
-    write(dir, &format!("{name}_map"), entries().collect::<MapBuilder<K>>().build());
-    write(dir, &format!("{name}_ordered_map"), entries().collect::<OrderedMapBuilder<K>>().build());
+    let entries = || {
+        keys.iter()
+            .cloned()
+            .enumerate()
+            .map(|(i, k)| (k, i.to_string()))
+    };
+    write(
+        dir,
+        &format!("{name}_map"),
+        entries().collect::<MapBuilder<K>>().build(),
+    );
+    write(
+        dir,
+        &format!("{name}_ordered_map"),
+        entries().collect::<OrderedMapBuilder<K>>().build(),
+    );
 }
 
 pub fn write_all(dir: &Path) {

@@ -27,7 +27,11 @@ impl Rng {
     /// header names that tables like these hold.
     fn word(&mut self, min: usize, max: usize) -> String {
         let len = min + (self.next() % (max - min + 1) as u64) as usize;
-        (0..len).map(|_| char::from(b"abcdefghijklmnopqrstuvwxyz_-0123456789"[(self.next() % 38) as usize])).collect()
+        (0..len)
+            .map(|_| {
+                char::from(b"abcdefghijklmnopqrstuvwxyz_-0123456789"[(self.next() % 38) as usize])
+            })
+            .collect()
     }
 }
 
@@ -40,11 +44,31 @@ struct Kind {
 }
 
 const KINDS: [Kind; 5] = [
-    Kind { name: "u32", ty: "u32", draw: |r| format!("{}u32", r.next() as u32) },
-    Kind { name: "u64", ty: "u64", draw: |r| format!("{}u64", r.next()) },
-    Kind { name: "str_4_8", ty: "&'static str", draw: |r| format!("{:?}", r.word(4, 8)) },
-    Kind { name: "str_3_18", ty: "&'static str", draw: |r| format!("{:?}", r.word(3, 18)) },
-    Kind { name: "str_16_32", ty: "&'static str", draw: |r| format!("{:?}", r.word(16, 32)) },
+    Kind {
+        name: "u32",
+        ty: "u32",
+        draw: |r| format!("{}u32", r.next() as u32),
+    },
+    Kind {
+        name: "u64",
+        ty: "u64",
+        draw: |r| format!("{}u64", r.next()),
+    },
+    Kind {
+        name: "str_4_8",
+        ty: "&'static str",
+        draw: |r| format!("{:?}", r.word(4, 8)),
+    },
+    Kind {
+        name: "str_3_18",
+        ty: "&'static str",
+        draw: |r| format!("{:?}", r.word(3, 18)),
+    },
+    Kind {
+        name: "str_16_32",
+        ty: "&'static str",
+        draw: |r| format!("{:?}", r.word(16, 32)),
+    },
 ];
 
 fn main() {
@@ -73,7 +97,11 @@ fn main() {
             writeln!(out, "pub mod n{n} {{\nuse super::Key;").unwrap();
             writeln!(out, "pub static KEYS: &[Key] = &[{}];", keys.join(",")).unwrap();
             writeln!(out, "pub static MISSES: &[Key] = &[{}];", misses.join(",")).unwrap();
-            writeln!(out, "pub static ZELK: zelk::Map<Key, u32> = zelk::zelk_map! {{").unwrap();
+            writeln!(
+                out,
+                "pub static ZELK: zelk::Map<Key, u32> = zelk::zelk_map! {{"
+            )
+            .unwrap();
             for (i, key) in keys.iter().enumerate() {
                 writeln!(out, "{key} => {i},").unwrap();
             }
@@ -82,14 +110,26 @@ fn main() {
             // string arms; the 1,000-key `match` shows what a hand-written
             // lookup costs.
             if n == 1_000 {
-                writeln!(out, "pub const BY_MATCH: Option<fn(&Key) -> Option<u32>> = Some(by_match);").unwrap();
-                writeln!(out, "#[inline(never)]\nfn by_match(key: &Key) -> Option<u32> {{\nmatch *key {{").unwrap();
+                writeln!(
+                    out,
+                    "pub const BY_MATCH: Option<fn(&Key) -> Option<u32>> = Some(by_match);"
+                )
+                .unwrap();
+                writeln!(
+                    out,
+                    "#[inline(never)]\nfn by_match(key: &Key) -> Option<u32> {{\nmatch *key {{"
+                )
+                .unwrap();
                 for (i, key) in keys.iter().enumerate() {
                     writeln!(out, "{key} => Some({i}),").unwrap();
                 }
                 out.push_str("_ => None,\n}\n}\n");
             } else {
-                writeln!(out, "pub const BY_MATCH: Option<fn(&Key) -> Option<u32>> = None;").unwrap();
+                writeln!(
+                    out,
+                    "pub const BY_MATCH: Option<fn(&Key) -> Option<u32>> = None;"
+                )
+                .unwrap();
             }
             writeln!(out, "}}").unwrap();
         }

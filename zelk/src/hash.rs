@@ -389,7 +389,11 @@ impl Hashes {
     #[inline(always)]
     #[allow(clippy::cast_possible_truncation)]
     const fn from_halves((h1, h2): (u64, u64)) -> Hashes {
-        Hashes { selector: (h1 >> 32) as u32, factor: h1 as u32, addend: h2 as u32 }
+        Hashes {
+            selector: (h1 >> 32) as u32,
+            factor: h1 as u32,
+            addend: h2 as u32,
+        }
     }
 }
 
@@ -421,7 +425,9 @@ pub fn hash<T: ?Sized + ZelkHash>(value: &T, key: u64) -> Hashes {
 #[inline]
 #[must_use]
 pub const fn displace(factor: u32, addend: u32, first: u32, second: u32) -> u32 {
-    second.wrapping_add(factor.wrapping_mul(first)).wrapping_add(addend)
+    second
+        .wrapping_add(factor.wrapping_mul(first))
+        .wrapping_add(addend)
 }
 
 /// The slot of a key with words `hashes` in a table with `disps` and `len`

@@ -77,7 +77,9 @@ pub struct Iter<'a, K, V> {
 impl<'a, K, V> Iter<'a, K, V> {
     #[inline]
     pub(crate) fn new(entries: &'a [(K, V)]) -> Self {
-        Iter { inner: entries.iter() }
+        Iter {
+            inner: entries.iter(),
+        }
     }
 }
 
@@ -108,7 +110,9 @@ pub struct Keys<'a, K, V> {
 impl<'a, K, V> Keys<'a, K, V> {
     #[inline]
     pub(crate) fn new(entries: &'a [(K, V)]) -> Self {
-        Keys { inner: entries.iter() }
+        Keys {
+            inner: entries.iter(),
+        }
     }
 }
 
@@ -139,7 +143,9 @@ pub struct Values<'a, K, V> {
 impl<'a, K, V> Values<'a, K, V> {
     #[inline]
     pub(crate) fn new(entries: &'a [(K, V)]) -> Self {
-        Values { inner: entries.iter() }
+        Values {
+            inner: entries.iter(),
+        }
     }
 }
 
@@ -170,7 +176,9 @@ pub struct SetIter<'a, T> {
 impl<'a, T> SetIter<'a, T> {
     #[inline]
     pub(crate) fn new(entries: &'a [(T, ())]) -> Self {
-        SetIter { inner: entries.iter() }
+        SetIter {
+            inner: entries.iter(),
+        }
     }
 }
 
@@ -239,7 +247,10 @@ impl<T, S: Lookup<T>> FusedIterator for Difference<T, S> {}
 impl<T, S: Copy> Clone for Difference<T, S> {
     #[inline]
     fn clone(&self) -> Self {
-        Difference { iter: self.iter.clone(), other: self.other }
+        Difference {
+            iter: self.iter.clone(),
+            other: self.other,
+        }
     }
 }
 
@@ -295,7 +306,10 @@ impl<T, S: Lookup<T>> FusedIterator for Intersection<T, S> {}
 impl<T, S: Copy> Clone for Intersection<T, S> {
     #[inline]
     fn clone(&self) -> Self {
-        Intersection { iter: self.iter.clone(), other: self.other }
+        Intersection {
+            iter: self.iter.clone(),
+            other: self.other,
+        }
     }
 }
 
@@ -355,7 +369,10 @@ impl<T, S: Lookup<T>> FusedIterator for SymmetricDifference<T, S> {}
 impl<T, S: Copy> Clone for SymmetricDifference<T, S> {
     #[inline]
     fn clone(&self) -> Self {
-        SymmetricDifference { first: self.first.clone(), second: self.second.clone() }
+        SymmetricDifference {
+            first: self.first.clone(),
+            second: self.second.clone(),
+        }
     }
 }
 
@@ -403,7 +420,11 @@ impl<T, S: Lookup<T>> Iterator for Union<T, S> {
     #[inline]
     fn size_hint(&self) -> (usize, Option<usize>) {
         let first = self.first.len();
-        let upper = self.rest.size_hint().1.and_then(|rest| first.checked_add(rest));
+        let upper = self
+            .rest
+            .size_hint()
+            .1
+            .and_then(|rest| first.checked_add(rest));
         (first, upper)
     }
 }
@@ -413,7 +434,10 @@ impl<T, S: Lookup<T>> FusedIterator for Union<T, S> {}
 impl<T, S: Copy> Clone for Union<T, S> {
     #[inline]
     fn clone(&self) -> Self {
-        Union { first: self.first.clone(), rest: self.rest.clone() }
+        Union {
+            first: self.first.clone(),
+            rest: self.rest.clone(),
+        }
     }
 }
 

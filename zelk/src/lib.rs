@@ -133,11 +133,22 @@
 //!
 // The macros' pages exist with the feature only; without it the links lead
 // to the section above.
-#![cfg_attr(feature = "macros", doc = "[`zelk_map!`]: zelk_map\n[`zelk_set!`]: zelk_set")]
-#![cfg_attr(feature = "macros", doc = "[`zelk_ordered_map!`]: zelk_ordered_map\n[`zelk_ordered_set!`]: zelk_ordered_set")]
-#![cfg_attr(not(feature = "macros"), doc = "[`zelk_map!`]: #macros\n[`zelk_set!`]: #macros")]
-#![cfg_attr(not(feature = "macros"), doc = "[`zelk_ordered_map!`]: #macros\n[`zelk_ordered_set!`]: #macros")]
-
+#![cfg_attr(
+    feature = "macros",
+    doc = "[`zelk_map!`]: zelk_map\n[`zelk_set!`]: zelk_set"
+)]
+#![cfg_attr(
+    feature = "macros",
+    doc = "[`zelk_ordered_map!`]: zelk_ordered_map\n[`zelk_ordered_set!`]: zelk_ordered_set"
+)]
+#![cfg_attr(
+    not(feature = "macros"),
+    doc = "[`zelk_map!`]: #macros\n[`zelk_set!`]: #macros"
+)]
+#![cfg_attr(
+    not(feature = "macros"),
+    doc = "[`zelk_ordered_map!`]: #macros\n[`zelk_ordered_set!`]: #macros"
+)]
 #![no_std]
 #![forbid(unsafe_code)]
 #![warn(missing_docs)]
@@ -156,7 +167,9 @@ mod set;
 mod sip;
 
 pub use crate::hash::{displace, hash, Hashes, ZelkHash};
-pub use crate::iter::{Difference, Intersection, Iter, Keys, SetIter, SymmetricDifference, Union, Values};
+pub use crate::iter::{
+    Difference, Intersection, Iter, Keys, SetIter, SymmetricDifference, Union, Values,
+};
 pub use crate::map::Map;
 pub use crate::ordered_map::OrderedMap;
 pub use crate::ordered_set::OrderedSet;

@@ -208,7 +208,11 @@ impl<K, V> Map<K, V> {
         Q: ?Sized + ZelkHash + Eq,
     {
         let entries: &'static [(K, V)] = self.entries;
-        let entry = entries.get(slot(key.zelk_hash_one(self.key), self.disps, entries.len())?)?;
+        let entry = entries.get(slot(
+            key.zelk_hash_one(self.key),
+            self.disps,
+            entries.len(),
+        )?)?;
         if key.zelk_eq(entry.0.borrow()) {
             Some(entry)
         } else {
@@ -237,7 +241,11 @@ impl<V> Map<&'static str, V> {
     #[must_use]
     pub const fn const_get(&self, key: &str) -> Option<&'static V> {
         let entries: &'static [(&'static str, V)] = self.entries;
-        match slot(bytes_words(self.key, key.as_bytes()), self.disps, entries.len()) {
+        match slot(
+            bytes_words(self.key, key.as_bytes()),
+            self.disps,
+            entries.len(),
+        ) {
             Some(s) if bytes_eq(entries[s].0.as_bytes(), key.as_bytes()) => Some(&entries[s].1),
             _ => None,
         }
@@ -281,7 +289,11 @@ impl<V> Map<&'static [u8], V> {
 impl<K, V> Default for Map<K, V> {
     #[inline]
     fn default() -> Self {
-        Map { key: 0, disps: &[], entries: &[] }
+        Map {
+            key: 0,
+            disps: &[],
+            entries: &[],
+        }
     }
 }
 

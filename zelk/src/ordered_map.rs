@@ -297,7 +297,11 @@ impl<K, V> OrderedMap<K, V> {
         Q: ?Sized + ZelkHash + Eq,
     {
         let entries: &'static [(K, V)] = self.entries;
-        let index = *self.idxs.get(slot(key.zelk_hash_one(self.key), self.disps, self.idxs.len())?)?;
+        let index = *self.idxs.get(slot(
+            key.zelk_hash_one(self.key),
+            self.disps,
+            self.idxs.len(),
+        )?)?;
         let entry = entries.get(index)?;
         if key.zelk_eq(entry.0.borrow()) {
             Some((index, entry))
@@ -327,8 +331,15 @@ impl<V> OrderedMap<&'static str, V> {
     #[must_use]
     pub const fn const_get(&self, key: &str) -> Option<&'static V> {
         let entries: &'static [(&'static str, V)] = self.entries;
-        match slot(bytes_words(self.key, key.as_bytes()), self.disps, self.idxs.len()) {
-            Some(s) if self.idxs[s] < entries.len() && bytes_eq(entries[self.idxs[s]].0.as_bytes(), key.as_bytes()) => {
+        match slot(
+            bytes_words(self.key, key.as_bytes()),
+            self.disps,
+            self.idxs.len(),
+        ) {
+            Some(s)
+                if self.idxs[s] < entries.len()
+                    && bytes_eq(entries[self.idxs[s]].0.as_bytes(), key.as_bytes()) =>
+            {
                 Some(&entries[self.idxs[s]].1)
             }
             _ => None,
@@ -355,7 +366,9 @@ impl<V> OrderedMap<&'static [u8], V> {
     pub const fn const_get(&self, key: &[u8]) -> Option<&'static V> {
         let entries: &'static [(&'static [u8], V)] = self.entries;
         match slot(bytes_words(self.key, key), self.disps, self.idxs.len()) {
-            Some(s) if self.idxs[s] < entries.len() && bytes_eq(entries[self.idxs[s]].0, key) => Some(&entries[self.idxs[s]].1),
+            Some(s) if self.idxs[s] < entries.len() && bytes_eq(entries[self.idxs[s]].0, key) => {
+                Some(&entries[self.idxs[s]].1)
+            }
             _ => None,
         }
     }
@@ -373,7 +386,12 @@ impl<V> OrderedMap<&'static [u8], V> {
 impl<K, V> Default for OrderedMap<K, V> {
     #[inline]
     fn default() -> Self {
-        OrderedMap { key: 0, disps: &[], idxs: &[], entries: &[] }
+        OrderedMap {
+            key: 0,
+            disps: &[],
+            idxs: &[],
+            entries: &[],
+        }
     }
 }
 
@@ -466,7 +484,10 @@ impl<K, V> Index<usize> for OrderedMap<K, V> {
     fn index(&self, index: usize) -> &V {
         match self.get_index(index) {
             Some((_, value)) => value,
-            None => panic!("zelk::OrderedMap: index {index} out of range for {} entries", self.len()),
+            None => panic!(
+                "zelk::OrderedMap: index {index} out of range for {} entries",
+                self.len()
+            ),
         }
     }
 }

@@ -297,7 +297,10 @@ impl<T: ZelkHash + Eq> OrderedSet<T> {
     /// ```
     #[inline]
     #[must_use]
-    pub fn symmetric_difference(&self, other: &OrderedSet<T>) -> SymmetricDifference<T, OrderedSet<T>> {
+    pub fn symmetric_difference(
+        &self,
+        other: &OrderedSet<T>,
+    ) -> SymmetricDifference<T, OrderedSet<T>> {
         SymmetricDifference::new(self.difference(other), other.difference(self))
     }
 
@@ -333,7 +336,11 @@ impl<T: ZelkHash + Eq> OrderedSet<T> {
     /// ```
     #[must_use]
     pub fn is_disjoint(&self, other: &OrderedSet<T>) -> bool {
-        let (small, large) = if self.len() <= other.len() { (self, other) } else { (other, self) };
+        let (small, large) = if self.len() <= other.len() {
+            (self, other)
+        } else {
+            (other, self)
+        };
         small.iter().all(|v| !large.contains(v))
     }
 
@@ -431,7 +438,9 @@ impl OrderedSet<&'static [u8]> {
 impl<T> Default for OrderedSet<T> {
     #[inline]
     fn default() -> Self {
-        OrderedSet { map: OrderedMap::default() }
+        OrderedSet {
+            map: OrderedMap::default(),
+        }
     }
 }
 
@@ -501,7 +510,10 @@ impl<T> Index<usize> for OrderedSet<T> {
     fn index(&self, index: usize) -> &T {
         match self.get_index(index) {
             Some(stored) => stored,
-            None => panic!("zelk::OrderedSet: index {index} out of range for {} elements", self.len()),
+            None => panic!(
+                "zelk::OrderedSet: index {index} out of range for {} elements",
+                self.len()
+            ),
         }
     }
 }

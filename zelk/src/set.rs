@@ -251,7 +251,11 @@ impl<T: ZelkHash + Eq> Set<T> {
     /// ```
     #[must_use]
     pub fn is_disjoint(&self, other: &Set<T>) -> bool {
-        let (small, large) = if self.len() <= other.len() { (self, other) } else { (other, self) };
+        let (small, large) = if self.len() <= other.len() {
+            (self, other)
+        } else {
+            (other, self)
+        };
         small.iter().all(|v| !large.contains(v))
     }
 
@@ -349,7 +353,9 @@ impl Set<&'static [u8]> {
 impl<T> Default for Set<T> {
     #[inline]
     fn default() -> Self {
-        Set { map: Map::default() }
+        Set {
+            map: Map::default(),
+        }
     }
 }
 

@@ -90,7 +90,11 @@ pub(crate) const fn sip13_bytes(key: u64, bytes: &[u8]) -> (u64, u64) {
         s.compress(1, u64::from_le_bytes(*block));
         rest = tail;
     }
-    let last = if bytes.len() >= 8 { load_end(bytes, rest.len()) } else { load_partial(rest) };
+    let last = if bytes.len() >= 8 {
+        load_end(bytes, rest.len())
+    } else {
+        load_partial(rest)
+    };
     s.finish(1, 3, last | ((bytes.len() as u64) << 56))
 }
 
@@ -141,7 +145,9 @@ const fn load_partial(bytes: &[u8]) -> u64 {
         let hi = u32::from_le_bytes([bytes[n - 4], bytes[n - 3], bytes[n - 2], bytes[n - 1]]);
         lo as u64 | ((hi as u64) << (8 * (n - 4)))
     } else if n > 0 {
-        bytes[0] as u64 | ((bytes[n / 2] as u64) << (8 * (n / 2))) | ((bytes[n - 1] as u64) << (8 * (n - 1)))
+        bytes[0] as u64
+            | ((bytes[n / 2] as u64) << (8 * (n / 2)))
+            | ((bytes[n - 1] as u64) << (8 * (n - 1)))
     } else {
         0
     }
@@ -211,7 +217,12 @@ impl<const C: usize, const D: usize> SipHasher<C, D> {
     #[inline]
     #[must_use]
     pub const fn new_with_keys(k0: u64, k1: u64) -> Self {
-        SipHasher { state: State::new(k0, k1), tail: 0, ntail: 0, length: 0 }
+        SipHasher {
+            state: State::new(k0, k1),
+            tail: 0,
+            ntail: 0,
+            length: 0,
+        }
     }
 
     /// Feeds bytes into the state.
@@ -229,7 +240,11 @@ impl<const C: usize, const D: usize> SipHasher<C, D> {
         let mut rest = msg;
         if self.ntail != 0 {
             let needed = 8 - self.ntail;
-            let fill = if rest.len() < needed { rest.len() } else { needed };
+            let fill = if rest.len() < needed {
+                rest.len()
+            } else {
+                needed
+            };
             self.tail |= load_partial(&rest[..fill]) << (8 * self.ntail);
             if fill < needed {
                 self.ntail += fill;
@@ -259,7 +274,8 @@ impl<const C: usize, const D: usize> SipHasher<C, D> {
     #[inline]
     #[must_use]
     pub fn finish128(&self) -> (u64, u64) {
-        self.state.finish(C, D, ((self.length as u64) << 56) | self.tail)
+        self.state
+            .finish(C, D, ((self.length as u64) << 56) | self.tail)
     }
 }
 

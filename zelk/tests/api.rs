@@ -12,23 +12,61 @@ use zelk::{Map, OrderedMap, OrderedSet, Set};
 // The layout of the keys "a" and "b" found by the generator (the vectors file).
 const AB_KEY: u64 = 12913932095322966823;
 
-static STATIC_MAP: Map<&'static str, u32> = Map { key: AB_KEY, disps: &[(0, 0)], entries: &[("b", 2), ("a", 1)] };
-const CONST_MAP: Map<&'static str, u32> = Map { key: AB_KEY, disps: &[(0, 0)], entries: &[("b", 2), ("a", 1)] };
-static STATIC_ORDERED: OrderedMap<&'static str, u32> =
-    OrderedMap { key: AB_KEY, disps: &[(0, 0)], idxs: &[1, 0], entries: &[("a", 1), ("b", 2)] };
-const CONST_ORDERED: OrderedMap<&'static str, u32> =
-    OrderedMap { key: AB_KEY, disps: &[(0, 0)], idxs: &[1, 0], entries: &[("a", 1), ("b", 2)] };
-static STATIC_SET: Set<&'static str> = Set { map: Map { key: AB_KEY, disps: &[(0, 0)], entries: &[("b", ()), ("a", ())] } };
+static STATIC_MAP: Map<&'static str, u32> = Map {
+    key: AB_KEY,
+    disps: &[(0, 0)],
+    entries: &[("b", 2), ("a", 1)],
+};
+const CONST_MAP: Map<&'static str, u32> = Map {
+    key: AB_KEY,
+    disps: &[(0, 0)],
+    entries: &[("b", 2), ("a", 1)],
+};
+static STATIC_ORDERED: OrderedMap<&'static str, u32> = OrderedMap {
+    key: AB_KEY,
+    disps: &[(0, 0)],
+    idxs: &[1, 0],
+    entries: &[("a", 1), ("b", 2)],
+};
+const CONST_ORDERED: OrderedMap<&'static str, u32> = OrderedMap {
+    key: AB_KEY,
+    disps: &[(0, 0)],
+    idxs: &[1, 0],
+    entries: &[("a", 1), ("b", 2)],
+};
+static STATIC_SET: Set<&'static str> = Set {
+    map: Map {
+        key: AB_KEY,
+        disps: &[(0, 0)],
+        entries: &[("b", ()), ("a", ())],
+    },
+};
 const CONST_ORDERED_SET: OrderedSet<&'static str> = OrderedSet {
-    map: OrderedMap { key: AB_KEY, disps: &[(0, 0)], idxs: &[1, 0], entries: &[("a", ()), ("b", ())] },
+    map: OrderedMap {
+        key: AB_KEY,
+        disps: &[(0, 0)],
+        idxs: &[1, 0],
+        entries: &[("a", ()), ("b", ())],
+    },
 };
 // Sizes and emptiness are usable in constant expressions.
-const _: () = assert!(CONST_MAP.len() == 2 && !CONST_ORDERED.is_empty() && CONST_ORDERED_SET.len() == 2);
+const _: () =
+    assert!(CONST_MAP.len() == 2 && !CONST_ORDERED.is_empty() && CONST_ORDERED_SET.len() == 2);
 
 #[test]
 fn static_and_const_items() {
-    assert_eq!((STATIC_MAP.get("a"), STATIC_MAP.get("b"), STATIC_MAP.get("c")), (Some(&1), Some(&2), None));
-    assert_eq!((CONST_MAP.get("a"), CONST_MAP.get("b")), (Some(&1), Some(&2)));
+    assert_eq!(
+        (
+            STATIC_MAP.get("a"),
+            STATIC_MAP.get("b"),
+            STATIC_MAP.get("c")
+        ),
+        (Some(&1), Some(&2), None)
+    );
+    assert_eq!(
+        (CONST_MAP.get("a"), CONST_MAP.get("b")),
+        (Some(&1), Some(&2))
+    );
     assert_eq!(STATIC_ORDERED.get_index_of("b"), Some(1));
     assert_eq!(CONST_ORDERED.get("a"), Some(&1));
     assert!(STATIC_SET.contains("a") && !STATIC_SET.contains("ab"));
@@ -52,7 +90,11 @@ fn lookup_forms_of_each_key_type() {
 
     // Byte-string literal keys: the table holds `&'static [u8]`, looked up
     // with a `&[u8]` (a `&[u8; N]` must be sliced first, as for std maps).
-    static BYTES: Map<&'static [u8], u32> = Map { key: AB_KEY, disps: &[(0, 0)], entries: &[(b"b", 2), (b"a", 1)] };
+    static BYTES: Map<&'static [u8], u32> = Map {
+        key: AB_KEY,
+        disps: &[(0, 0)],
+        entries: &[(b"b", 2), (b"a", 1)],
+    };
     let buf: Vec<u8> = b"b".to_vec();
     assert_eq!(BYTES.get(&b"a"[..]), Some(&1));
     assert_eq!(BYTES.get(b"a".as_slice()), Some(&1));
@@ -60,15 +102,29 @@ fn lookup_forms_of_each_key_type() {
 
     // Dereferenced byte strings and byte arrays: `[u8; N]` keys, looked up
     // with an array or a slice.
-    static ARRAYS: Map<[u8; 1], u32> = Map { key: AB_KEY, disps: &[(0, 0)], entries: &[(*b"b", 2), ([97], 1)] };
+    static ARRAYS: Map<[u8; 1], u32> = Map {
+        key: AB_KEY,
+        disps: &[(0, 0)],
+        entries: &[(*b"b", 2), ([97], 1)],
+    };
     assert_eq!(ARRAYS.get(b"a"), Some(&1));
     assert_eq!(ARRAYS.get(&[98u8]), Some(&2));
     assert_eq!(ARRAYS.get(&b"a"[..]), Some(&1));
     assert_eq!(ARRAYS.get(&buf[..]), Some(&2));
 
-    static CHARS: Map<char, u8> = Map { key: 3, disps: &[(0, 0)], entries: &[('é', 1)] };
+    static CHARS: Map<char, u8> = Map {
+        key: 3,
+        disps: &[(0, 0)],
+        entries: &[('é', 1)],
+    };
     assert_eq!(CHARS.get(&'é'), Some(&1));
-    static WORDS: Set<usize> = Set { map: Map { key: 3, disps: &[(0, 0)], entries: &[(usize::MAX, ())] } };
+    static WORDS: Set<usize> = Set {
+        map: Map {
+            key: 3,
+            disps: &[(0, 0)],
+            entries: &[(usize::MAX, ())],
+        },
+    };
     assert!(WORDS.contains(&usize::MAX));
 }
 
@@ -133,16 +189,32 @@ set_relations!(ordered_set_relations, OrderedSet, |keys| {
 /// bounds.
 #[test]
 fn inconsistent_tables_find_nothing() {
-    let no_buckets: Map<&'static str, u32> = Map { key: AB_KEY, disps: &[], entries: &[("a", 1)] };
+    let no_buckets: Map<&'static str, u32> = Map {
+        key: AB_KEY,
+        disps: &[],
+        entries: &[("a", 1)],
+    };
     assert_eq!(no_buckets.get("a"), None);
-    let no_slots: Map<&'static str, u32> = Map { key: AB_KEY, disps: &[(0, 0)], entries: &[] };
+    let no_slots: Map<&'static str, u32> = Map {
+        key: AB_KEY,
+        disps: &[(0, 0)],
+        entries: &[],
+    };
     assert_eq!(no_slots.get("a"), None);
-    let short_idxs: OrderedMap<&'static str, u32> =
-        OrderedMap { key: AB_KEY, disps: &[(0, 0)], idxs: &[1], entries: &[("a", 1), ("b", 2)] };
+    let short_idxs: OrderedMap<&'static str, u32> = OrderedMap {
+        key: AB_KEY,
+        disps: &[(0, 0)],
+        idxs: &[1],
+        entries: &[("a", 1), ("b", 2)],
+    };
     assert_eq!(short_idxs.get("a"), None);
     assert_eq!(short_idxs.get("b"), Some(&2));
-    let wild_idx: OrderedMap<&'static str, u32> =
-        OrderedMap { key: AB_KEY, disps: &[(0, 0)], idxs: &[7, 0], entries: &[("a", 1), ("b", 2)] };
+    let wild_idx: OrderedMap<&'static str, u32> = OrderedMap {
+        key: AB_KEY,
+        disps: &[(0, 0)],
+        idxs: &[7, 0],
+        entries: &[("a", 1), ("b", 2)],
+    };
     assert_eq!(wild_idx.get("b"), None);
     assert_eq!(wild_idx.get("a"), Some(&1));
 }

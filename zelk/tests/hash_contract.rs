@@ -18,7 +18,9 @@ struct Row {
 
 impl Row {
     fn get(&self, name: &str) -> &str {
-        self.fields.get(name).unwrap_or_else(|| panic!("line {}: no field {name}", self.line))
+        self.fields
+            .get(name)
+            .unwrap_or_else(|| panic!("line {}: no field {name}", self.line))
     }
 
     fn num(&self, name: &str) -> u64 {
@@ -40,7 +42,10 @@ impl Row {
 }
 
 fn rows(kind: &str) -> Vec<Row> {
-    let path = concat!(env!("CARGO_MANIFEST_DIR"), "/../tests/data/hash-contract.txt");
+    let path = concat!(
+        env!("CARGO_MANIFEST_DIR"),
+        "/../tests/data/hash-contract.txt"
+    );
     let text = std::fs::read_to_string(path).unwrap_or_else(|e| panic!("{path}: {e}"));
     let rows: Vec<Row> = text
         .lines()
@@ -51,11 +56,17 @@ fn rows(kind: &str) -> Vec<Row> {
             let kind = parts.next().unwrap().to_string();
             let fields = parts
                 .map(|p| {
-                    let (name, value) = p.split_once('=').unwrap_or_else(|| panic!("line {}: {p}", i + 1));
+                    let (name, value) = p
+                        .split_once('=')
+                        .unwrap_or_else(|| panic!("line {}: {p}", i + 1));
                     (name.to_string(), value.to_string())
                 })
                 .collect();
-            Row { line: i + 1, kind, fields }
+            Row {
+                line: i + 1,
+                kind,
+                fields,
+            }
         })
         .filter(|r| r.kind == kind)
         .collect();
@@ -65,7 +76,10 @@ fn rows(kind: &str) -> Vec<Row> {
 
 fn unhex(text: &str) -> Vec<u8> {
     assert!(text.len().is_multiple_of(2), "odd hex {text}");
-    (0..text.len()).step_by(2).map(|i| u8::from_str_radix(&text[i..i + 2], 16).unwrap()).collect()
+    (0..text.len())
+        .step_by(2)
+        .map(|i| u8::from_str_radix(&text[i..i + 2], 16).unwrap())
+        .collect()
 }
 
 /// Hashes `msg` whole, then again split at every point, and checks that all
@@ -79,13 +93,23 @@ fn sip<const C: usize, const D: usize>(k0: u64, k1: u64, msg: &[u8]) -> (u64, u6
         parts.write(&msg[..cut]);
         parts.write(&[]);
         parts.write(&msg[cut..]);
-        assert_eq!(parts.finish128(), out, "split at {cut} of {} bytes", msg.len());
+        assert_eq!(
+            parts.finish128(),
+            out,
+            "split at {cut} of {} bytes",
+            msg.len()
+        );
     }
     let mut bytewise = SipHasher::<C, D>::new_with_keys(k0, k1);
     for b in msg {
         bytewise.write(std::slice::from_ref(b));
     }
-    assert_eq!(bytewise.finish128(), out, "byte by byte, {} bytes", msg.len());
+    assert_eq!(
+        bytewise.finish128(),
+        out,
+        "byte by byte, {} bytes",
+        msg.len()
+    );
     out
 }
 
@@ -118,9 +142,21 @@ fn siphash_1_3_with_table_keys() {
         let msg = unhex(row.get("msg"));
         let key = row.num("key");
         let (h1, h2) = sip::<1, 3>(0, key, &msg);
-        assert_eq!((h1, h2), (row.num("h1"), row.num("h2")), "line {}", row.line);
+        assert_eq!(
+            (h1, h2),
+            (row.num("h1"), row.num("h2")),
+            "line {}",
+            row.line
+        );
         let words = hash(&msg[..], key);
-        assert_eq!(words, Hashes { selector: (h1 >> 32) as u32, factor: h1 as u32, addend: h2 as u32 });
+        assert_eq!(
+            words,
+            Hashes {
+                selector: (h1 >> 32) as u32,
+                factor: h1 as u32,
+                addend: h2 as u32
+            }
+        );
     }
 }
 
@@ -140,8 +176,12 @@ fn unescape(body: &str) -> String {
 }
 
 fn integer_literal(lit: &str, suffix: &str) -> i128 {
-    let digits = lit.strip_suffix(suffix).unwrap_or_else(|| panic!("{lit} lacks suffix {suffix}"));
-    digits.parse::<i128>().unwrap_or_else(|_| digits.parse::<u128>().unwrap() as i128)
+    let digits = lit
+        .strip_suffix(suffix)
+        .unwrap_or_else(|| panic!("{lit} lacks suffix {suffix}"));
+    digits
+        .parse::<i128>()
+        .unwrap_or_else(|_| digits.parse::<u128>().unwrap() as i128)
 }
 
 fn typed_words(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes {
@@ -155,7 +195,10 @@ fn typed_words(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes {
     match kind {
         "str" => {
             let text = std::str::from_utf8(msg).unwrap();
-            assert_eq!(text, unescape(lit.strip_prefix('"').unwrap().strip_suffix('"').unwrap()));
+            assert_eq!(
+                text,
+                unescape(lit.strip_prefix('"').unwrap().strip_suffix('"').unwrap())
+            );
             hash(text, key)
         }
         "bytes" => {
@@ -165,7 +208,10 @@ fn typed_words(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes {
         }
         "char" => {
             let c = char::from_u32(u32::from_le_bytes(msg.try_into().unwrap())).unwrap();
-            assert_eq!(c.to_string(), unescape(lit.strip_prefix('\'').unwrap().strip_suffix('\'').unwrap()));
+            assert_eq!(
+                c.to_string(),
+                unescape(lit.strip_prefix('\'').unwrap().strip_suffix('\'').unwrap())
+            );
             hash(&c, key)
         }
         "bool" => {
@@ -200,7 +246,12 @@ fn words_of_every_key_kind() {
         let key = row.num("key");
         let kind = row.get("kind");
         let expected = row.words();
-        assert_eq!(typed_words(kind, row.get("lit"), &msg, key), expected, "line {}", row.line);
+        assert_eq!(
+            typed_words(kind, row.get("lit"), &msg, key),
+            expected,
+            "line {}",
+            row.line
+        );
         assert_eq!(hash(&msg[..], key), expected, "line {}: as bytes", row.line);
         kinds.insert(kind.to_string());
     }
@@ -212,7 +263,13 @@ fn words_of_every_key_kind() {
 fn borrowed_forms_hash_like_their_keys() {
     let k = 12913932095322966823;
     let bytes: [u8; 5] = *b"hello";
-    let forms = [hash("hello", k), hash(&"hello", k), hash(&b"hello"[..], k), hash(&bytes, k), hash(&&bytes, k)];
+    let forms = [
+        hash("hello", k),
+        hash(&"hello", k),
+        hash(&b"hello"[..], k),
+        hash(&bytes, k),
+        hash(&&bytes, k),
+    ];
     assert!(forms.iter().all(|w| *w == forms[0]), "{forms:?}");
     assert_eq!(hash(&(-1isize), k), hash(&u64::MAX, k));
     assert_eq!(hash(&usize::MAX, k), hash(&u64::MAX, k));
@@ -249,7 +306,10 @@ fn generator_layouts_look_up() {
     for row in rows("state") {
         let keys: Vec<&'static str> = match row.get("keys") {
             "" => Vec::new(),
-            list => list.split('|').map(|k| &*Box::leak(k.to_string().into_boxed_str())).collect(),
+            list => list
+                .split('|')
+                .map(|k| &*Box::leak(k.to_string().into_boxed_str()))
+                .collect(),
         };
         let disps: Vec<(u32, u32)> = match row.get("disps") {
             "" => Vec::new(),
@@ -271,11 +331,31 @@ fn generator_layouts_look_up() {
         let slot_entries = common::leak(map.iter().map(|&i| (keys[i], i)).collect());
         let written = common::leak(keys.iter().enumerate().map(|(i, &k)| (k, i)).collect());
         let idxs = common::leak(map.clone());
-        let m = Map { key, disps, entries: slot_entries };
-        let om = OrderedMap { key, disps, idxs, entries: written };
-        let s = Set { map: Map { key, disps, entries: common::leak(map.iter().map(|&i| (keys[i], ())).collect()) } };
+        let m = Map {
+            key,
+            disps,
+            entries: slot_entries,
+        };
+        let om = OrderedMap {
+            key,
+            disps,
+            idxs,
+            entries: written,
+        };
+        let s = Set {
+            map: Map {
+                key,
+                disps,
+                entries: common::leak(map.iter().map(|&i| (keys[i], ())).collect()),
+            },
+        };
         let os = OrderedSet {
-            map: OrderedMap { key, disps, idxs, entries: common::leak(keys.iter().map(|&k| (k, ())).collect()) },
+            map: OrderedMap {
+                key,
+                disps,
+                idxs,
+                entries: common::leak(keys.iter().map(|&k| (k, ())).collect()),
+            },
         };
         for (i, &k) in keys.iter().enumerate() {
             assert_eq!(m.get(k), Some(&i), "line {}: {k}", row.line);
@@ -288,7 +368,11 @@ fn generator_layouts_look_up() {
             if !keys.contains(&absent) {
                 assert_eq!(m.get(absent), None, "line {}: {absent:?}", row.line);
                 assert_eq!(om.get(absent), None, "line {}: {absent:?}", row.line);
-                assert!(!s.contains(absent) && !os.contains(absent), "line {}: {absent:?}", row.line);
+                assert!(
+                    !s.contains(absent) && !os.contains(absent),
+                    "line {}: {absent:?}",
+                    row.line
+                );
             }
         }
     }
@@ -304,7 +388,11 @@ fn one_pass_hash_matches_the_stream() {
         let mut s = SipHasher13::new_with_keys(0, key);
         s.write(bytes);
         let (h1, h2) = s.finish128();
-        Hashes { selector: (h1 >> 32) as u32, factor: h1 as u32, addend: h2 as u32 }
+        Hashes {
+            selector: (h1 >> 32) as u32,
+            factor: h1 as u32,
+            addend: h2 as u32,
+        }
     }
     let keys = [0, 1, 7, 12913932095322966823, u64::MAX];
     for key in keys {
@@ -315,7 +403,11 @@ fn one_pass_hash_matches_the_stream() {
             assert_eq!(bytes.zelk_hash_one(key), want, "{n} bytes");
             assert_eq!(hash(bytes, key), want, "{n} bytes");
             let text: String = bytes.iter().map(|&b| char::from(b'a' + b % 26)).collect();
-            assert_eq!(hash(text.as_str(), key), streamed(text.as_bytes(), key), "{n} bytes of text");
+            assert_eq!(
+                hash(text.as_str(), key),
+                streamed(text.as_bytes(), key),
+                "{n} bytes of text"
+            );
         }
         macro_rules! arrays {
             ($($n:literal)*) => {$(
@@ -340,13 +432,34 @@ fn one_pass_hash_matches_the_stream() {
         ints!(i8, i16, i32, i64, i128, u8, u16, u32, u64, u128);
         // Machine words are hashed as 8 bytes on every target.
         for v in [isize::MIN, -1, 0, 1, 255, 256, isize::MAX] {
-            assert_eq!(hash(&v, key), streamed(&(v as i64).to_le_bytes(), key), "isize {v}");
+            assert_eq!(
+                hash(&v, key),
+                streamed(&(v as i64).to_le_bytes(), key),
+                "isize {v}"
+            );
         }
         for v in [0, 1, 255, 256, u32::MAX as usize, usize::MAX] {
-            assert_eq!(hash(&v, key), streamed(&(v as u64).to_le_bytes(), key), "usize {v}");
+            assert_eq!(
+                hash(&v, key),
+                streamed(&(v as u64).to_le_bytes(), key),
+                "usize {v}"
+            );
         }
-        for c in ['\0', 'a', '\u{7f}', '\u{80}', 'é', '\u{ffff}', '\u{10000}', char::MAX] {
-            assert_eq!(hash(&c, key), streamed(&u32::from(c).to_le_bytes(), key), "{c:?}");
+        for c in [
+            '\0',
+            'a',
+            '\u{7f}',
+            '\u{80}',
+            'é',
+            '\u{ffff}',
+            '\u{10000}',
+            char::MAX,
+        ] {
+            assert_eq!(
+                hash(&c, key),
+                streamed(&u32::from(c).to_le_bytes(), key),
+                "{c:?}"
+            );
         }
         assert_eq!(hash(&true, key), streamed(&[1], key));
         assert_eq!(hash(&false, key), streamed(&[0], key));
@@ -357,7 +470,9 @@ fn one_pass_hash_matches_the_stream() {
 /// paths split on, for a difference at each position.
 #[test]
 fn key_compare_agrees_with_equality() {
-    let base: Vec<u8> = (0..100u8).map(|i| i.wrapping_mul(29).wrapping_add(3)).collect();
+    let base: Vec<u8> = (0..100u8)
+        .map(|i| i.wrapping_mul(29).wrapping_add(3))
+        .collect();
     for n in 0..=100 {
         let a = &base[..n];
         assert!(a.zelk_eq(&base[..n]), "{n}");
@@ -370,7 +485,10 @@ fn key_compare_agrees_with_equality() {
             assert!(!a.zelk_eq(&b[..]), "{n} bytes, differing at {at}");
             let mut t = text.clone().into_bytes();
             t[at] = b'A';
-            assert!(!text.as_str().zelk_eq(std::str::from_utf8(&t).unwrap()), "{n} bytes of text, differing at {at}");
+            assert!(
+                !text.as_str().zelk_eq(std::str::from_utf8(&t).unwrap()),
+                "{n} bytes of text, differing at {at}"
+            );
         }
     }
 }

@@ -115,7 +115,11 @@ impl Kind for OrderedSetKind {
     }
 }
 
-fn entries_in_slots<K: Key, V: Copy>(keys: &[K], layout: &common::Layout, value: impl Fn(usize) -> V) -> &'static [(K, V)] {
+fn entries_in_slots<K: Key, V: Copy>(
+    keys: &[K],
+    layout: &common::Layout,
+    value: impl Fn(usize) -> V,
+) -> &'static [(K, V)] {
     common::leak(layout.map.iter().map(|&i| (keys[i], value(i))).collect())
 }
 
@@ -134,7 +138,11 @@ impl<K: Key> Table<K> for MapOf<K> {
     }
     fn build_valued(keys: &[K], value: &dyn Fn(usize) -> usize) -> Self {
         let l = common::layout(keys);
-        Map { key: l.key, disps: common::leak(l.disps.clone()), entries: entries_in_slots(keys, &l, value) }
+        Map {
+            key: l.key,
+            disps: common::leak(l.disps.clone()),
+            entries: entries_in_slots(keys, &l, value),
+        }
     }
     fn by_value(self) -> Vec<K> {
         let mut seen = Vec::new();
@@ -169,7 +177,10 @@ impl<K: Key> Table<K> for MapOf<K> {
     fn keys(&self) -> Vec<K> {
         let from_iter: Vec<K> = self.iter().map(|(k, _)| *k).collect();
         assert_eq!(from_iter, Map::keys(self).copied().collect::<Vec<_>>());
-        assert_eq!(self.iter().map(|(_, v)| *v).collect::<Vec<_>>(), self.values().copied().collect::<Vec<_>>());
+        assert_eq!(
+            self.iter().map(|(_, v)| *v).collect::<Vec<_>>(),
+            self.values().copied().collect::<Vec<_>>()
+        );
         assert_eq!(self.into_iter().len(), Map::len(self));
         checked_rev(from_iter, Map::keys(self).rev().copied())
     }
@@ -190,7 +201,12 @@ impl<K: Key> Table<K> for OrderedMapOf<K> {
             key: l.key,
             disps: common::leak(l.disps.clone()),
             idxs: common::leak(l.map.clone()),
-            entries: common::leak(keys.iter().enumerate().map(|(i, &k)| (k, value(i))).collect()),
+            entries: common::leak(
+                keys.iter()
+                    .enumerate()
+                    .map(|(i, &k)| (k, value(i)))
+                    .collect(),
+            ),
         }
     }
     fn by_value(self) -> Vec<K> {
@@ -236,8 +252,14 @@ impl<K: Key> Table<K> for OrderedMapOf<K> {
     }
     fn keys(&self) -> Vec<K> {
         let from_iter: Vec<K> = self.iter().map(|(k, _)| *k).collect();
-        assert_eq!(from_iter, OrderedMap::keys(self).copied().collect::<Vec<_>>());
-        assert_eq!(self.iter().map(|(_, v)| *v).collect::<Vec<_>>(), self.values().copied().collect::<Vec<_>>());
+        assert_eq!(
+            from_iter,
+            OrderedMap::keys(self).copied().collect::<Vec<_>>()
+        );
+        assert_eq!(
+            self.iter().map(|(_, v)| *v).collect::<Vec<_>>(),
+            self.values().copied().collect::<Vec<_>>()
+        );
         assert_eq!(self.into_iter().len(), OrderedMap::len(self));
         checked_rev(from_iter, OrderedMap::keys(self).rev().copied())
     }
@@ -257,7 +279,13 @@ impl<K: Key> Table<K> for Set<K> {
     }
     fn build_valued(keys: &[K], _: &dyn Fn(usize) -> usize) -> Self {
         let l = common::layout(keys);
-        Set { map: Map { key: l.key, disps: common::leak(l.disps.clone()), entries: entries_in_slots(keys, &l, |_| ()) } }
+        Set {
+            map: Map {
+                key: l.key,
+                disps: common::leak(l.disps.clone()),
+                entries: entries_in_slots(keys, &l, |_| ()),
+            },
+        }
     }
     fn by_value(self) -> Vec<K> {
         let mut seen = Vec::new();
@@ -382,7 +410,9 @@ fn check<T: Table<K>, K: Key>(keys: &[K], absent: &[K]) {
     assert_eq!(t.len(), keys.len());
     assert_eq!(t.is_empty(), keys.is_empty());
     for (i, k) in keys.iter().enumerate() {
-        let (stored, value) = t.find(k).unwrap_or_else(|| panic!("{k:?} not found in {t:?}"));
+        let (stored, value) = t
+            .find(k)
+            .unwrap_or_else(|| panic!("{k:?} not found in {t:?}"));
         assert_eq!(stored, k);
         if T::IS_MAP {
             assert_eq!(value, Some(i), "{k:?}");
@@ -409,18 +439,58 @@ fn check<T: Table<K>, K: Key>(keys: &[K], absent: &[K]) {
 /// Text keys whose lengths cross the 8-byte block boundary, plus non-ASCII
 /// text, and absent keys that differ from them by a byte, a case or a length.
 const WORDS: &[&str] = &[
-    "", "a", "b", "ab", "abc", "abcdefg", "abcdefgh", "abcdefghi", "0123456789abcdef", "0123456789abcdefg", "é", "été",
-    "日本語", "😀", "foo", "bar", "baz", "quux", "png", "jpeg", "gif", "text/plain", "a b", "A", "\0", "\u{10FFFF}",
+    "",
+    "a",
+    "b",
+    "ab",
+    "abc",
+    "abcdefg",
+    "abcdefgh",
+    "abcdefghi",
+    "0123456789abcdef",
+    "0123456789abcdefg",
+    "é",
+    "été",
+    "日本語",
+    "😀",
+    "foo",
+    "bar",
+    "baz",
+    "quux",
+    "png",
+    "jpeg",
+    "gif",
+    "text/plain",
+    "a b",
+    "A",
+    "\0",
+    "\u{10FFFF}",
 ];
-const NOT_WORDS: &[&str] = &["c", "abcd", "abcdefgH", "abcdefghij", "0123456789abcde", "e", "Été", "fo", "foo ", "B", "\0\0"];
+const NOT_WORDS: &[&str] = &[
+    "c",
+    "abcd",
+    "abcdefgH",
+    "abcdefghij",
+    "0123456789abcde",
+    "e",
+    "Été",
+    "fo",
+    "foo ",
+    "B",
+    "\0\0",
+];
 
 fn text_keys<T: Kind>() {
     check::<T::Of<&'static str>, _>(WORDS, NOT_WORDS);
 }
 
 fn many_text_keys<T: Kind>() {
-    let keys: Vec<&'static str> = (0..300).map(|i| &*Box::leak(format!("key-{i}").into_boxed_str())).collect();
-    let absent: Vec<&'static str> = (300..400).map(|i| &*Box::leak(format!("key-{i}").into_boxed_str())).collect();
+    let keys: Vec<&'static str> = (0..300)
+        .map(|i| &*Box::leak(format!("key-{i}").into_boxed_str()))
+        .collect();
+    let absent: Vec<&'static str> = (300..400)
+        .map(|i| &*Box::leak(format!("key-{i}").into_boxed_str()))
+        .collect();
     check::<T::Of<&'static str>, _>(&keys, &absent);
 }
 
@@ -435,10 +505,24 @@ fn one_entry<T: Kind>() {
 }
 
 fn byte_keys<T: Kind>() {
-    let slices: &[&'static [u8]] = &[b"", b"\x00", b"\xff\xfe", b"abc", b"abcdefgh", b"abcdefghi", "é".as_bytes()];
-    check::<T::Of<&'static [u8]>, &'static [u8]>(slices, &[b"\x00\x00", b"ab", b"\xff", b"abcdefgi"]);
+    let slices: &[&'static [u8]] = &[
+        b"",
+        b"\x00",
+        b"\xff\xfe",
+        b"abc",
+        b"abcdefgh",
+        b"abcdefghi",
+        "é".as_bytes(),
+    ];
+    check::<T::Of<&'static [u8]>, &'static [u8]>(
+        slices,
+        &[b"\x00\x00", b"ab", b"\xff", b"abcdefgi"],
+    );
     check::<T::Of<[u8; 3]>, [u8; 3]>(&[*b"abc", [0, 0, 0], [255, 1, 2]], &[*b"abd", [0, 0, 1]]);
-    check::<T::Of<&'static [u8; 2]>, &'static [u8; 2]>(&[b"ab", b"\x00\x01"], &[b"ba", b"\x01\x00"]);
+    check::<T::Of<&'static [u8; 2]>, &'static [u8; 2]>(
+        &[b"ab", b"\x00\x01"],
+        &[b"ba", b"\x01\x00"],
+    );
 }
 
 fn scalar_keys<T: Kind>() {
@@ -466,7 +550,13 @@ fn debug_format<T: Kind>() {
     let keys = t.keys();
     let expected = if Of::<T>::IS_MAP {
         let pos = |k: &str| if k == "x" { 0 } else { 1 };
-        format!("{{{:?}: {}, {:?}: {}}}", keys[0], pos(keys[0]), keys[1], pos(keys[1]))
+        format!(
+            "{{{:?}: {}, {:?}: {}}}",
+            keys[0],
+            pos(keys[0]),
+            keys[1],
+            pos(keys[1])
+        )
     } else {
         format!("{{{:?}, {:?}}}", keys[0], keys[1])
     };
@@ -476,13 +566,20 @@ fn debug_format<T: Kind>() {
 /// The lengths at which hashing and the key compare change paths (blocks
 /// of 8 bytes, compares of 4, 8 and 16 bytes at each end, 16-byte steps
 /// beyond 32), with those on each side.
-const LENGTHS: &[usize] = &[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 16, 17, 23, 24, 25, 31, 32, 33, 40, 47, 48, 49, 63, 64, 65, 100];
+const LENGTHS: &[usize] = &[
+    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 16, 17, 23, 24, 25, 31, 32, 33, 40, 47, 48, 49, 63, 64,
+    65, 100,
+];
 
 /// Keys of every length in `LENGTHS`, found; absent keys of the same
 /// lengths that differ from a key in one byte, at every position, and keys
 /// one byte shorter or longer, not found.
 fn compare_boundaries<T: Kind>() {
-    let text = |n: usize, shift: usize| -> String { (0..n).map(|i| char::from(b'a' + ((i * 7 + shift) % 26) as u8)).collect() };
+    let text = |n: usize, shift: usize| -> String {
+        (0..n)
+            .map(|i| char::from(b'a' + ((i * 7 + shift) % 26) as u8))
+            .collect()
+    };
     let leak = |s: String| -> &'static str { Box::leak(s.into_boxed_str()) };
     let keys: Vec<&'static str> = LENGTHS.iter().map(|&n| leak(text(n, 0))).collect();
     let mut absent: Vec<&'static str> = Vec::new();
@@ -507,7 +604,11 @@ fn compare_boundaries<T: Kind>() {
 fn const_lookups<T: Kind>() {
     let leak = |s: String| -> &'static str { Box::leak(s.into_boxed_str()) };
     let lengths: Vec<&'static str> = LENGTHS.iter().map(|&n| leak("x".repeat(n))).collect();
-    for (keys, absent) in [(WORDS, NOT_WORDS), (&lengths[1..], &lengths[..1]), (&[][..], WORDS)] {
+    for (keys, absent) in [
+        (WORDS, NOT_WORDS),
+        (&lengths[1..], &lengths[..1]),
+        (&[][..], WORDS),
+    ] {
         let t = <T::Of<&'static str>>::build(keys);
         let bytes: Vec<&'static [u8]> = keys.iter().map(|k| k.as_bytes()).collect();
         let b = <T::Of<&'static [u8]>>::build(&bytes);
@@ -622,7 +723,10 @@ fn set_algebra<T: Kind>() {
             let only_x: Vec<&str> = order_x.iter().copied().filter(|k| !in_b(k)).collect();
             let only_y: Vec<&str> = order_y.iter().copied().filter(|k| !in_a(k)).collect();
             assert_eq!(difference, only_x);
-            assert_eq!(intersection, order_x.iter().copied().filter(in_b).collect::<Vec<_>>());
+            assert_eq!(
+                intersection,
+                order_x.iter().copied().filter(in_b).collect::<Vec<_>>()
+            );
             assert_eq!(symmetric, [only_x.clone(), only_y.clone()].concat());
             assert_eq!(union, [order_x.clone(), only_y].concat());
         }

@@ -96,8 +96,13 @@ fn median(mut runs: Vec<Steps>) -> Steps {
 }
 
 fn main() {
-    let args: Vec<String> = std::env::args().skip(1).filter(|a| !a.starts_with("--")).collect();
-    let count: usize = args.first().map_or(1_000_000, |a| a.parse().expect("COUNT"));
+    let args: Vec<String> = std::env::args()
+        .skip(1)
+        .filter(|a| !a.starts_with("--"))
+        .collect();
+    let count: usize = args
+        .first()
+        .map_or(1_000_000, |a| a.parse().expect("COUNT"));
     let runs: usize = args.get(1).map_or(5, |a| a.parse().expect("RUNS"));
 
     let dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("million");
@@ -105,8 +110,14 @@ fn main() {
     let data = dir.join("keys.txt");
     write_data(&data, count);
     let size = fs::metadata(&data).unwrap().len();
-    println!("{count} string keys, {:.1} MB of data, median of {runs} runs", size as f64 / 1e6);
-    println!("{:<5} {:>9} {:>9} {:>9} {:>9} {:>9} {:>10}", "table", "read", "add", "build", "write", "total", "output");
+    println!(
+        "{count} string keys, {:.1} MB of data, median of {runs} runs",
+        size as f64 / 1e6
+    );
+    println!(
+        "{:<5} {:>9} {:>9} {:>9} {:>9} {:>9} {:>10}",
+        "table", "read", "add", "build", "write", "total", "output"
+    );
     for (name, map) in [("set", false), ("map", true)] {
         let out = dir.join(format!("{name}.rs"));
         let steps = median((0..runs).map(|_| run(&data, &out, map)).collect());

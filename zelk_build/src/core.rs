@@ -33,7 +33,9 @@ pub(crate) fn build(
         )
     };
     if reply.data.is_null() {
-        return Err(Error::Internal { message: "out of memory in the C++ core".into() });
+        return Err(Error::Internal {
+            message: "out of memory in the C++ core".into(),
+        });
     }
     // SAFETY: a reply with data holds `len` bytes of the C++ side's
     // allocation, copied here before it is freed below, once.
@@ -44,7 +46,9 @@ pub(crate) fn build(
 }
 
 fn read_reply(status: u32, data: Vec<u8>, count: usize) -> Result<String, Error> {
-    let malformed = || Error::Internal { message: "malformed reply from the C++ core".into() };
+    let malformed = || Error::Internal {
+        message: "malformed reply from the C++ core".into(),
+    };
     let text = |bytes: Vec<u8>| String::from_utf8(bytes).map_err(|_| malformed());
     match status {
         sys::STATUS_WRITTEN => text(data),
@@ -53,7 +57,9 @@ fn read_reply(status: u32, data: Vec<u8>, count: usize) -> Result<String, Error>
                 let bytes: [u8; 8] = data.get(at..at + 8)?.try_into().ok()?;
                 usize::try_from(u64::from_le_bytes(bytes)).ok()
             };
-            let (Some(first), Some(second)) = (index(0), index(8)) else { return Err(malformed()) };
+            let (Some(first), Some(second)) = (index(0), index(8)) else {
+                return Err(malformed());
+            };
             if first >= second || second >= count {
                 return Err(malformed());
             }
@@ -62,6 +68,8 @@ fn read_reply(status: u32, data: Vec<u8>, count: usize) -> Result<String, Error>
         }
         sys::STATUS_NO_HASH => Err(Error::NoHash),
         sys::STATUS_TOO_MANY => Err(Error::TooManyEntries { count }),
-        _ => Err(Error::Internal { message: String::from_utf8_lossy(&data).into_owned() }),
+        _ => Err(Error::Internal {
+            message: String::from_utf8_lossy(&data).into_owned(),
+        }),
     }
 }

@@ -162,7 +162,10 @@ mod tests {
         assert_eq!(encode(vec![7u8, 8]), encode(&[7u8, 8][..]));
         assert_eq!(encode('A'), [2, 65, 0, 0, 0]);
         assert_eq!(encode(-2i16), [4, 0xfe, 0xff]);
-        assert_eq!(encode(-1isize), [8, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff]);
+        assert_eq!(
+            encode(-1isize),
+            [8, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff]
+        );
         assert_eq!(encode(1usize), [14, 1, 0, 0, 0, 0, 0, 0, 0]);
         let mut u128_one = vec![13, 1];
         u128_one.resize(17, 0);

@@ -160,7 +160,9 @@ impl fmt::Display for Error {
             Error::DuplicateKey { first, second, key } => {
                 write!(f, "duplicate key: entry {second} (`{key}`) has the same key as entry {first} (`{key}`)")
             }
-            Error::NoHash => f.write_str("failed to find a perfect hash for the keys (failed to solve ZELK)"),
+            Error::NoHash => {
+                f.write_str("failed to find a perfect hash for the keys (failed to solve ZELK)")
+            }
             Error::TooManyEntries { count } => {
                 write!(f, "{count} entries do not fit a table; at most 4294967295 (2^32 - 1) are supported")
             }
@@ -234,7 +236,11 @@ struct Entries<K> {
 
 impl<K: Key> Entries<K> {
     fn with_capacity(capacity: usize) -> Self {
-        Entries { keys: Vec::with_capacity(capacity), values: String::new(), ends: Vec::new() }
+        Entries {
+            keys: Vec::with_capacity(capacity),
+            values: String::new(),
+            ends: Vec::new(),
+        }
     }
 
     fn push(&mut self, key: K, value: Option<&str>) {
@@ -250,8 +256,19 @@ impl<K: Key> Entries<K> {
         for key in &self.keys {
             key.encode(&mut request);
         }
-        let flags = if K::BYTE_ARRAY { sys::FLAG_BYTE_ARRAYS } else { 0 };
-        let source = core::build(shape, flags, &request, self.keys.len(), &self.values, &self.ends)?;
+        let flags = if K::BYTE_ARRAY {
+            sys::FLAG_BYTE_ARRAYS
+        } else {
+            0
+        };
+        let source = core::build(
+            shape,
+            flags,
+            &request,
+            self.keys.len(),
+            &self.values,
+            &self.ends,
+        )?;
         Ok(Table { source })
     }
 }

@@ -41,13 +41,23 @@ pub fn zelk_ordered_set(input: TokenStream) -> TokenStream {
 
 use std::fmt::Write as _;
 
-use zelk_sys::{tag, zelk_macros_expand, zelk_macros_free, Reply, STATUS_OUT_OF_MEMORY, STATUS_PANIC, STATUS_TOKENS};
+use zelk_sys::{
+    tag, zelk_macros_expand, zelk_macros_free, Reply, STATUS_OUT_OF_MEMORY, STATUS_PANIC,
+    STATUS_TOKENS,
+};
 
 fn expand(name: &str, input: TokenStream) -> TokenStream {
     let mut flat = Flat::new(input);
     // SAFETY: both buffers are valid for their lengths during the call, and
     // the C side neither keeps nor writes them.
-    let reply = unsafe { zelk_macros_expand(name.as_ptr(), name.len(), flat.records.as_ptr(), flat.records.len()) };
+    let reply = unsafe {
+        zelk_macros_expand(
+            name.as_ptr(),
+            name.len(),
+            flat.records.as_ptr(),
+            flat.records.len(),
+        )
+    };
     let reply = OwnedReply(reply);
     // The request is no longer needed; its memory can serve the rebuild.
     flat.records = Vec::new();
@@ -132,13 +142,31 @@ impl Flat {
                         let raw = text.starts_with("r#");
                         let bare = if raw { &text[2..] } else { &text[..] };
                         let span = flat.span(ident.span());
-                        flat.leaf(&[tag::IDENT, span[0], span[1], span[2], span[3], u8::from(raw)], bare);
+                        flat.leaf(
+                            &[
+                                tag::IDENT,
+                                span[0],
+                                span[1],
+                                span[2],
+                                span[3],
+                                u8::from(raw),
+                            ],
+                            bare,
+                        );
                     }
                     TokenTree::Punct(punct) => {
                         let span = flat.span(punct.span());
                         // The compiler's punctuation characters are all ASCII.
                         let joint = u8::from(punct.spacing() == Spacing::Joint);
-                        flat.record(&[tag::PUNCT, span[0], span[1], span[2], span[3], punct.as_char() as u8, joint]);
+                        flat.record(&[
+                            tag::PUNCT,
+                            span[0],
+                            span[1],
+                            span[2],
+                            span[3],
+                            punct.as_char() as u8,
+                            joint,
+                        ]);
                     }
                     TokenTree::Literal(literal) => {
                         text.clear();
@@ -203,7 +231,9 @@ impl Flat {
 
     /// A record that ends in a text: its head, the text's length, the text.
     fn leaf(&mut self, head: &[u8], text: &str) {
-        let len = u32::try_from(text.len()).expect("zelk_macros: token too long").to_le_bytes();
+        let len = u32::try_from(text.len())
+            .expect("zelk_macros: token too long")
+            .to_le_bytes();
         reserve(&mut self.records, head.len() + 4 + text.len());
         self.records.extend_from_slice(head);
         self.records.extend_from_slice(&len);
@@ -221,12 +251,20 @@ impl Flat {
                     let span = self.span_of(r.u32());
                     let raw = r.u8() != 0;
                     let text = r.text();
-                    TokenTree::Ident(if raw { Ident::new_raw(text, span) } else { Ident::new(text, span) })
+                    TokenTree::Ident(if raw {
+                        Ident::new_raw(text, span)
+                    } else {
+                        Ident::new(text, span)
+                    })
                 }
                 tag::PUNCT => {
                     let span = self.span_of(r.u32());
                     let ch = char::from(r.u8());
-                    let spacing = if r.u8() != 0 { Spacing::Joint } else { Spacing::Alone };
+                    let spacing = if r.u8() != 0 {
+                        Spacing::Joint
+                    } else {
+                        Spacing::Alone
+                    };
                     let mut punct = Punct::new(ch, spacing);
                     punct.set_span(span);
                     TokenTree::Punct(punct)
@@ -234,9 +272,9 @@ impl Flat {
                 tag::LITERAL => {
                     let span = self.span_of(r.u32());
                     let text = r.text();
-                    let mut literal: Literal = text
-                        .parse()
-                        .unwrap_or_else(|_| panic!("zelk_macros: the library emitted an invalid literal `{text}`"));
+                    let mut literal: Literal = text.parse().unwrap_or_else(|_| {
+                        panic!("zelk_macros: the library emitted an invalid literal `{text}`")
+                    });
                     literal.set_span(span);
                     TokenTree::Literal(literal)
                 }
@@ -246,10 +284,13 @@ impl Flat {
                     let value = r.u64();
                     // Built on this side of the bridge, without lexing text.
                     let mut literal = match suffix {
-                        0 => Literal::u32_suffixed(u32::try_from(value).expect("zelk_macros: u32 literal out of range")),
+                        0 => Literal::u32_suffixed(
+                            u32::try_from(value).expect("zelk_macros: u32 literal out of range"),
+                        ),
                         1 => Literal::u64_suffixed(value),
                         2 => Literal::usize_suffixed(
-                            usize::try_from(value).expect("zelk_macros: usize literal out of range"),
+                            usize::try_from(value)
+                                .expect("zelk_macros: usize literal out of range"),
                         ),
                         s => panic!("zelk_macros: unknown integer suffix {s} in reply"),
                     };
@@ -260,10 +301,12 @@ impl Flat {
                     // A long run of created tokens: parsed in one call, and
                     // parsed tokens carry the call-site span.
                     let text = r.text();
-                    let stream: TokenStream = text
-                        .parse()
-                        .unwrap_or_else(|_| panic!("zelk_macros: the library emitted tokens that do not parse"));
-                    open.last_mut().expect("the output level").push_stream(stream);
+                    let stream: TokenStream = text.parse().unwrap_or_else(|_| {
+                        panic!("zelk_macros: the library emitted tokens that do not parse")
+                    });
+                    open.last_mut()
+                        .expect("the output level")
+                        .push_stream(stream);
                     continue;
                 }
                 tag::OPEN => {
@@ -331,7 +374,12 @@ struct Level {
 
 impl Level {
     fn new(delimiter: Delimiter, span: Span) -> Level {
-        Level { delimiter, span, trees: Vec::new(), parts: Vec::new() }
+        Level {
+            delimiter,
+            span,
+            trees: Vec::new(),
+            parts: Vec::new(),
+        }
     }
 
     fn push(&mut self, tree: TokenTree) {

@@ -35,17 +35,38 @@ use zelk_e2e::harness::repo_root;
 
 /// The crates of one run, in the order of each round.
 const CRATES: [Crate; 7] = [
-    Crate { name: "pasted", timed: true },
-    Crate { name: "pass_through", timed: true },
-    Crate { name: "walk", timed: true },
-    Crate { name: "zelk_map", timed: true },
+    Crate {
+        name: "pasted",
+        timed: true,
+    },
+    Crate {
+        name: "pass_through",
+        timed: true,
+    },
+    Crate {
+        name: "walk",
+        timed: true,
+    },
+    Crate {
+        name: "zelk_map",
+        timed: true,
+    },
     // What a user can do: the `zelk_map!` in a library crate of its own, which
     // a build of the program that uses it (`separate`) does not recompile.
-    Crate { name: "separate", timed: true },
-    Crate { name: "table", timed: false },
+    Crate {
+        name: "separate",
+        timed: true,
+    },
+    Crate {
+        name: "table",
+        timed: false,
+    },
     // Only for rustc's pass times: the pasted crate, and beside its table
     // `walk_discard!` reading the macro's input.
-    Crate { name: "walk_input", timed: false },
+    Crate {
+        name: "walk_input",
+        timed: false,
+    },
 ];
 
 struct Crate {
@@ -58,12 +79,18 @@ fn main() {
     let mut sizes: Vec<usize> = std::env::args()
         .skip(1)
         .filter(|a| !a.starts_with('-'))
-        .map(|a| a.replace(['_', ','], "").parse().unwrap_or_else(|_| panic!("not an entry count: {a}")))
+        .map(|a| {
+            a.replace(['_', ','], "")
+                .parse()
+                .unwrap_or_else(|_| panic!("not an entry count: {a}"))
+        })
         .collect();
     if sizes.is_empty() {
         sizes = vec![10_000, 100_000];
     }
-    let rounds: usize = std::env::var("ZELK_BENCH_ROUNDS").ok().map_or(5, |r| r.parse().expect("ZELK_BENCH_ROUNDS"));
+    let rounds: usize = std::env::var("ZELK_BENCH_ROUNDS")
+        .ok()
+        .map_or(5, |r| r.parse().expect("ZELK_BENCH_ROUNDS"));
     let work = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("compile-time");
     // `ZELK_BENCH_MODES=no-incr` (or `incr`) builds in one mode only, and
     // `ZELK_BENCH_PASSES=0` skips rustc's pass times: for the long sizes.
@@ -81,14 +108,21 @@ fn main() {
         write_workspace(&work, &invocation, &expansion);
 
         println!("\n== {entries} entries, debug builds, touching main.rs, medians of {rounds} ==");
-        println!("{:<14} {:>12} {:>8} {:>12} {:>8}", "crate", "incremental", "ratio", "no-incr", "ratio");
+        println!(
+            "{:<14} {:>12} {:>8} {:>12} {:>8}",
+            "crate", "incremental", "ratio", "no-incr", "ratio"
+        );
         let timed: Vec<&Crate> = CRATES.iter().filter(|c| c.timed).collect();
         let mut medians = vec![[f64::NAN; 2]; timed.len()];
         for (m, incremental) in [true, false].into_iter().enumerate() {
             if !modes.contains(&incremental) {
                 continue;
             }
-            let target = work.join(if incremental { "target-incr" } else { "target-no-incr" });
+            let target = work.join(if incremental {
+                "target-incr"
+            } else {
+                "target-no-incr"
+            });
             let mut runs = vec![Vec::new(); timed.len()];
             for c in &timed {
                 // The unmeasured first build compiles the dependencies and
@@ -127,7 +161,10 @@ fn main() {
             continue;
         }
         println!("rustc pass times (nightly -Z time-passes, no-incr, medians of {rounds}):");
-        println!("{:<14} {:>14} {:>18}", "crate", "expand_crate", "type_check_crate");
+        println!(
+            "{:<14} {:>14} {:>18}",
+            "crate", "expand_crate", "type_check_crate"
+        );
         let target = work.join("target-nightly");
         // Rounds alternate between the crates here too, so that a change in
         // the machine's load falls on all of them alike.
@@ -151,13 +188,20 @@ fn main() {
         }
         let (pasted, zelk_expand) = (expand[0], expand[3]);
         let read_input = expand[4] - pasted;
-        println!("C++ pipeline (zelk-expand --stats, without lexing): {:.3} s", pipeline);
+        println!(
+            "C++ pipeline (zelk-expand --stats, without lexing): {:.3} s",
+            pipeline
+        );
         let bound = 2.0 * (pipeline + read_input);
         println!(
             "zelk_map expand_crate {zelk_expand:.3} s, {:.3} s beyond pasted; \
              target <= 2 x (pipeline + walk of its input) = {bound:.3} s: {}",
             zelk_expand - pasted,
-            if zelk_expand <= bound { "met" } else { "missed" }
+            if zelk_expand <= bound {
+                "met"
+            } else {
+                "missed"
+            }
         );
     }
 }
@@ -173,7 +217,11 @@ fn invocation(entries: usize) -> String {
         state ^= state >> 7;
         state ^= state << 17;
         let word = words[(state % 6) as usize];
-        text.push_str(&format!("    \"{word}_{i}_{:x}\" => {}u32,\n", state >> 40, state % 1_000_000));
+        text.push_str(&format!(
+            "    \"{word}_{i}_{:x}\" => {}u32,\n",
+            state >> 40,
+            state % 1_000_000
+        ));
     }
     text.push('}');
     text
@@ -194,7 +242,12 @@ fn expand(invocation: &str, stats: bool) -> (String, f64) {
         .spawn()
         .unwrap_or_else(|e| panic!("running {zelk_expand}: {e}"));
     use std::io::Write;
-    child.stdin.take().unwrap().write_all(invocation.as_bytes()).unwrap();
+    child
+        .stdin
+        .take()
+        .unwrap()
+        .write_all(invocation.as_bytes())
+        .unwrap();
     let output = child.wait_with_output().unwrap();
     assert!(output.status.success(), "zelk-expand failed");
     let stderr = String::from_utf8_lossy(&output.stderr);
@@ -208,7 +261,10 @@ fn expand(invocation: &str, stats: bool) -> (String, f64) {
             .unwrap_or(0.0)
     };
     let seconds = (ms("entries ") + ms("search: ") + ms("emission: ")) / 1000.0;
-    (String::from_utf8(output.stdout).expect("zelk-expand prints UTF-8"), seconds)
+    (
+        String::from_utf8(output.stdout).expect("zelk-expand prints UTF-8"),
+        seconds,
+    )
 }
 
 /// A workspace of one binary crate per entry of `CRATES`, all sharing the
@@ -219,13 +275,20 @@ fn write_workspace(work: &Path, invocation: &str, expansion: &str) {
     let members: Vec<String> = CRATES.iter().map(|c| format!("{:?}", c.name)).collect();
     write_if_changed(
         &work.join("Cargo.toml"),
-        &format!("[workspace]\nresolver = \"2\"\nmembers = [{}]\n", members.join(", ")),
+        &format!(
+            "[workspace]\nresolver = \"2\"\nmembers = [{}]\n",
+            members.join(", ")
+        ),
     );
     let body = invocation.strip_prefix("zelk_map!").unwrap();
     for c in &CRATES {
         let dir = work.join(c.name);
         fs::create_dir_all(dir.join("src")).unwrap();
-        let table_dependency = if c.name == "separate" { "table = { path = \"../table\" }\n" } else { "" };
+        let table_dependency = if c.name == "separate" {
+            "table = { path = \"../table\" }\n"
+        } else {
+            ""
+        };
         write_if_changed(
             &dir.join("Cargo.toml"),
             &format!(
@@ -239,7 +302,9 @@ fn write_workspace(work: &Path, invocation: &str, expansion: &str) {
         );
         let table = match c.name {
             "table" => {
-                let lib = format!("use zelk::Map;\n\npub static TABLE: Map<&str, u32> = zelk::zelk_map!{body};\n");
+                let lib = format!(
+                    "use zelk::Map;\n\npub static TABLE: Map<&str, u32> = zelk::zelk_map!{body};\n"
+                );
                 write_if_changed(&dir.join("src/lib.rs"), &lib);
                 continue;
             }
@@ -249,9 +314,14 @@ fn write_workspace(work: &Path, invocation: &str, expansion: &str) {
             }
             "pasted" => expansion.to_owned(),
             "zelk_map" => format!("zelk::zelk_map!{body}"),
-            "pass_through" | "walk" => format!("zelk_reference_macros::{}! {{ {expansion} }}", c.name),
+            "pass_through" | "walk" => {
+                format!("zelk_reference_macros::{}! {{ {expansion} }}", c.name)
+            }
             "walk_input" => {
-                let items = format!("{}\n\nzelk_reference_macros::walk_discard!{body}", table_item(expansion));
+                let items = format!(
+                    "{}\n\nzelk_reference_macros::walk_discard!{body}",
+                    table_item(expansion)
+                );
                 write_if_changed(&dir.join("src/main.rs"), &program(&items));
                 continue;
             }
@@ -295,7 +365,18 @@ fn cargo_build(
     let mut cmd = match time_passes {
         true => {
             let mut cmd = Command::new("rustup");
-            cmd.args(["run", "nightly", "cargo", "rustc", "-p", name, "--bin", name, "--offline", "--quiet"]);
+            cmd.args([
+                "run",
+                "nightly",
+                "cargo",
+                "rustc",
+                "-p",
+                name,
+                "--bin",
+                name,
+                "--offline",
+                "--quiet",
+            ]);
             cmd
         }
         false => {
@@ -323,15 +404,28 @@ fn cargo_build(
         .env("CARGO_INCREMENTAL", if incremental { "1" } else { "0" })
         .env_remove("RUSTFLAGS");
     let start = Instant::now();
-    let output = cmd.output().unwrap_or_else(|e| panic!("running {cmd:?}: {e}"));
+    let output = cmd
+        .output()
+        .unwrap_or_else(|e| panic!("running {cmd:?}: {e}"));
     let elapsed = start.elapsed().as_secs_f64();
-    assert!(output.status.success(), "building {name} failed:\n{}", String::from_utf8_lossy(&output.stderr));
+    assert!(
+        output.status.success(),
+        "building {name} failed:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
     let stderr = String::from_utf8_lossy(&output.stderr);
     let pass = |pass: &str| -> f64 {
         stderr
             .lines()
             .filter(|l| l.trim_end().ends_with(pass))
-            .find_map(|l| l.strip_prefix("time:")?.split(';').next()?.trim().parse().ok())
+            .find_map(|l| {
+                l.strip_prefix("time:")?
+                    .split(';')
+                    .next()?
+                    .trim()
+                    .parse()
+                    .ok()
+            })
             .unwrap_or(f64::NAN)
     };
     (elapsed, (pass("expand_crate"), pass("type_check_crate")))

@@ -43,7 +43,13 @@ impl Toolchain {
             .unwrap_or_else(|| "cargo".into());
         let output = Command::new(cargo)
             .current_dir(&project)
-            .args(["build", "--offline", "--message-format=json", "--profile", profile])
+            .args([
+                "build",
+                "--offline",
+                "--message-format=json",
+                "--profile",
+                profile,
+            ])
             .env("CARGO_TARGET_DIR", work_dir.join("target"))
             .env_remove("RUSTFLAGS")
             .output()
@@ -55,9 +61,16 @@ impl Toolchain {
         );
         let stdout = String::from_utf8(output.stdout).expect("cargo's JSON is UTF-8");
         let zelk_rlib = artifact(&stdout, "zelk", ".rlib").expect("cargo built no libzelk.rlib");
-        let deps_dir = zelk_rlib.parent().expect("the rlib has a directory").to_path_buf();
+        let deps_dir = zelk_rlib
+            .parent()
+            .expect("the rlib has a directory")
+            .to_path_buf();
         let rustc = std::env::var_os("RUSTC").map_or_else(|| PathBuf::from("rustc"), PathBuf::from);
-        Toolchain { rustc, zelk_rlib, deps_dir }
+        Toolchain {
+            rustc,
+            zelk_rlib,
+            deps_dir,
+        }
     }
 
     /// A rustc command that compiles the binary crate `source` with `zelk`
@@ -66,7 +79,14 @@ impl Toolchain {
         let mut cmd = Command::new(&self.rustc);
         cmd.current_dir(dir)
             .arg(source)
-            .args(["--edition", "2021", "--crate-type", "bin", "--error-format=human", "--color=never"])
+            .args([
+                "--edition",
+                "2021",
+                "--crate-type",
+                "bin",
+                "--error-format=human",
+                "--color=never",
+            ])
             .arg("-L")
             .arg(format!("dependency={}", self.deps_dir.display()))
             .arg("--extern")
@@ -78,7 +98,8 @@ impl Toolchain {
 
 /// Runs `cmd`, giving its output whatever the status.
 pub fn run(cmd: &mut Command) -> Output {
-    cmd.output().unwrap_or_else(|e| panic!("running {cmd:?}: {e}"))
+    cmd.output()
+        .unwrap_or_else(|e| panic!("running {cmd:?}: {e}"))
 }
 
 fn write_if_changed(path: &Path, text: &str) {
@@ -91,7 +112,8 @@ fn write_if_changed(path: &Path, text: &str) {
 /// The file ending in `suffix` among the artifacts of the library `name` in
 /// cargo's JSON messages.
 fn artifact(json: &str, name: &str, suffix: &str) -> Option<PathBuf> {
-    let target = format!("\"target\":{{\"kind\":[\"lib\"],\"crate_types\":[\"lib\"],\"name\":\"{name}\"");
+    let target =
+        format!("\"target\":{{\"kind\":[\"lib\"],\"crate_types\":[\"lib\"],\"name\":\"{name}\"");
     json.lines()
         .filter(|line| line.contains("\"reason\":\"compiler-artifact\"") && line.contains(&target))
         .find_map(|line| {

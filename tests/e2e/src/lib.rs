@@ -48,11 +48,18 @@ pub fn check_map<K: Key, V: PartialEq + Debug>(map: &Map<K, V>, expected: &[(K, 
     // Iteration visits every entry once, in some order.
     assert_eq!(map.iter().count(), expected.len());
     for (k, v) in map {
-        assert!(expected.iter().any(|(ek, ev)| ek == k && ev == v), "stray entry {k:?} => {v:?}");
+        assert!(
+            expected.iter().any(|(ek, ev)| ek == k && ev == v),
+            "stray entry {k:?} => {v:?}"
+        );
     }
 }
 
-pub fn check_ordered_map<K: Key, V: PartialEq + Debug>(map: &OrderedMap<K, V>, expected: &[(K, V)], absent: &[K]) {
+pub fn check_ordered_map<K: Key, V: PartialEq + Debug>(
+    map: &OrderedMap<K, V>,
+    expected: &[(K, V)],
+    absent: &[K],
+) {
     assert_eq!(map.len(), expected.len());
     assert_eq!(map.is_empty(), expected.is_empty());
     for (i, (k, v)) in expected.iter().enumerate() {
@@ -88,6 +95,10 @@ pub fn check_sets<K: Key>(set: &Set<K>, ordered: &OrderedSet<K>, expected: &[K],
     }
     assert_eq!(set.iter().count(), expected.len());
     assert!(set.iter().all(|k| expected.contains(k)));
-    assert_eq!(ordered.iter().collect::<Vec<_>>(), expected.iter().collect::<Vec<_>>(), "iteration order");
+    assert_eq!(
+        ordered.iter().collect::<Vec<_>>(),
+        expected.iter().collect::<Vec<_>>(),
+        "iteration order"
+    );
     assert_eq!(set.map.key, ordered.map.key, "hash keys differ");
 }

@@ -26,7 +26,12 @@ fn expand(input: &str, args: &[&str]) -> Result<String, String> {
         .stderr(Stdio::piped())
         .spawn()
         .expect("starting zelk-expand");
-    child.stdin.take().unwrap().write_all(input.as_bytes()).unwrap();
+    child
+        .stdin
+        .take()
+        .unwrap()
+        .write_all(input.as_bytes())
+        .unwrap();
     let output = child.wait_with_output().unwrap();
     let text = |bytes: Vec<u8>| String::from_utf8(bytes).unwrap();
     if output.status.success() {
@@ -39,13 +44,19 @@ fn expand(input: &str, args: &[&str]) -> Result<String, String> {
 /// The tokens of a macro call's expansion, one a line (kind, text,
 /// spacing), without their source ranges.
 fn expansion_tokens(call: &str) -> Vec<String> {
-    let listing = expand(call, &["--tokens"]).unwrap_or_else(|e| panic!("zelk-expand failed on {call}:\n{e}"));
+    let listing = expand(call, &["--tokens"])
+        .unwrap_or_else(|e| panic!("zelk-expand failed on {call}:\n{e}"));
     listing
         .lines()
         .map(|line| {
             let mut words: Vec<&str> = line.trim_start().split(' ').collect();
             // A line ends in its range, a group's opening line in two.
-            let is_range = |w: &str| w.contains(':') && w.contains('-') && w.chars().all(|c| c.is_ascii_digit() || c == ':' || c == '-');
+            let is_range = |w: &str| {
+                w.contains(':')
+                    && w.contains('-')
+                    && w.chars()
+                        .all(|c| c.is_ascii_digit() || c == ':' || c == '-')
+            };
             while words.last().is_some_and(|w| is_range(w) || *w == "whole") {
                 words.pop();
             }
@@ -59,24 +70,42 @@ fn source_tokens(source: &str) -> Vec<String> {
     let tokens = expansion_tokens(&format!("zelk_map! {{ 0u8 => {source} }}"));
     // Before it: `zelk :: Map { key : K , disps : & [ ( 0u32 , 0u32 ) ] ,
     // entries : & [ ( 0u8 ,`; after it: `) ] , }`.
-    let start = tokens.iter().position(|t| t == "literal 0u8").expect("the wrapper's key") + 2;
+    let start = tokens
+        .iter()
+        .position(|t| t == "literal 0u8")
+        .expect("the wrapper's key")
+        + 2;
     assert_eq!(tokens[start - 1], "punct , alone");
     let end = tokens.len() - 4;
-    assert_eq!(tokens[end..], ["close )", "close ]", "punct , alone", "close }"]);
+    assert_eq!(
+        tokens[end..],
+        ["close )", "close ]", "punct , alone", "close }"]
+    );
     tokens[start..end].to_vec()
 }
 
 /// Value sources of every kind of expression, for entry i: values are
 /// carried over verbatim by both.
 fn value(i: usize) -> &'static str {
-    const VALUES: [&str; 6] = ["1", "Some(-2)", "{ 3 }", "\"four\"", "[5, 6]", "Kind::Seven"];
+    const VALUES: [&str; 6] = [
+        "1",
+        "Some(-2)",
+        "{ 3 }",
+        "\"four\"",
+        "[5, 6]",
+        "Kind::Seven",
+    ];
     VALUES[i % VALUES.len()]
 }
 
 /// The four table kinds of the keys (each with the literal a macro call
 /// writes for it, by hand), by both ways.
 fn check_all_kinds<K: Key + Clone>(keys: &[(K, &str)]) {
-    let map_body: Vec<String> = keys.iter().enumerate().map(|(i, (_, lit))| format!("{lit} => {}", value(i))).collect();
+    let map_body: Vec<String> = keys
+        .iter()
+        .enumerate()
+        .map(|(i, (_, lit))| format!("{lit} => {}", value(i)))
+        .collect();
     let set_body: Vec<&str> = keys.iter().map(|(_, lit)| *lit).collect();
     let mut map = MapBuilder::new();
     let mut ordered_map = OrderedMapBuilder::new();
@@ -95,7 +124,11 @@ fn check_all_kinds<K: Key + Clone>(keys: &[(K, &str)]) {
     for (name, body, built) in cases {
         let call = format!("{name}! {{ {body} }}");
         let built = built.unwrap_or_else(|e| panic!("{call}: {e}"));
-        assert_eq!(source_tokens(built.as_str()), expansion_tokens(&call), "{call}\n{built}");
+        assert_eq!(
+            source_tokens(built.as_str()),
+            expansion_tokens(&call),
+            "{call}\n{built}"
+        );
     }
 }
 
@@ -104,14 +137,23 @@ fn string_keys() {
     let rows = [
         ("plain", r#""plain""#),
         ("", r#""""#),
-        ("quote \" backslash \\ apostrophe '", r#""quote \" backslash \\ apostrophe '""#),
+        (
+            "quote \" backslash \\ apostrophe '",
+            r#""quote \" backslash \\ apostrophe '""#,
+        ),
         ("\n\r\t\0", r#""\n\r\t\0""#),
         ("\x07\x7f\u{85}", r#""\u{7}\u{7f}\u{85}""#),
         ("naïve 😀", r#""naïve 😀""#),
         // Invisible characters escaped, a combining mark as itself.
         ("\u{202e}\u{301}\u{feff}", "\"\\u{202e}\u{301}\\u{feff}\""),
-        ("\u{e000}\u{fdd0}\u{10ffff}", r#""\u{e000}\u{fdd0}\u{10ffff}""#),
-        ("/* not a comment */ // nor this", r#""/* not a comment */ // nor this""#),
+        (
+            "\u{e000}\u{fdd0}\u{10ffff}",
+            r#""\u{e000}\u{fdd0}\u{10ffff}""#,
+        ),
+        (
+            "/* not a comment */ // nor this",
+            r#""/* not a comment */ // nor this""#,
+        ),
     ];
     check_all_kinds(&rows);
     let owned: Vec<(String, &str)> = rows.iter().map(|&(k, lit)| (k.to_owned(), lit)).collect();
@@ -130,7 +172,11 @@ fn byte_string_and_array_keys() {
     check_all_kinds(&rows);
     let owned: Vec<(Vec<u8>, &str)> = rows.iter().map(|&(k, lit)| (k.to_vec(), lit)).collect();
     check_all_kinds(&owned);
-    check_all_kinds(&[([0u8, 1, 2], r#"*b"\0\x01\x02""#), (*b"abc", r#"*b"abc""#), ([255; 3], r#"*b"\xff\xff\xff""#)]);
+    check_all_kinds(&[
+        ([0u8, 1, 2], r#"*b"\0\x01\x02""#),
+        (*b"abc", r#"*b"abc""#),
+        ([255; 3], r#"*b"\xff\xff\xff""#),
+    ]);
     check_all_kinds::<[u8; 0]>(&[([], r#"*b"""#)]);
 }
 
@@ -152,32 +198,66 @@ fn char_and_bool_keys() {
 
 #[test]
 fn integer_keys_of_every_width() {
-    check_all_kinds(&[(i8::MIN, "-128i8"), (-1, "-1i8"), (0, "0i8"), (i8::MAX, "127i8")]);
-    check_all_kinds(&[(i16::MIN, "-32768i16"), (-300, "-300i16"), (i16::MAX, "32767i16")]);
-    check_all_kinds(&[(i32::MIN, "-2147483648i32"), (7, "7i32"), (i32::MAX, "2147483647i32")]);
-    check_all_kinds(&[(i64::MIN, "-9223372036854775808i64"), (-5, "-5i64"), (i64::MAX, "9223372036854775807i64")]);
+    check_all_kinds(&[
+        (i8::MIN, "-128i8"),
+        (-1, "-1i8"),
+        (0, "0i8"),
+        (i8::MAX, "127i8"),
+    ]);
+    check_all_kinds(&[
+        (i16::MIN, "-32768i16"),
+        (-300, "-300i16"),
+        (i16::MAX, "32767i16"),
+    ]);
+    check_all_kinds(&[
+        (i32::MIN, "-2147483648i32"),
+        (7, "7i32"),
+        (i32::MAX, "2147483647i32"),
+    ]);
+    check_all_kinds(&[
+        (i64::MIN, "-9223372036854775808i64"),
+        (-5, "-5i64"),
+        (i64::MAX, "9223372036854775807i64"),
+    ]);
     check_all_kinds(&[
         (i128::MIN, "-170141183460469231731687303715884105728i128"),
         (-1, "-1i128"),
         (i128::MAX, "170141183460469231731687303715884105727i128"),
     ]);
-    check_all_kinds(&[(isize::MIN, "-9223372036854775808isize"), (0, "0isize"), (isize::MAX, "9223372036854775807isize")]);
+    check_all_kinds(&[
+        (isize::MIN, "-9223372036854775808isize"),
+        (0, "0isize"),
+        (isize::MAX, "9223372036854775807isize"),
+    ]);
     check_all_kinds(&[(0u8, "0u8"), (b'a', "97u8"), (u8::MAX, "255u8")]);
     check_all_kinds(&[(0u16, "0u16"), (u16::MAX, "65535u16")]);
     check_all_kinds(&[(1u32, "1u32"), (u32::MAX, "4294967295u32")]);
     check_all_kinds(&[(2u64, "2u64"), (u64::MAX, "18446744073709551615u64")]);
-    check_all_kinds(&[(3u128, "3u128"), (u128::MAX, "340282366920938463463374607431768211455u128")]);
-    check_all_kinds(&[(4usize, "4usize"), (usize::MAX, "18446744073709551615usize")]);
+    check_all_kinds(&[
+        (3u128, "3u128"),
+        (u128::MAX, "340282366920938463463374607431768211455u128"),
+    ]);
+    check_all_kinds(&[
+        (4usize, "4usize"),
+        (usize::MAX, "18446744073709551615usize"),
+    ]);
 }
 
 /// Enough keys for hundreds of buckets, a search of more than one attempt
 /// likely, and empty tables.
 #[test]
 fn many_keys_and_none() {
-    let keys: Vec<(String, String)> = (0..3000).map(|i| (format!("key-{i}"), format!("\"key-{i}\""))).collect();
-    let rows: Vec<(&str, &str)> = keys.iter().map(|(k, lit)| (k.as_str(), lit.as_str())).collect();
+    let keys: Vec<(String, String)> = (0..3000)
+        .map(|i| (format!("key-{i}"), format!("\"key-{i}\"")))
+        .collect();
+    let rows: Vec<(&str, &str)> = keys
+        .iter()
+        .map(|(k, lit)| (k.as_str(), lit.as_str()))
+        .collect();
     check_all_kinds(&rows);
-    let numbers: Vec<(u32, String)> = (0..2000u32).map(|i| (i * 7919, format!("{}u32", i * 7919))).collect();
+    let numbers: Vec<(u32, String)> = (0..2000u32)
+        .map(|i| (i * 7919, format!("{}u32", i * 7919)))
+        .collect();
     let rows: Vec<(u32, &str)> = numbers.iter().map(|(k, lit)| (*k, lit.as_str())).collect();
     check_all_kinds(&rows);
     check_all_kinds::<&str>(&[]);
@@ -194,9 +274,16 @@ fn duplicates_by_the_macros_identity() {
         let error = expand(&call, &[]).expect_err(&call);
         assert!(error.starts_with("error: duplicate key\n"), "{error}");
         let line = second + 2;
-        assert!(error.contains(&format!(" --> <stdin>:{line}:1\n")), "{call}\n{error}");
+        assert!(
+            error.contains(&format!(" --> <stdin>:{line}:1\n")),
+            "{call}\n{error}"
+        );
 
-        let expected = Error::DuplicateKey { first, second, key: key.to_owned() };
+        let expected = Error::DuplicateKey {
+            first,
+            second,
+            key: key.to_owned(),
+        };
         let set: SetBuilder<K> = keys.iter().map(|(k, _)| k.clone()).collect();
         assert_eq!(set.build(), Err(expected.clone()), "{call}");
         let mut map = OrderedMapBuilder::new();
@@ -205,13 +292,48 @@ fn duplicates_by_the_macros_identity() {
         });
         assert_eq!(map.build(), Err(expected), "{call}");
     }
-    check(&[(b'a', "b'a'"), (b'b', "b'b'"), (97u8, "97u8")], 0, 2, "97u8");
+    check(
+        &[(b'a', "b'a'"), (b'b', "b'b'"), (97u8, "97u8")],
+        0,
+        2,
+        "97u8",
+    );
     check(&[(-128i8, "128i8"), (-128i8, "-128i8")], 0, 1, "-128i8");
-    check(&[("é", r#""\u{e9}""#), ("e", r#""e""#), ("é", r#""é""#)], 0, 2, r#""é""#);
-    check(&[(*b"ab", "[97, 98u8]"), (*b"ab", r#"*b"ab""#)], 0, 1, r#"*b"ab""#);
-    check(&[(&b"ab"[..], r#"b"ab""#), (&b"ab"[..], r#"br"ab""#)], 0, 1, r#"b"ab""#);
-    check(&[("A", r#""A""#), ("B", r#""B""#), ("B", r#""B""#), ("A", r#""A""#)], 1, 2, r#""B""#);
-    check(&[(16u16, "0x10u16"), (1, "1u16"), (16, "16u16")], 0, 2, "16u16");
+    check(
+        &[("é", r#""\u{e9}""#), ("e", r#""e""#), ("é", r#""é""#)],
+        0,
+        2,
+        r#""é""#,
+    );
+    check(
+        &[(*b"ab", "[97, 98u8]"), (*b"ab", r#"*b"ab""#)],
+        0,
+        1,
+        r#"*b"ab""#,
+    );
+    check(
+        &[(&b"ab"[..], r#"b"ab""#), (&b"ab"[..], r#"br"ab""#)],
+        0,
+        1,
+        r#"b"ab""#,
+    );
+    check(
+        &[
+            ("A", r#""A""#),
+            ("B", r#""B""#),
+            ("B", r#""B""#),
+            ("A", r#""A""#),
+        ],
+        1,
+        2,
+        r#""B""#,
+    );
+    check(
+        &[(16u16, "0x10u16"), (1, "1u16"), (16, "16u16")],
+        0,
+        2,
+        "16u16",
+    );
 }
 
 #[test]
@@ -219,5 +341,8 @@ fn errors_name_both_entries() {
     let mut map = MapBuilder::new();
     map.entry('x', "1").entry('y', "2").entry('x', "3");
     let error = map.build().unwrap_err();
-    assert_eq!(error.to_string(), "duplicate key: entry 2 (`'x'`) has the same key as entry 0 (`'x'`)");
+    assert_eq!(
+        error.to_string(),
+        "duplicate key: entry 2 (`'x'`) has the same key as entry 0 (`'x'`)"
+    );
 }

@@ -15,7 +15,12 @@ use zelk_e2e::harness::{repo_root, run, Toolchain};
 /// runs in the same scratch project at once replace each other's artifacts.
 fn toolchain() -> &'static Toolchain {
     static TOOLCHAIN: OnceLock<Toolchain> = OnceLock::new();
-    TOOLCHAIN.get_or_init(|| Toolchain::prepare(&PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("compile-fail"), "dev"))
+    TOOLCHAIN.get_or_init(|| {
+        Toolchain::prepare(
+            &PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("compile-fail"),
+            "dev",
+        )
+    })
 }
 
 #[test]
@@ -28,7 +33,12 @@ fn compile_fail_cases_print_the_expected_diagnostics() {
 
     let mut cases: Vec<String> = fs::read_dir(&dir)
         .expect("reading compile-fail/")
-        .map(|e| e.expect("reading compile-fail/").file_name().to_string_lossy().into_owned())
+        .map(|e| {
+            e.expect("reading compile-fail/")
+                .file_name()
+                .to_string_lossy()
+                .into_owned()
+        })
         .filter(|name| name.ends_with(".rs"))
         .collect();
     cases.sort();
@@ -36,7 +46,11 @@ fn compile_fail_cases_print_the_expected_diagnostics() {
 
     let mut failures = Vec::new();
     for case in &cases {
-        let output = run(toolchain.rustc(&dir, case).arg("--emit=metadata").arg("--out-dir").arg(&out_dir));
+        let output = run(toolchain
+            .rustc(&dir, case)
+            .arg("--emit=metadata")
+            .arg("--out-dir")
+            .arg(&out_dir));
         let actual = String::from_utf8_lossy(&output.stderr).replace("\r\n", "\n");
         let expected_path = dir.join(case.replace(".rs", ".stderr"));
         if output.status.success() {
@@ -49,10 +63,18 @@ fn compile_fail_cases_print_the_expected_diagnostics() {
         }
         let expected = fs::read_to_string(&expected_path).unwrap_or_default();
         if actual != expected {
-            failures.push(format!("{case}: rustc printed\n{actual}\nexpected\n{expected}"));
+            failures.push(format!(
+                "{case}: rustc printed\n{actual}\nexpected\n{expected}"
+            ));
         }
     }
-    assert!(failures.is_empty(), "{} of {} cases differ:\n\n{}", failures.len(), cases.len(), failures.join("\n"));
+    assert!(
+        failures.is_empty(),
+        "{} of {} cases differ:\n\n{}",
+        failures.len(),
+        cases.len(),
+        failures.join("\n")
+    );
 }
 
 /// A byte-string literal looked up in a table of byte-string keys without
@@ -66,24 +88,66 @@ fn wrong_lookups_point_at_the_method_not_at_an_internal_macro() {
     fs::create_dir_all(&dir).expect("creating the directory of the cases");
     let toolchain = toolchain();
     let cases = [
-        ("Set", "zelk_set! { b\"GIF8\" }", "contains", "Set::<T>::contains"),
-        ("OrderedSet", "zelk_ordered_set! { b\"GIF8\" }", "contains", "OrderedSet::<T>::contains"),
-        ("Map", "zelk_map! { b\"GIF8\" => 1 }", "get", "Map::<K, V>::get"),
-        ("OrderedMap", "zelk_ordered_map! { b\"GIF8\" => 1 }", "get", "OrderedMap::<K, V>::get"),
+        (
+            "Set",
+            "zelk_set! { b\"GIF8\" }",
+            "contains",
+            "Set::<T>::contains",
+        ),
+        (
+            "OrderedSet",
+            "zelk_ordered_set! { b\"GIF8\" }",
+            "contains",
+            "OrderedSet::<T>::contains",
+        ),
+        (
+            "Map",
+            "zelk_map! { b\"GIF8\" => 1 }",
+            "get",
+            "Map::<K, V>::get",
+        ),
+        (
+            "OrderedMap",
+            "zelk_ordered_map! { b\"GIF8\" => 1 }",
+            "get",
+            "OrderedMap::<K, V>::get",
+        ),
     ];
     for (ty, table, method, bound) in cases {
         let name = format!("{}.rs", ty.to_lowercase());
-        let params = if ty.ends_with("Map") { "&[u8], u8" } else { "&[u8]" };
+        let params = if ty.ends_with("Map") {
+            "&[u8], u8"
+        } else {
+            "&[u8]"
+        };
         let source = format!(
             "use zelk::*;\n\nstatic T: {ty}<{params}> = {table};\n\nfn main() {{\n    let _ = T.{method}(b\"GIF8\");\n}}\n"
         );
         fs::write(dir.join(&name), source).expect("writing a case");
-        let output = run(toolchain.rustc(&dir, &name).arg("--emit=metadata").arg("--out-dir").arg(&dir));
+        let output = run(toolchain
+            .rustc(&dir, &name)
+            .arg("--emit=metadata")
+            .arg("--out-dir")
+            .arg(&dir));
         let stderr = String::from_utf8_lossy(&output.stderr);
         assert!(!output.status.success(), "{name} compiled");
-        assert!(stderr.contains("error[E0277]: the trait bound `&[u8]: Borrow<[u8; 4]>` is not satisfied"), "{stderr}");
-        assert!(stderr.contains(&format!("required by a bound in `zelk::{bound}`")), "{stderr}");
-        assert!(stderr.contains(&format!("pub fn {method}<Q>(&self")), "the method's own source is shown:\n{stderr}");
-        assert!(!stderr.contains("macro"), "an internal macro shows through:\n{stderr}");
+        assert!(
+            stderr.contains(
+                "error[E0277]: the trait bound `&[u8]: Borrow<[u8; 4]>` is not satisfied"
+            ),
+            "{stderr}"
+        );
+        assert!(
+            stderr.contains(&format!("required by a bound in `zelk::{bound}`")),
+            "{stderr}"
+        );
+        assert!(
+            stderr.contains(&format!("pub fn {method}<Q>(&self")),
+            "the method's own source is shown:\n{stderr}"
+        );
+        assert!(
+            !stderr.contains("macro"),
+            "an internal macro shows through:\n{stderr}"
+        );
     }
 }

@@ -6,7 +6,9 @@
 
 #![deny(warnings)]
 
-use zelk::{zelk_map, zelk_ordered_map, zelk_ordered_set, zelk_set, Map, OrderedMap, OrderedSet, Set};
+use zelk::{
+    zelk_map, zelk_ordered_map, zelk_ordered_set, zelk_set, Map, OrderedMap, OrderedSet, Set,
+};
 
 #[derive(Debug, PartialEq)]
 enum Level {
@@ -44,10 +46,20 @@ static MAGIC_EXPANDED: Set<&[u8]> = expanded!("byte_set.rs");
 
 // Values as deep as the macros allow, in forms that lints frown upon.
 #[allow(unused_parens, unused_braces)]
-#[allow(clippy::double_parens, clippy::match_single_binding, clippy::if_same_then_else, clippy::ifs_same_cond)]
+#[allow(
+    clippy::double_parens,
+    clippy::match_single_binding,
+    clippy::if_same_then_else,
+    clippy::ifs_same_cond
+)]
 static DEEP: Map<&str, i32> = include!("../tables/deep_values.rs");
 #[allow(unused_parens, unused_braces)]
-#[allow(clippy::double_parens, clippy::match_single_binding, clippy::if_same_then_else, clippy::ifs_same_cond)]
+#[allow(
+    clippy::double_parens,
+    clippy::match_single_binding,
+    clippy::if_same_then_else,
+    clippy::ifs_same_cond
+)]
 static DEEP_EXPANDED: Map<&str, i32> = expanded!("deep_values.rs");
 
 static ESCAPED: OrderedSet<char> = include!("../tables/char_ordered_set.rs");
@@ -95,9 +107,19 @@ fn values_at_the_nesting_limit_expand_alike() {
     assert_eq!(DEEP.key, DEEP_EXPANDED.key);
     assert_eq!(DEEP.disps, DEEP_EXPANDED.disps);
     assert_eq!(DEEP.entries, DEEP_EXPANDED.entries);
-    let values: Vec<Option<i32>> = ["parentheses", "blocks", "bitwise nots", "generic types", "matches", "else if chain"]
-        .iter()
-        .map(|k| DEEP.get(*k).copied())
-        .collect();
-    assert_eq!(values, [Some(1), Some(2), Some(3), Some(4), Some(5), Some(6)]);
+    let values: Vec<Option<i32>> = [
+        "parentheses",
+        "blocks",
+        "bitwise nots",
+        "generic types",
+        "matches",
+        "else if chain",
+    ]
+    .iter()
+    .map(|k| DEEP.get(*k).copied())
+    .collect();
+    assert_eq!(
+        values,
+        [Some(1), Some(2), Some(3), Some(4), Some(5), Some(6)]
+    );
 }

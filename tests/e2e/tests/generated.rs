@@ -83,7 +83,12 @@ fn owned_keys_and_byte_vectors() {
     static ORDERED_SET: OrderedSet<&[u8]> = generated!("byte_vecs_ordered_set");
     let vecs: &'static [Vec<u8>] = keys::byte_vecs().leak();
     let expected: Vec<&[u8]> = vecs.iter().map(Vec::as_slice).collect();
-    check_sets(&SET, &ORDERED_SET, &expected, &[&[1u8][..], &[1, 2][..], &[][..]]);
+    check_sets(
+        &SET,
+        &ORDERED_SET,
+        &expected,
+        &[&[1u8][..], &[1, 2][..], &[][..]],
+    );
 }
 
 /// The same entries through the macro give the same table, field for field.

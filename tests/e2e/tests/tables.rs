@@ -7,7 +7,9 @@
 // Wrapped integer keys (0x80i8 is -128) are written on purpose.
 #![allow(overflowing_literals)]
 
-use zelk::{zelk_map, zelk_ordered_map, zelk_ordered_set, zelk_set, Map, OrderedMap, OrderedSet, Set};
+use zelk::{
+    zelk_map, zelk_ordered_map, zelk_ordered_set, zelk_set, Map, OrderedMap, OrderedSet, Set,
+};
 use zelk_e2e::{check_maps, check_sets};
 
 /// Expands one map body with both map macros. The body passes as plain
@@ -75,7 +77,13 @@ fn byte_string_keys() {
     check_maps(
         &M.0,
         &M.1,
-        &[(b"bytes", 0), (b"\x00\xff", 1), (b"raw\\x00", 2), (b"", 3), (b"q\"q", 4)],
+        &[
+            (b"bytes", 0),
+            (b"\x00\xff", 1),
+            (b"raw\\x00", 2),
+            (b"", 3),
+            (b"q\"q", 4),
+        ],
         &[b"Bytes", b"\x00", b"raw\x00"],
     );
     let looked_up: Vec<u8> = b"bytes".to_vec();
@@ -94,7 +102,13 @@ fn byte_array_keys_with_and_without_suffixes_and_dereferenced_byte_strings() {
     check_maps(
         &M.0,
         &M.1,
-        &[([1, 2, 3], 'a'), ([97, 98, 99], 'b'), ([255, 0, 7], 'c'), (*b"x\\y", 'd'), ([0, 0, 0], 'e')],
+        &[
+            ([1, 2, 3], 'a'),
+            ([97, 98, 99], 'b'),
+            ([255, 0, 7], 'c'),
+            (*b"x\\y", 'd'),
+            ([0, 0, 0], 'e'),
+        ],
         &[[1, 2, 4], [3, 2, 1], *b"abd"],
     );
     // A byte-array table is looked up with a slice as well.
@@ -118,7 +132,15 @@ fn char_keys() {
     check_maps(
         &M.0,
         &M.1,
-        &[('a', 1), ('\u{a}', 2), (char::MAX, 3), ('\u{27}', 4), ('\u{e9}', 5), ('\u{7f}', 6), ('\u{1F600}', 7)],
+        &[
+            ('a', 1),
+            ('\u{a}', 2),
+            (char::MAX, 3),
+            ('\u{27}', 4),
+            ('\u{e9}', 5),
+            ('\u{7f}', 6),
+            ('\u{1F600}', 7),
+        ],
         &['b', 'A', '\r', '\0'],
     );
 }
@@ -126,48 +148,109 @@ fn char_keys() {
 #[test]
 fn signed_integer_keys_negative_and_wrapped() {
     static I8: Maps<i8, u8> = maps! { 127i8 => 1, -5i8 => 2, 0x80i8 => 3, 0xffi8 => 4, -0i8 => 5 };
-    check_maps(&I8.0, &I8.1, &[(127, 1), (-5, 2), (-128, 3), (-1, 4), (0, 5)], &[1, -2, 126, 5]);
-    static I16: Maps<i16, u8> = maps! { 1_000i16 => 0, -32768i16 => 1, 0xFFFFi16 => 2, 0o17i16 => 3, 0b101i16 => 4 };
-    check_maps(&I16.0, &I16.1, &[(1000, 0), (i16::MIN, 1), (-1, 2), (15, 3), (5, 4)], &[0, 32767, -1000]);
-    static I32: Maps<i32, u8> = maps! { -2147483648i32 => 0, 2147483647i32 => 1, 0i32 => 2, 0xdead_beefi32 => 3 };
-    check_maps(&I32.0, &I32.1, &[(i32::MIN, 0), (i32::MAX, 1), (0, 2), (-559_038_737, 3)], &[1, -1]);
+    check_maps(
+        &I8.0,
+        &I8.1,
+        &[(127, 1), (-5, 2), (-128, 3), (-1, 4), (0, 5)],
+        &[1, -2, 126, 5],
+    );
+    static I16: Maps<i16, u8> =
+        maps! { 1_000i16 => 0, -32768i16 => 1, 0xFFFFi16 => 2, 0o17i16 => 3, 0b101i16 => 4 };
+    check_maps(
+        &I16.0,
+        &I16.1,
+        &[(1000, 0), (i16::MIN, 1), (-1, 2), (15, 3), (5, 4)],
+        &[0, 32767, -1000],
+    );
+    static I32: Maps<i32, u8> =
+        maps! { -2147483648i32 => 0, 2147483647i32 => 1, 0i32 => 2, 0xdead_beefi32 => 3 };
+    check_maps(
+        &I32.0,
+        &I32.1,
+        &[(i32::MIN, 0), (i32::MAX, 1), (0, 2), (-559_038_737, 3)],
+        &[1, -1],
+    );
     static I64: Maps<i64, u8> = maps! {
         -9223372036854775808i64 => 0,
         1i64 => 1,
         0xffff_ffff_ffff_fffei64 => 2,
         -1i64 => 3,
     };
-    check_maps(&I64.0, &I64.1, &[(i64::MIN, 0), (1, 1), (-2, 2), (-1, 3)], &[0, i64::MAX]);
+    check_maps(
+        &I64.0,
+        &I64.1,
+        &[(i64::MIN, 0), (1, 1), (-2, 2), (-1, 3)],
+        &[0, i64::MAX],
+    );
     static I128: Maps<i128, u8> = maps! {
         170141183460469231731687303715884105727i128 => 0,
         -170141183460469231731687303715884105728i128 => 1,
         0i128 => 2,
         0xffffffff_ffffffff_ffffffff_fffffffei128 => 3,
     };
-    check_maps(&I128.0, &I128.1, &[(i128::MAX, 0), (i128::MIN, 1), (0, 2), (-2, 3)], &[1, -1]);
+    check_maps(
+        &I128.0,
+        &I128.1,
+        &[(i128::MAX, 0), (i128::MIN, 1), (0, 2), (-2, 3)],
+        &[1, -1],
+    );
     static ISIZE: Maps<isize, u8> = maps! {
         -1isize => 0,
         0isize => 1,
         9223372036854775807isize => 2,
         -9223372036854775808isize => 3,
     };
-    check_maps(&ISIZE.0, &ISIZE.1, &[(-1, 0), (0, 1), (isize::MAX, 2), (isize::MIN, 3)], &[1, -2]);
+    check_maps(
+        &ISIZE.0,
+        &ISIZE.1,
+        &[(-1, 0), (0, 1), (isize::MAX, 2), (isize::MIN, 3)],
+        &[1, -2],
+    );
 }
 
 #[test]
 fn unsigned_integer_keys() {
-    static U8: Maps<u8, u8> = maps! { b'a' => 0, 0u8 => 1, 255u8 => 2, 0xfeu8 => 3, b'\n' => 4, 7u8 => 5 };
-    check_maps(&U8.0, &U8.1, &[(97, 0), (0, 1), (255, 2), (254, 3), (10, 4), (7, 5)], &[1, 98, 253]);
+    static U8: Maps<u8, u8> =
+        maps! { b'a' => 0, 0u8 => 1, 255u8 => 2, 0xfeu8 => 3, b'\n' => 4, 7u8 => 5 };
+    check_maps(
+        &U8.0,
+        &U8.1,
+        &[(97, 0), (0, 1), (255, 2), (254, 3), (10, 4), (7, 5)],
+        &[1, 98, 253],
+    );
     static U16: Maps<u16, u8> = maps! { 65535u16 => 0, 0u16 => 1, 1_000u16 => 2 };
-    check_maps(&U16.0, &U16.1, &[(u16::MAX, 0), (0, 1), (1000, 2)], &[1, 999]);
+    check_maps(
+        &U16.0,
+        &U16.1,
+        &[(u16::MAX, 0), (0, 1), (1000, 2)],
+        &[1, 999],
+    );
     static U32: Maps<u32, u8> = maps! { 4294967295u32 => 0, 0u32 => 1, 42u32 => 2 };
     check_maps(&U32.0, &U32.1, &[(u32::MAX, 0), (0, 1), (42, 2)], &[43]);
-    static U64: Maps<u64, u8> = maps! { 18446744073709551615u64 => 0, 0u64 => 1, 1_000_u64 => 2, 0xdead_beef_u64 => 3 };
-    check_maps(&U64.0, &U64.1, &[(u64::MAX, 0), (0, 1), (1000, 2), (0xdead_beef, 3)], &[1]);
-    static U128: Maps<u128, u8> = maps! { 340282366920938463463374607431768211455u128 => 0, 0u128 => 1, 2u128 => 2 };
-    check_maps(&U128.0, &U128.1, &[(u128::MAX, 0), (0, 1), (2, 2)], &[1, u128::MAX - 1]);
-    static USIZE: Maps<usize, u8> = maps! { 0usize => 0, 18446744073709551615usize => 1, 12345usize => 2 };
-    check_maps(&USIZE.0, &USIZE.1, &[(0, 0), (usize::MAX, 1), (12345, 2)], &[1]);
+    static U64: Maps<u64, u8> =
+        maps! { 18446744073709551615u64 => 0, 0u64 => 1, 1_000_u64 => 2, 0xdead_beef_u64 => 3 };
+    check_maps(
+        &U64.0,
+        &U64.1,
+        &[(u64::MAX, 0), (0, 1), (1000, 2), (0xdead_beef, 3)],
+        &[1],
+    );
+    static U128: Maps<u128, u8> =
+        maps! { 340282366920938463463374607431768211455u128 => 0, 0u128 => 1, 2u128 => 2 };
+    check_maps(
+        &U128.0,
+        &U128.1,
+        &[(u128::MAX, 0), (0, 1), (2, 2)],
+        &[1, u128::MAX - 1],
+    );
+    static USIZE: Maps<usize, u8> =
+        maps! { 0usize => 0, 18446744073709551615usize => 1, 12345usize => 2 };
+    check_maps(
+        &USIZE.0,
+        &USIZE.1,
+        &[(0, 0), (usize::MAX, 1), (12345, 2)],
+        &[1],
+    );
 }
 
 #[test]
@@ -206,8 +289,14 @@ fn sets_of_every_integer_kind() {
     check_sets(&I128.0, &I128.1, &[-1, 1], &[0]);
     static ISIZE: Sets<isize> = sets! { -1isize, 1isize };
     check_sets(&ISIZE.0, &ISIZE.1, &[-1, 1], &[0]);
-    static U8: Sets<u8> = sets! { b'x', 0u8, 0x_7fu8, 0b1111_0000u8, b'\\', b'\'', b'\x80', 0o7_7u8 };
-    check_sets(&U8.0, &U8.1, &[b'x', 0, 0x7f, 0xf0, b'\\', b'\'', 0x80, 0o77], &[1, 0xff]);
+    static U8: Sets<u8> =
+        sets! { b'x', 0u8, 0x_7fu8, 0b1111_0000u8, b'\\', b'\'', b'\x80', 0o7_7u8 };
+    check_sets(
+        &U8.0,
+        &U8.1,
+        &[b'x', 0, 0x7f, 0xf0, b'\\', b'\'', 0x80, 0o77],
+        &[1, 0xff],
+    );
     static U16: Sets<u16> = sets! { 7u16, 8u16 };
     check_sets(&U16.0, &U16.1, &[7, 8], &[9]);
     static U32: Sets<u32> = sets! { 7u32, 8u32 };
@@ -249,18 +338,34 @@ macro_rules! dereferenced {
 
 #[test]
 fn keys_through_macro_rules_arrive_in_invisible_groups() {
-    static ONE_LEVEL: Maps<i8, &str> = forward_map! { -5i8 => "neg", 0x80i8 => "wrapped", 7i8 => "plain" };
-    check_maps(&ONE_LEVEL.0, &ONE_LEVEL.1, &[(-5, "neg"), (-128, "wrapped"), (7, "plain")], &[5, 0]);
+    static ONE_LEVEL: Maps<i8, &str> =
+        forward_map! { -5i8 => "neg", 0x80i8 => "wrapped", 7i8 => "plain" };
+    check_maps(
+        &ONE_LEVEL.0,
+        &ONE_LEVEL.1,
+        &[(-5, "neg"), (-128, "wrapped"), (7, "plain")],
+        &[5, 0],
+    );
 
     static TWO_LEVELS: Maps<&str, char> = forward_twice! { "x" => 'x', r"y\" => 'y' };
-    check_maps(&TWO_LEVELS.0, &TWO_LEVELS.1, &[("x", 'x'), ("y\\", 'y')], &["y"]);
+    check_maps(
+        &TWO_LEVELS.0,
+        &TWO_LEVELS.1,
+        &[("x", 'x'), ("y\\", 'y')],
+        &["y"],
+    );
 
     static NEGATED: Sets<i16> = negated! { 5i16, 0x8000i16, -7i16 };
     // -(5) is -5; -(-32768) keeps -32768; -(-7) is 7, as the compiler computes it.
     check_sets(&NEGATED.0, &NEGATED.1, &[-5, i16::MIN, 7], &[5, -7]);
 
     static DEREFERENCED: Sets<[u8; 2]> = dereferenced! { b"ab", br"\\" };
-    check_sets(&DEREFERENCED.0, &DEREFERENCED.1, &[*b"ab", *b"\\\\"], &[*b"ba"]);
+    check_sets(
+        &DEREFERENCED.0,
+        &DEREFERENCED.1,
+        &[*b"ab", *b"\\\\"],
+        &[*b"ba"],
+    );
 }
 
 /// A set of keys, and the same tokens evaluated by rustc as the expected
@@ -353,14 +458,31 @@ fn values_of_every_form_keep_their_meaning() {
         &["closure"],
     );
 
-    static STRUCTS: Maps<char, Point> = maps! { 'o' => Point { x: 0, y: 0 }, 'p' => Point { y: 2, x: 1 } };
-    check_maps(&STRUCTS.0, &STRUCTS.1, &[('o', Point { x: 0, y: 0 }), ('p', Point { x: 1, y: 2 })], &[]);
+    static STRUCTS: Maps<char, Point> =
+        maps! { 'o' => Point { x: 0, y: 0 }, 'p' => Point { y: 2, x: 1 } };
+    check_maps(
+        &STRUCTS.0,
+        &STRUCTS.1,
+        &[('o', Point { x: 0, y: 0 }), ('p', Point { x: 1, y: 2 })],
+        &[],
+    );
 
     static SHAPES: Maps<u8, Shape> = maps! { 0u8 => Shape::Dot, 1u8 => Shape::Square(double(2)) };
-    check_maps(&SHAPES.0, &SHAPES.1, &[(0, Shape::Dot), (1, Shape::Square(4))], &[2]);
+    check_maps(
+        &SHAPES.0,
+        &SHAPES.1,
+        &[(0, Shape::Dot), (1, Shape::Square(4))],
+        &[2],
+    );
 
-    static TUPLES: Maps<bool, (u8, &str, [u16; 2])> = maps! { true => (1, "one", [1, 1]), false => (0, "zero", [0; 2]) };
-    check_maps(&TUPLES.0, &TUPLES.1, &[(true, (1, "one", [1, 1])), (false, (0, "zero", [0, 0]))], &[]);
+    static TUPLES: Maps<bool, (u8, &str, [u16; 2])> =
+        maps! { true => (1, "one", [1, 1]), false => (0, "zero", [0; 2]) };
+    check_maps(
+        &TUPLES.0,
+        &TUPLES.1,
+        &[(true, (1, "one", [1, 1])), (false, (0, "zero", [0, 0]))],
+        &[],
+    );
 }
 
 #[test]
@@ -373,14 +495,20 @@ fn closures_and_functions_as_values() {
     };
     let unordered = |name: &str| OPS.0.get(name).copied();
     let ordered = |name: &str| OPS.1.get(name).copied();
-    for look in [&unordered as &dyn Fn(&str) -> Option<fn(u32, u32) -> u32>, &ordered] {
+    for look in [
+        &unordered as &dyn Fn(&str) -> Option<fn(u32, u32) -> u32>,
+        &ordered,
+    ] {
         assert_eq!(look("add").map(|f| f(3, 4)), Some(7));
         assert_eq!(look("sub").map(|f| f(3, 4)), Some(0));
         assert_eq!(look("first").map(|f| f(3, 4)), Some(3));
         assert_eq!(look("max").map(|f| f(3, 4)), Some(4));
         assert!(look("mul").is_none());
     }
-    assert_eq!(OPS.1.keys().copied().collect::<Vec<_>>(), ["add", "sub", "first", "max"]);
+    assert_eq!(
+        OPS.1.keys().copied().collect::<Vec<_>>(),
+        ["add", "sub", "first", "max"]
+    );
 
     // Raw identifiers, lifetimes and labels cross as written.
     static MEASURES: Maps<char, fn(&'static str) -> usize> = maps! {
@@ -411,7 +539,10 @@ fn tables_in_const_items() {
     assert_eq!(SCRATCH.len(), 4);
     assert_eq!(DIGITS.get(&'2'), Some(&2));
     assert_eq!(DIGITS.get(&'9'), None);
-    assert_eq!(DIGIT_NAMES.iter().collect::<Vec<_>>(), [(&3, &"three"), (&1, &"one")]);
+    assert_eq!(
+        DIGIT_NAMES.iter().collect::<Vec<_>>(),
+        [(&3, &"three"), (&1, &"one")]
+    );
     assert_eq!(DIGIT_NAMES[&1], "one");
     assert!(EVENS.contains(&4));
     assert!(!EVENS.contains(&3));

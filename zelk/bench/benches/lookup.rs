@@ -90,7 +90,8 @@ impl Query for &'static str {
 fn loads_only<K: Query>(m: &Map<K, u32>, q: K) -> u32 {
     let h = K::words(q, m.key);
     let (first, second) = m.disps[(h.selector % m.disps.len() as u32) as usize];
-    let entry = &m.entries[(displace(h.factor, h.addend, first, second) % m.entries.len() as u32) as usize];
+    let entry =
+        &m.entries[(displace(h.factor, h.addend, first, second) % m.entries.len() as u32) as usize];
     entry.1 ^ entry.0.word()
 }
 
@@ -157,7 +158,10 @@ struct Row {
 
 impl Row {
     fn get(&self, name: &str) -> f64 {
-        self.cols.iter().find(|(c, _)| *c == name).map_or(f64::NAN, |&(_, t)| t)
+        self.cols
+            .iter()
+            .find(|(c, _)| *c == name)
+            .map_or(f64::NAN, |&(_, t)| t)
     }
 }
 
@@ -176,10 +180,23 @@ fn bench<K: Query>(
 ) -> Row {
     let n = keys.len();
     assert_eq!(table.len(), n);
-    let hash_map: HashMap<K, u32> = keys.iter().enumerate().map(|(i, &k)| (k, i as u32)).collect();
-    let mut sorted: Vec<(K, u32)> = keys.iter().enumerate().map(|(i, &k)| (k, i as u32)).collect();
+    let hash_map: HashMap<K, u32> = keys
+        .iter()
+        .enumerate()
+        .map(|(i, &k)| (k, i as u32))
+        .collect();
+    let mut sorted: Vec<(K, u32)> = keys
+        .iter()
+        .enumerate()
+        .map(|(i, &k)| (k, i as u32))
+        .collect();
     sorted.sort_unstable();
-    let search = |q: K| sorted.binary_search_by(|(k, _)| k.cmp(&q)).ok().map(|i| sorted[i].1);
+    let search = |q: K| {
+        sorted
+            .binary_search_by(|(k, _)| k.cmp(&q))
+            .ok()
+            .map(|i| sorted[i].1)
+    };
     let hits = stream(keys, 0x2545_f491_4f6c_dd1d);
     let miss = stream(misses, 0x9e37_79b9_7f4a_7c15);
     let by_ref: &Map<K, u32> = black_box(table);
@@ -187,11 +204,22 @@ fn bench<K: Query>(
 
     for (i, &k) in keys.iter().enumerate() {
         let want = Some(i as u32);
-        assert_eq!((direct(k), K::get(by_ref, k), hash_map.get(&k).copied(), search(k)), (want, want, want, want));
+        assert_eq!(
+            (
+                direct(k),
+                K::get(by_ref, k),
+                hash_map.get(&k).copied(),
+                search(k)
+            ),
+            (want, want, want, want)
+        );
         assert!(by_match.is_none_or(|f| f(&k) == want), "{k:?}");
     }
     for &k in misses {
-        assert_eq!((direct(k), K::get(by_ref, k), hash_map.get(&k), search(k)), (None, None, None, None));
+        assert_eq!(
+            (direct(k), K::get(by_ref, k), hash_map.get(&k), search(k)),
+            (None, None, None, None)
+        );
         assert!(by_match.is_none_or(|f| f(&k).is_none()), "{k:?}");
     }
 
@@ -201,8 +229,14 @@ fn bench<K: Query>(
         ("zelk miss", Box::new(|| pass(m, direct))),
         ("&Map hit", Box::new(|| pass(h, |q| K::get(by_ref, q)))),
         ("&Map miss", Box::new(|| pass(m, |q| K::get(by_ref, q)))),
-        ("HashMap hit", Box::new(|| pass(h, |q| hash_map.get(&q).copied()))),
-        ("HashMap miss", Box::new(|| pass(m, |q| hash_map.get(&q).copied()))),
+        (
+            "HashMap hit",
+            Box::new(|| pass(h, |q| hash_map.get(&q).copied())),
+        ),
+        (
+            "HashMap miss",
+            Box::new(|| pass(m, |q| hash_map.get(&q).copied())),
+        ),
         ("bsearch hit", Box::new(|| pass(h, search))),
         ("bsearch miss", Box::new(|| pass(m, search))),
         ("loads hit", Box::new(|| pass(h, direct_loads))),
@@ -216,7 +250,11 @@ fn bench<K: Query>(
         contenders.push(("match miss", Box::new(move || pass(m, |q| f(&q)))));
     }
     let times = medians(&contenders);
-    Row { kind, n, cols: contenders.iter().map(|c| c.0).zip(times).collect() }
+    Row {
+        kind,
+        n,
+        cols: contenders.iter().map(|c| c.0).zip(times).collect(),
+    }
 }
 
 macro_rules! bench_kind {
@@ -276,12 +314,21 @@ fn main() {
 
 fn report(rows: &[Row]) -> String {
     let mut out = String::new();
-    let _ = writeln!(out, "ns per operation, median of {ROUNDS} rounds of {QUERIES} queries in random order");
-    let Some(first) = rows.first() else { return out };
+    let _ = writeln!(
+        out,
+        "ns per operation, median of {ROUNDS} rounds of {QUERIES} queries in random order"
+    );
+    let Some(first) = rows.first() else {
+        return out;
+    };
     let _ = write!(out, "{:<10} {:>7}", "keys", "entries");
     let names: Vec<&str> = first.cols.iter().map(|c| c.0).collect();
     let mut columns: Vec<&str> = names.clone();
-    columns.extend(["match hit", "match miss"].iter().filter(|c| !names.contains(c)));
+    columns.extend(
+        ["match hit", "match miss"]
+            .iter()
+            .filter(|c| !names.contains(c)),
+    );
     for c in &columns {
         let _ = write!(out, " {c:>12}");
     }
@@ -329,7 +376,11 @@ fn report(rows: &[Row]) -> String {
             }
         };
         let int_keys = r.kind.starts_with('u');
-        let vs_bsearch = if int_keys { r.n >= 10_000 } else { r.n >= 1_000 };
+        let vs_bsearch = if int_keys {
+            r.n >= 10_000
+        } else {
+            r.n >= 1_000
+        };
         let _ = writeln!(
             out,
             "{:<10} {:>7} {:>16} {:>14} {:>15} {:>11} {:>16} {:>17} {:>18} {:>14} {:>15}",

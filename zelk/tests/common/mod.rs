@@ -23,7 +23,11 @@ pub fn layout<K: ZelkHash + PartialEq>(keys: &[K]) -> Layout {
         assert!(!keys[..i].contains(k), "key {i} occurs twice");
     }
     if n == 0 {
-        return Layout { key: 0, disps: Vec::new(), map: Vec::new() };
+        return Layout {
+            key: 0,
+            disps: Vec::new(),
+            map: Vec::new(),
+        };
     }
     let buckets = n.div_ceil(5);
     for hash_key in 1..1000u64 {
@@ -46,24 +50,35 @@ fn try_layout<K: ZelkHash>(keys: &[K], buckets: usize, hash_key: u64) -> Option<
     let mut disps = vec![(0u32, 0u32); buckets];
     let mut map: Vec<Option<usize>> = vec![None; keys.len()];
     for b in order {
-        let placed = (0..n).flat_map(|first| (0..n).map(move |second| (first, second))).find_map(|(first, second)| {
-            let slots: Vec<usize> = members[b]
-                .iter()
-                .map(|&i| (displace(words[i].factor, words[i].addend, first, second) % n) as usize)
-                .collect();
-            let mut seen = slots.clone();
-            seen.sort_unstable();
-            seen.dedup();
-            let free = seen.len() == slots.len() && slots.iter().all(|&s| map[s].is_none());
-            free.then_some(((first, second), slots))
-        });
+        let placed = (0..n)
+            .flat_map(|first| (0..n).map(move |second| (first, second)))
+            .find_map(|(first, second)| {
+                let slots: Vec<usize> = members[b]
+                    .iter()
+                    .map(|&i| {
+                        (displace(words[i].factor, words[i].addend, first, second) % n) as usize
+                    })
+                    .collect();
+                let mut seen = slots.clone();
+                seen.sort_unstable();
+                seen.dedup();
+                let free = seen.len() == slots.len() && slots.iter().all(|&s| map[s].is_none());
+                free.then_some(((first, second), slots))
+            });
         let (pair, slots) = placed?;
         disps[b] = pair;
         for (&i, s) in members[b].iter().zip(slots) {
             map[s] = Some(i);
         }
     }
-    Some(Layout { key: hash_key, disps, map: map.into_iter().map(|i| i.expect("every slot filled")).collect() })
+    Some(Layout {
+        key: hash_key,
+        disps,
+        map: map
+            .into_iter()
+            .map(|i| i.expect("every slot filled"))
+            .collect(),
+    })
 }
 
 /// Leaks `v`, for building tables with `'static` fields at run time.

@@ -30,8 +30,7 @@ namespace zelk::host {
 std::string render_error(const SourceFile& source, std::string_view message, ByteRange range);
 
 // Every message of a MacroError, each over its start span to its end span.
-std::string render_error(const SourceFile& source, const SpanTable& spans,
-                         const macros::MacroError& error);
+std::string render_error(const SourceFile& source, const SpanTable& spans, const macros::MacroError& error);
 
 // A lexical error.
 std::string render_error(const SourceFile& source, const LexError& error);

@@ -12,9 +12,9 @@ namespace zelk::host {
 
 // Exit statuses, as rustc and cargo use them.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitUserError = 1;     // a compile error, rendered
-inline constexpr int kExitBadUsage = 2;      // bad arguments, unreadable file
-inline constexpr int kExitPanic = 101;       // the macro panicked
+inline constexpr int kExitUserError = 1;  // a compile error, rendered
+inline constexpr int kExitBadUsage = 2;   // bad arguments, unreadable file
+inline constexpr int kExitPanic = 101;    // the macro panicked
 
 extern const char* const kExpandHelp;
 

@@ -31,9 +31,7 @@ class SpanTable {
 
   // The range of a span; an id this table never gave out maps to the call
   // site, which is what the compiler does with a span it cannot resolve.
-  ByteRange range(macros::Span span) const {
-    return contains(span) ? ranges_[span.id] : ranges_[0];
-  }
+  ByteRange range(macros::Span span) const { return contains(span) ? ranges_[span.id] : ranges_[0]; }
 
   // From the start of `first` to the end of `last`, as the compiler joins
   // a start and an end span of one error.

@@ -96,7 +96,8 @@ void Generator::assign_buckets() {
     bucket_start_[order_[i]] = start;
     start += order_size_[i];
   }
-  for (const Placed& key : std::span<const Placed>(staged_.get(), n_)) keys_[bucket_start_[mod_buckets_(key.slot)]++] = key;
+  for (const Placed& key : std::span<const Placed>(staged_.get(), n_))
+    keys_[bucket_start_[mod_buckets_(key.slot)]++] = key;
   assigned_ = true;
 }
 
@@ -253,7 +254,8 @@ bool Generator::place(std::uint32_t bucket, std::span<Placed> keys) {
       // Range limits: the seconds at which some key passes 2^32.
       limits_.clear();
       for (std::size_t j = 0; j < k; ++j)
-        if (x_[j] + (n - 1) > UINT32_MAX) limits_.push_back(static_cast<std::uint32_t>((std::uint64_t{1} << 32) - x_[j]));
+        if (x_[j] + (n - 1) > UINT32_MAX)
+          limits_.push_back(static_cast<std::uint32_t>((std::uint64_t{1} << 32) - x_[j]));
       std::sort(limits_.begin(), limits_.end());
       limits_.erase(std::unique(limits_.begin(), limits_.end()), limits_.end());
       limits_.push_back(n_);
@@ -329,8 +331,7 @@ std::uint32_t find_second_for(const FreeSlots& free, std::uint64_t n, std::span<
 // is free, or NONE. Tests 64 seconds at once by intersecting the free-slot
 // windows of all keys; when the first key has no free slot among them, jumps
 // to the next second at which it has one.
-std::uint32_t Generator::find_second(std::span<const std::uint32_t> offsets, std::uint32_t lo,
-                                     std::uint32_t hi) const {
+std::uint32_t Generator::find_second(std::span<const std::uint32_t> offsets, std::uint32_t lo, std::uint32_t hi) const {
   switch (offsets.size()) {
     case 1: return find_second_for<1>(free_, n_, offsets, lo, hi);
     case 2: return find_second_for<2>(free_, n_, offsets, lo, hi);

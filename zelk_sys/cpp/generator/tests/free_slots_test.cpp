@@ -30,7 +30,10 @@ TEST(FreeSlots, AgreesWithAPlainModel) {
           const std::uint32_t pos = all ? static_cast<std::uint32_t>(c) : static_cast<std::uint32_t>(rng() % n);
           std::uint32_t expected = FreeSlots::NONE;
           for (std::uint32_t s = pos; s < n; ++s)
-            if (free[s]) { expected = s; break; }
+            if (free[s]) {
+              expected = s;
+              break;
+            }
           ASSERT_EQ(slots.find_next(pos), expected) << "n=" << n << " step=" << step << " pos=" << pos;
           std::uint64_t window = 0;
           for (std::uint32_t t = 0; t < 64; ++t)
@@ -49,7 +52,8 @@ TEST(FreeSlots, AgreesWithAPlainModel) {
 
 TEST(FastMod, IsExactForEdgeDivisorsAndValues) {
   std::mt19937 rng(9);
-  std::vector<std::uint32_t> divisors{1, 2, 3, 5, 7, 10, 641, 65535, 65536, 1000003, 0x7FFFFFFF, 0x80000000,
+  std::vector<std::uint32_t> divisors{1,          2,          3,          5,         7,          10,
+                                      641,        65535,      65536,      1000003,   0x7FFFFFFF, 0x80000000,
                                       0x80000001, 0xFFFFFFFB, 0xFFFFFFFE, 0xFFFFFFFF};
   for (int i = 0; i < 200; ++i) divisors.push_back(rng() | 1u);
   for (std::uint32_t d : divisors) {

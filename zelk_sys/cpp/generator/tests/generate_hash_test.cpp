@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <map>
-#include <tuple>
-#include <type_traits>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -43,7 +43,8 @@ std::string invariant_violation(const State& state, const std::vector<Hashes>& w
     const auto [first, second] = state.disps[b];
     const std::uint32_t slot =
         shared::displace(words[i].factor, words[i].addend, first, second) % static_cast<std::uint32_t>(n);
-    if (state.map[slot] != i) err << "entry " << i << " hashes to slot " << slot << " holding " << state.map[slot] << "; ";
+    if (state.map[slot] != i)
+      err << "entry " << i << " hashes to slot " << slot << " holding " << state.map[slot] << "; ";
   }
   for (std::size_t b = 0; b < buckets; ++b) {
     const auto [first, second] = state.disps[b];
@@ -158,8 +159,8 @@ TEST(GenerateHash, SameKeysInAnotherOrderGiveTheSameTable) {
 TEST(GenerateHash, FastSearchEqualsReferenceOnRandomKeys) {
   std::vector<std::size_t> sizes;
   for (std::size_t n = 0; n <= 64; ++n) sizes.push_back(n);
-  for (std::size_t n : {95u, 100u, 101u, 128u, 255u, 499u, 500u, 777u, 1000u, 1001u, 1500u, 2047u, 2048u,
-                        2500u, 3001u, 4000u})
+  for (std::size_t n :
+       {95u, 100u, 101u, 128u, 255u, 499u, 500u, 777u, 1000u, 1001u, 1500u, 2047u, 2048u, 2500u, 3001u, 4000u})
     sizes.push_back(n);
   std::mt19937_64 rng(4);
   for (std::size_t n : sizes) {
@@ -187,15 +188,14 @@ struct Crafted {
     switch (mode) {
       case NearWrap:
         h.addend = UINT32_MAX - static_cast<std::uint32_t>(rng() % span);
-        h.factor = rng() % 2 ? static_cast<std::uint32_t>(rng() % 4) : UINT32_MAX - static_cast<std::uint32_t>(rng() % 4);
+        h.factor =
+            rng() % 2 ? static_cast<std::uint32_t>(rng() % 4) : UINT32_MAX - static_cast<std::uint32_t>(rng() % 4);
         break;
       case SmallWords:
         h.factor %= 3;
         h.addend %= span;
         break;
-      case OneBucket:
-        h.selector = 0;
-        break;
+      case OneBucket: h.selector = 0; break;
       case CrowdedAtFirst:
         if (key == KeySeedSequence().next_key() && entry < std::min<std::size_t>(n, 33 + n / 20)) {
           h.selector = 0;
@@ -235,14 +235,10 @@ TEST(GenerateHash, FastSearchEqualsReferenceOnCraftedWords) {
       std::string expected_panic, got_panic;
       try {
         expected = reference::generate_hash_with_hash_fn(std::span<const std::size_t>(entries), fn);
-      } catch (const shared::Panic& p) {
-        expected_panic = p.what();
-      }
+      } catch (const shared::Panic& p) { expected_panic = p.what(); }
       try {
         got = generate_hash_with_hash_fn(std::span<const std::size_t>(entries), fn);
-      } catch (const shared::Panic& p) {
-        got_panic = p.what();
-      }
+      } catch (const shared::Panic& p) { got_panic = p.what(); }
       ASSERT_EQ(got, expected) << "mode=" << mode << " n=" << n;
       ASSERT_EQ(got_panic, expected_panic) << "mode=" << mode << " n=" << n;
       if (got) {
@@ -289,8 +285,8 @@ TEST(Generator, ResetLeavesNothingOfTheLastAttempt) {
 // A key of several kinds, hashed as its value's encoding (the kind is not);
 // counts how often it is hashed or its bytes are collected.
 struct MixedKey {
-  std::variant<std::string, std::vector<std::uint8_t>, char32_t, std::int8_t, std::int16_t, std::int32_t,
-               std::uint8_t, std::uint32_t, std::int64_t, std::uint64_t, bool>
+  std::variant<std::string, std::vector<std::uint8_t>, char32_t, std::int8_t, std::int16_t, std::int32_t, std::uint8_t,
+               std::uint32_t, std::int64_t, std::uint64_t, bool>
       value;
   std::size_t* fed = nullptr;
 };
@@ -303,7 +299,10 @@ void zelk_hash(const MixedKey& key, Sink& sink) {
 
 TEST(GenerateHash, EqualEncodingsPanicBeforeTheSearch) {
   using Bytes = std::vector<std::uint8_t>;
-  struct Row { MixedKey a, b; bool collide; };
+  struct Row {
+    MixedKey a, b;
+    bool collide;
+  };
   const Row rows[] = {
       {{std::string("abc")}, {Bytes{'a', 'b', 'c'}}, true},
       {{std::int8_t{1}}, {std::uint8_t{1}}, true},
@@ -331,9 +330,7 @@ TEST(GenerateHash, EqualEncodingsPanicBeforeTheSearch) {
         try {
           generate_hash(entries);
           ADD_FAILURE() << "no panic for " << where;
-        } catch (const shared::Panic& p) {
-          EXPECT_STREQ(p.what(), "failed to solve ZELK") << where;
-        }
+        } catch (const shared::Panic& p) { EXPECT_STREQ(p.what(), "failed to solve ZELK") << where; }
         // One hashing pass for the first candidate, then the two encodings
         // compared: no placement attempt, no second candidate.
         EXPECT_EQ(fed, keys.size() + 2) << where;
@@ -355,8 +352,9 @@ TEST(Generator, EqualWordGroupsAreExactlyTheEqualWords) {
   for (std::size_t n : {1u, 2u, 9u, 100u, 5000u}) {
     for (int variant = 0; variant < 3; ++variant) {
       std::vector<Hashes> words(n);
-      for (auto& w : words) w = {static_cast<std::uint32_t>(rng()), static_cast<std::uint32_t>(rng() % 4),
-                                 static_cast<std::uint32_t>(rng() % 4)};
+      for (auto& w : words)
+        w = {static_cast<std::uint32_t>(rng()), static_cast<std::uint32_t>(rng() % 4),
+             static_cast<std::uint32_t>(rng() % 4)};
       if (variant == 1)  // few selectors: buckets of dozens of keys
         for (auto& w : words) w.selector %= 3;
       if (variant == 2)  // copies, some threefold
@@ -379,9 +377,7 @@ TEST(Generator, EqualWordGroupsAreExactlyTheEqualWords) {
       plain.reset(words);
       const bool ok = plain.try_generate_hash();
       ASSERT_EQ(g.try_generate_hash(), ok);
-      if (ok) {
-        ASSERT_EQ(g.state(1), plain.state(1));
-      }
+      if (ok) { ASSERT_EQ(g.state(1), plain.state(1)); }
     }
   }
 }
@@ -398,9 +394,7 @@ TEST(GenerateHash, AttemptBoundEndsAHopelessSearch) {
   try {
     generate_hash_with_hash_fn(std::span<const int>(entries), hopeless);
     FAIL() << "no panic";
-  } catch (const shared::Panic& p) {
-    EXPECT_STREQ(p.what(), "failed to solve ZELK");
-  }
+  } catch (const shared::Panic& p) { EXPECT_STREQ(p.what(), "failed to solve ZELK"); }
   EXPECT_EQ(calls, MAX_ATTEMPTS * entries.size());
 }
 

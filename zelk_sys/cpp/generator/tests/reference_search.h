@@ -56,8 +56,7 @@ class ReferenceGenerator {
           ++generation;
           bool ok = true;
           for (std::size_t k : bucket.keys) {
-            const std::uint32_t slot =
-                shared::displace(hashes_[k].factor, hashes_[k].addend, first, second) % n;
+            const std::uint32_t slot = shared::displace(hashes_[k].factor, hashes_[k].addend, first, second) % n;
             if (map_[slot] || marks_[slot] == generation) {
               ok = false;
               break;
@@ -95,8 +94,7 @@ class ReferenceGenerator {
 // The search loop over candidate keys, with the plain generator; reports the
 // number of attempts through `attempts` when given.
 template <class E, class HashFn>
-HashState generate_hash_with_hash_fn(std::span<const E> entries, HashFn&& hash_fn,
-                                     std::size_t* attempts = nullptr) {
+HashState generate_hash_with_hash_fn(std::span<const E> entries, HashFn&& hash_fn, std::size_t* attempts = nullptr) {
   ReferenceGenerator generator(entries.size());
   KeySeedSequence seeds;
   std::vector<shared::Hashes> hashes(entries.size());

@@ -431,8 +431,7 @@ std::optional<MacroError> read_records(std::span<const std::uint8_t> records, st
         into.push_back(*by_origin[origin]);
         break;
       }
-      default:
-        throw Panic(unknown_record);
+      default: throw Panic(unknown_record);
     }
     if (kRules.number_origins) into.back().origin = next_origin++;
   }
@@ -622,8 +621,8 @@ class ReplySink final : public TokenSink {
 
   // The records a tuple is made of, at the call site (span id 0).
   static constexpr std::uint8_t kComma[] = {static_cast<std::uint8_t>(Tag::Punct), 0, 0, 0, 0, ',', 0};
-  static constexpr std::uint8_t kOpenParenthesis[] = {static_cast<std::uint8_t>(Tag::Open), 0, 0, 0, 0, 0, 0,
-                                                      0, 0, 0, 0, 0, 0, 0};
+  static constexpr std::uint8_t kOpenParenthesis[] = {
+      static_cast<std::uint8_t>(Tag::Open), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   static constexpr std::uint8_t kClose = static_cast<std::uint8_t>(Tag::Close);
 
   template <std::size_t N>
@@ -793,9 +792,7 @@ extern "C" ZelkReply zelk_macros_expand(const char* name, std::size_t name_len, 
     std::vector<std::uint8_t> reply = zelk::macros::wire::expand_records(
         std::string_view(name, name_len), std::span<const std::uint8_t>(request, request_len));
     return reply_of(reply.data(), reply.size(), kZelkTokens);
-  } catch (const std::exception& e) {
-    return panic_reply(e.what());
-  } catch (...) {
+  } catch (const std::exception& e) { return panic_reply(e.what()); } catch (...) {
     return panic_reply("zelk_macros: unknown C++ exception");
   }
 }

@@ -126,8 +126,8 @@ void emit_map(TokenSink& out, std::span<const Entry> entries, const generator::H
   for (std::size_t slot = 0; slot < state.map.size(); ++slot) {
     std::size_t index = state.map[slot];
     if (index >= entries.size()) {
-      throw shared::Panic("index out of bounds: the len is " + std::to_string(entries.size()) +
-                          " but the index is " + std::to_string(index));
+      throw shared::Panic("index out of bounds: the len is " + std::to_string(entries.size()) + " but the index is " +
+                          std::to_string(index));
     }
     if (placed[index]) {
       throw shared::Panic("broken hash state: entry " + std::to_string(index) + " is in two slots");

@@ -58,8 +58,7 @@ TokenStream wrap_set(std::string_view wrapper, TokenStream map_expression, Span 
   return out.take();
 }
 
-void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entries,
-             const generator::HashState& state) {
+void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entries, const generator::HashState& state) {
   if (!decl.wrapper.empty()) open_set(out, decl.wrapper);
   if (decl.emitter == EmitterKind::Map) {
     emit_map(out, entries, state);
@@ -69,8 +68,7 @@ void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entri
   if (!decl.wrapper.empty()) out.close();
 }
 
-TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state,
-                 Span call_site) {
+TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state, Span call_site) {
   StreamSink out(call_site);
   emit_to(out, decl, entries, state);
   return out.take();
@@ -108,11 +106,7 @@ TokenStream expand(const MacroDecl& decl, const TokenStream& input, Span call_si
 
 TokenStream zelk_map(const TokenStream& input, Span call_site) { return expand(kMacros[0], input, call_site); }
 TokenStream zelk_set(const TokenStream& input, Span call_site) { return expand(kMacros[1], input, call_site); }
-TokenStream zelk_ordered_map(const TokenStream& input, Span call_site) {
-  return expand(kMacros[2], input, call_site);
-}
-TokenStream zelk_ordered_set(const TokenStream& input, Span call_site) {
-  return expand(kMacros[3], input, call_site);
-}
+TokenStream zelk_ordered_map(const TokenStream& input, Span call_site) { return expand(kMacros[2], input, call_site); }
+TokenStream zelk_ordered_set(const TokenStream& input, Span call_site) { return expand(kMacros[3], input, call_site); }
 
 }  // namespace zelk::macros

@@ -21,8 +21,8 @@ unsigned __int128 read_digits(const DecodedLiteral& lit, unsigned width, std::st
                               std::string_view what, std::string_view type) {
   UnsignedParse r = parse_unsigned(lit.digits, width);
   if (r.error != IntParseError::None) {
-    throw shared::Panic("cannot read " + std::string(what) + " `" + std::string(written) + "` as " +
-                        std::string(type) + ": " + std::string(describe(r.error)));
+    throw shared::Panic("cannot read " + std::string(what) + " `" + std::string(written) + "` as " + std::string(type) +
+                        ": " + std::string(describe(r.error)));
   }
   return r.value;
 }
@@ -36,10 +36,10 @@ std::optional<ParsedKey> integer_key(const DecodedLiteral& lit, std::string_view
     KeyKind kind;
   };
   static constexpr Suffix kSuffixes[] = {
-      {"i8", 8, KeyKind::I8},       {"i16", 16, KeyKind::I16},     {"i32", 32, KeyKind::I32},
-      {"i64", 64, KeyKind::I64},    {"i128", 128, KeyKind::I128},  {"isize", 64, KeyKind::Isize},
-      {"u8", 8, KeyKind::U8},       {"u16", 16, KeyKind::U16},     {"u32", 32, KeyKind::U32},
-      {"u64", 64, KeyKind::U64},    {"u128", 128, KeyKind::U128},  {"usize", 64, KeyKind::Usize},
+      {"i8", 8, KeyKind::I8},    {"i16", 16, KeyKind::I16},    {"i32", 32, KeyKind::I32},
+      {"i64", 64, KeyKind::I64}, {"i128", 128, KeyKind::I128}, {"isize", 64, KeyKind::Isize},
+      {"u8", 8, KeyKind::U8},    {"u16", 16, KeyKind::U16},    {"u32", 32, KeyKind::U32},
+      {"u64", 64, KeyKind::U64}, {"u128", 128, KeyKind::U128}, {"usize", 64, KeyKind::Usize},
   };
   for (const Suffix& s : kSuffixes) {
     if (s.name != lit.suffix) continue;
@@ -101,8 +101,8 @@ std::optional<ParsedKey> array_key(const Expr& e) {
     // Only a bare literal counts: no group, parentheses or sign around it.
     DecodedLiteral lit = literal_of(element);
     if (lit.form != LiteralForm::Integer || !(lit.suffix.empty() || lit.suffix == "u8")) return std::nullopt;
-    bytes.push_back(static_cast<std::uint8_t>(
-        read_digits(lit, 8, element.literal->text, "byte-array key element", "u8")));
+    bytes.push_back(
+        static_cast<std::uint8_t>(read_digits(lit, 8, element.literal->text, "byte-array key element", "u8")));
   }
   return make<1>(std::move(bytes));
 }
@@ -122,8 +122,8 @@ template <std::size_t I>
 std::optional<ParsedKey> negate(const ParsedKey& key, std::size_t count) {
   using T = std::variant_alternative_t<I, Value>;
   // The standard traits know no 128-bit types in strict mode.
-  using U = std::conditional_t<std::is_same_v<T, __int128>, unsigned __int128, std::make_unsigned_t<
-                                   std::conditional_t<std::is_same_v<T, __int128>, std::int64_t, T>>>;
+  using U = std::conditional_t<std::is_same_v<T, __int128>, unsigned __int128,
+                               std::make_unsigned_t<std::conditional_t<std::is_same_v<T, __int128>, std::int64_t, T>>>;
   const T min = static_cast<T>(U{1} << (sizeof(T) * 8 - 1));
   // The literal's value modulo 2^width is its bit pattern, so negating that
   // pattern modulo 2^width is negating the full value, then wrapping.
@@ -171,14 +171,11 @@ std::optional<ParsedKey> ParsedKey::from_expr(const Expr& expr) {
       if (negations == 0) return literal_key(*e);
       base = literal_key(*e);
       break;
-    case ExprKind::Array:
-      base = array_key(*e);
-      break;
+    case ExprKind::Array: base = array_key(*e); break;
     case ExprKind::Unary:
       if (e->unary_op == UnaryOp::Deref && e->children.size() == 1) base = deref_key(e->children[0]);
-      break;  // `!` is absent
-    default:
-      break;  // parentheses, paths, calls, casts, blocks, ...: absent
+      break;         // `!` is absent
+    default: break;  // parentheses, paths, calls, casts, blocks, ...: absent
   }
   if (!base || negations == 0) return base;
   return negated(*base, negations);

@@ -70,9 +70,8 @@ bool scan_unicode(std::string_view s, std::size_t& i, char32_t& out) {
 bool unescape(std::string_view s, Mode mode, std::string& out) {
   // Most bodies are printable ASCII without escapes: taken as they are,
   // apart from the quote a character or byte literal must escape.
-  if (std::all_of(s.begin(), s.end(), [&](char c) {
-        return c >= 0x20 && c < 0x7F && c != '\\' && !(is_single(mode) && c == '\'');
-      })) {
+  if (std::all_of(s.begin(), s.end(),
+                  [&](char c) { return c >= 0x20 && c < 0x7F && c != '\\' && !(is_single(mode) && c == '\''); })) {
     out.assign(s);
     return true;
   }
@@ -115,8 +114,7 @@ bool unescape(std::string_view s, Mode mode, std::string& out) {
           append_utf8(out, v);
           break;
         }
-        default:
-          return false;  // unknown escape
+        default: return false;  // unknown escape
       }
       continue;
     }
@@ -155,9 +153,12 @@ LiteralForm form_of(Mode mode) {
   switch (mode) {
     case Mode::Char: return LiteralForm::Char;
     case Mode::Byte: return LiteralForm::Byte;
-    case Mode::Str: case Mode::RawStr: return LiteralForm::String;
-    case Mode::ByteStr: case Mode::RawByteStr: return LiteralForm::ByteString;
-    case Mode::CStr: case Mode::RawCStr: return LiteralForm::CString;
+    case Mode::Str:
+    case Mode::RawStr: return LiteralForm::String;
+    case Mode::ByteStr:
+    case Mode::RawByteStr: return LiteralForm::ByteString;
+    case Mode::CStr:
+    case Mode::RawCStr: return LiteralForm::CString;
   }
   return LiteralForm::Unclassified;
 }
@@ -172,12 +173,9 @@ std::string& body_for(DecodedLiteral& lit, Mode mode, std::string& scratch) {
 // when the body does not fit the kind.
 bool finish(DecodedLiteral& lit, Mode mode, const std::string& body) {
   switch (form_of(mode)) {
-    case LiteralForm::String:
-      break;
+    case LiteralForm::String: break;
     case LiteralForm::ByteString:
-    case LiteralForm::CString:
-      lit.bytes.assign(body.begin(), body.end());
-      break;
+    case LiteralForm::CString: lit.bytes.assign(body.begin(), body.end()); break;
     case LiteralForm::Byte:
       // Exactly one byte.
       if (body.size() != 1) return false;
@@ -190,8 +188,7 @@ bool finish(DecodedLiteral& lit, Mode mode, const std::string& body) {
       lit.scalar = c;
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
   lit.form = form_of(mode);
   return true;
@@ -331,8 +328,8 @@ DecodedLiteral decode_number(std::string_view t) {
   }
   std::string_view written = t.substr(digits_begin, digits_end - digits_begin);
   // Binary and octal digits must be below the radix.
-  if (radix < 10 && std::any_of(written.begin(), written.end(),
-                                [&](char c) { return c != '_' && hex_value(c) >= radix; })) {
+  if (radix < 10 &&
+      std::any_of(written.begin(), written.end(), [&](char c) { return c != '_' && hex_value(c) >= radix; })) {
     return lit;
   }
   lit.form = LiteralForm::Integer;
@@ -406,8 +403,8 @@ UnsignedParse parse_unsigned(std::string_view digits, unsigned width) {
     return r;
   }
   if (digits[0] == '+') digits.remove_prefix(1);
-  const unsigned __int128 max = width >= 128 ? ~static_cast<unsigned __int128>(0)
-                                             : (static_cast<unsigned __int128>(1) << width) - 1;
+  const unsigned __int128 max =
+      width >= 128 ? ~static_cast<unsigned __int128>(0) : (static_cast<unsigned __int128>(1) << width) - 1;
   unsigned __int128 value = 0;
   for (char c : digits) {
     if (!is_digit(c)) {

@@ -19,9 +19,7 @@ Result<Expr> Parser::parse_expr() {
   return result;
 }
 
-bool Parser::peek_op(std::string_view op) const {
-  return grammar::at_op(grammar::Cursor{input_, pos_, nullptr}, op);
-}
+bool Parser::peek_op(std::string_view op) const { return grammar::at_op(grammar::Cursor{input_, pos_, nullptr}, op); }
 
 bool Parser::eat_op(std::string_view op) {
   if (!peek_op(op)) return false;
@@ -72,13 +70,12 @@ bool can_begin_expr(const Cursor& c) {
   if (t == nullptr) return false;
   switch (t->kind) {
     case TokenTree::Kind::Literal:
-    case TokenTree::Kind::Group:
-      return true;
+    case TokenTree::Kind::Group: return true;
     case TokenTree::Kind::Ident: {
       if (t->raw || !is_reserved(t->text)) return true;
       static constexpr std::array<std::string_view, 22> kStarters = {
-          "async", "break", "const", "continue", "false", "for",   "if",   "let",  "loop",  "match", "move",
-          "return", "true", "try",   "unsafe",   "while", "yield", "static", "self", "Self", "super", "crate"};
+          "async",  "break", "const", "continue", "false", "for",   "if",     "let",  "loop", "match", "move",
+          "return", "true",  "try",   "unsafe",   "while", "yield", "static", "self", "Self", "super", "crate"};
       for (std::string_view k : kStarters) {
         if (k == t->text) return true;
       }
@@ -86,16 +83,17 @@ bool can_begin_expr(const Cursor& c) {
     }
     case TokenTree::Kind::Punct:
       switch (t->text[0]) {
-        case '!': case '-': case '*': case '|': case '&': case '<': case '#':
-          return true;
-        case '.':
-          return at_op(c, "..");
-        case ':':
-          return at_path_sep(c);
-        case '\'':
-          return at_lifetime(c);
-        default:
-          return false;
+        case '!':
+        case '-':
+        case '*':
+        case '|':
+        case '&':
+        case '<':
+        case '#': return true;
+        case '.': return at_op(c, "..");
+        case ':': return at_path_sep(c);
+        case '\'': return at_lifetime(c);
+        default: return false;
       }
   }
   return false;
@@ -115,14 +113,17 @@ Expr wrap(ExprKind kind, Expr child, const Cursor& c, std::uint32_t begin) {
 
 bool is_block_like(const Expr& e) {
   switch (e.kind) {
-    case ExprKind::Block: case ExprKind::If: case ExprKind::Match: case ExprKind::Loop:
-    case ExprKind::While: case ExprKind::ForLoop: case ExprKind::Unsafe: case ExprKind::Const:
-    case ExprKind::TryBlock:
-      return true;
-    case ExprKind::Macro:
-      return e.last_token().is_group(Delimiter::Brace);
-    default:
-      return false;
+    case ExprKind::Block:
+    case ExprKind::If:
+    case ExprKind::Match:
+    case ExprKind::Loop:
+    case ExprKind::While:
+    case ExprKind::ForLoop:
+    case ExprKind::Unsafe:
+    case ExprKind::Const:
+    case ExprKind::TryBlock: return true;
+    case ExprKind::Macro: return e.last_token().is_group(Delimiter::Brace);
+    default: return false;
   }
 }
 

@@ -41,8 +41,7 @@ ItemEnd item_start(const Cursor& c) {
     return ItemEnd::BraceOrSemicolon;
   }
   if (w == "unsafe") {
-    return is_keyword(c, "fn", 1) || is_keyword(c, "impl", 1) || is_keyword(c, "trait", 1) ||
-                   is_keyword(c, "extern", 1)
+    return is_keyword(c, "fn", 1) || is_keyword(c, "impl", 1) || is_keyword(c, "trait", 1) || is_keyword(c, "extern", 1)
                ? ItemEnd::BraceOrSemicolon
                : ItemEnd::NotAnItem;
   }
@@ -320,8 +319,8 @@ Result<Expr> Grammar::jump(Cursor& c, unsigned r) {
   const std::uint32_t begin = c.pos;
   const std::string_view word = c.peek()->text;
   ++c.pos;
-  ExprKind kind = word == "return" ? ExprKind::Return
-                  : word == "break" ? ExprKind::Break
+  ExprKind kind = word == "return"     ? ExprKind::Return
+                  : word == "break"    ? ExprKind::Break
                   : word == "continue" ? ExprKind::Continue
                                        : ExprKind::Yield;
   std::string_view label;

@@ -88,8 +88,7 @@ std::optional<Operator> peek_operator(const Cursor& c) {
       if (at_op(c, "..=")) return Operator{OpKind::Range, Prec::Range, BinaryOp::Add, 3, "..="};
       if (at_op(c, "..")) return Operator{OpKind::Range, Prec::Range, BinaryOp::Add, 2, ".."};
       return std::nullopt;
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -190,14 +189,14 @@ Result<Expr> Grammar::assoc(Cursor& c, Prec min, unsigned r) {
       case OpKind::Assign:
       case OpKind::Binary: {
         ZELK_TRY(Expr rhs, assoc(c, right_to_left(op->prec) ? op->prec : stronger(op->prec), r));
-        Expr combined = wrap(op->kind == OpKind::Assign ? ExprKind::Assign : ExprKind::Binary, std::move(lhs), c, begin);
+        Expr combined =
+            wrap(op->kind == OpKind::Assign ? ExprKind::Assign : ExprKind::Binary, std::move(lhs), c, begin);
         combined.binary_op = op->op;
         combined.children.push_back(std::move(rhs));
         lhs = std::move(combined);
         continue;
       }
-      case OpKind::BadRange:
-        break;
+      case OpKind::BadRange: break;
     }
   }
   return lhs;
@@ -459,9 +458,7 @@ Result<Expr> Grammar::struct_literal(Cursor& c, std::uint32_t begin) {
     }
     const TokenTree* field = inside.peek();
     const bool named = at_plain_ident(inside);
-    if (!named && !(field->is_literal() && is_index(field->text))) {
-      return fail(inside, "expected a field name");
-    }
+    if (!named && !(field->is_literal() && is_index(field->text))) { return fail(inside, "expected a field name"); }
     const std::uint32_t field_begin = inside.pos;
     ++inside.pos;
     if (at_colon(inside)) {

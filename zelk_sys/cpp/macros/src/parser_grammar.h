@@ -204,12 +204,12 @@ bool is_block_like(const Expr& e);
 // Early return of a MacroError from a Result or Status.
 #define ZELK_CAT2(a, b) a##b
 #define ZELK_CAT(a, b) ZELK_CAT2(a, b)
-#define ZELK_TRY(decl, expression)                                      \
-  auto ZELK_CAT(zelk_try_, __LINE__) = (expression);                    \
+#define ZELK_TRY(decl, expression)                                                             \
+  auto ZELK_CAT(zelk_try_, __LINE__) = (expression);                                           \
   if (!ZELK_CAT(zelk_try_, __LINE__)) return std::move(ZELK_CAT(zelk_try_, __LINE__)).error(); \
   decl = std::move(ZELK_CAT(zelk_try_, __LINE__)).value()
-#define ZELK_CHECK(expression)                                          \
-  do {                                                                  \
-    auto zelk_check_ = (expression);                                    \
-    if (!zelk_check_) return std::move(zelk_check_).error();           \
+#define ZELK_CHECK(expression)                               \
+  do {                                                       \
+    auto zelk_check_ = (expression);                         \
+    if (!zelk_check_) return std::move(zelk_check_).error(); \
   } while (false)

@@ -58,19 +58,14 @@ Status Grammar::pattern_single(Cursor& c) {
   if (at_op(c, "...") || at_op(c, "..=") || at_range_op(c)) return maybe_range_pattern(c);
 
   switch (t->kind) {
-    case TokenTree::Kind::Literal:
-      ++c.pos;
-      return maybe_range_pattern(c);
+    case TokenTree::Kind::Literal: ++c.pos; return maybe_range_pattern(c);
     case TokenTree::Kind::Group:
       ++c.pos;
       switch (t->delimiter) {
         case Delimiter::Parenthesis:
-        case Delimiter::Bracket:
-          return pattern_list(c, *t);
-        case Delimiter::None:
-          return maybe_range_pattern(c);
-        case Delimiter::Brace:
-          break;
+        case Delimiter::Bracket: return pattern_list(c, *t);
+        case Delimiter::None: return maybe_range_pattern(c);
+        case Delimiter::Brace: break;
       }
       --c.pos;
       return fail(c, "expected a pattern");
@@ -118,17 +113,16 @@ Status Grammar::pattern_single(Cursor& c) {
         ++c.pos;
         return pattern_single(c);
       }
-      if (is_reserved(t->text) && t->text != "self" && t->text != "Self" && t->text != "super" &&
-          t->text != "crate") {
+      if (is_reserved(t->text) && t->text != "self" && t->text != "Self" && t->text != "super" && t->text != "crate") {
         return fail(c, "expected a pattern, found the keyword `" + t->text + "`");
       }
       break;
   }
 
   // A binding `x` or `x @ p`, or a path with what may follow it.
-  const bool simple = t->is_ident() && !at_path_sep(c, 1) && !is_punct(c, '!', 1) &&
-                      !(c.peek(1) != nullptr && (c.peek(1)->is_group(Delimiter::Parenthesis) ||
-                                                 c.peek(1)->is_group(Delimiter::Brace)));
+  const bool simple =
+      t->is_ident() && !at_path_sep(c, 1) && !is_punct(c, '!', 1) &&
+      !(c.peek(1) != nullptr && (c.peek(1)->is_group(Delimiter::Parenthesis) || c.peek(1)->is_group(Delimiter::Brace)));
   if (simple) {
     ++c.pos;
     if (is_punct(c, '@')) {
@@ -180,7 +174,8 @@ Status Grammar::struct_pattern(Cursor&, const TokenTree& group) {
       break;
     }
     const TokenTree* field = inside.peek();
-    if (field->is_literal() || (at_plain_ident(inside) && at_colon(Cursor{inside.stream, inside.pos + 1, inside.group}))) {
+    if (field->is_literal() ||
+        (at_plain_ident(inside) && at_colon(Cursor{inside.stream, inside.pos + 1, inside.group}))) {
       ++inside.pos;
       if (!at_colon(inside)) return fail(inside, "expected `:` after the field index");
       ++inside.pos;

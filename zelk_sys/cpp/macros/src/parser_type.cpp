@@ -221,11 +221,8 @@ Status Grammar::type(Cursor& c, bool allow_plus) {
   switch (t->kind) {
     case TokenTree::Kind::Group:
       switch (t->delimiter) {
-        case Delimiter::None:
-          ++c.pos;
-          return success();
-        case Delimiter::Parenthesis:
-          return type_list(c, *t);
+        case Delimiter::None: ++c.pos; return success();
+        case Delimiter::Parenthesis: return type_list(c, *t);
         case Delimiter::Bracket: {
           Cursor inside = enter(*t);
           ZELK_CHECK(type(inside, true));
@@ -238,12 +235,10 @@ Status Grammar::type(Cursor& c, bool allow_plus) {
           ++c.pos;
           return success();
         }
-        case Delimiter::Brace:
-          break;
+        case Delimiter::Brace: break;
       }
       return fail(c, "expected a type");
-    case TokenTree::Kind::Literal:
-      return fail(c, "expected a type");
+    case TokenTree::Kind::Literal: return fail(c, "expected a type");
     case TokenTree::Kind::Punct:
       if (t->is_punct('!')) {
         ++c.pos;

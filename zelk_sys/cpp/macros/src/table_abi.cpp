@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <variant>
 #include <utility>
+#include <variant>
 
 #include "zelk/generator/generate_hash.h"
 #include "zelk/macros/duplicates.h"
@@ -58,11 +58,18 @@ void put(std::vector<std::uint8_t>& out, unsigned __int128 v, std::size_t width)
 // The width in bytes of integer kind `kind`.
 constexpr std::size_t integer_width(KeyKind kind) {
   switch (kind) {
-    case KeyKind::I8: case KeyKind::U8: return 1;
-    case KeyKind::I16: case KeyKind::U16: return 2;
-    case KeyKind::I32: case KeyKind::U32: return 4;
-    case KeyKind::I64: case KeyKind::U64: case KeyKind::Isize: case KeyKind::Usize: return 8;
-    case KeyKind::I128: case KeyKind::U128: return 16;
+    case KeyKind::I8:
+    case KeyKind::U8: return 1;
+    case KeyKind::I16:
+    case KeyKind::U16: return 2;
+    case KeyKind::I32:
+    case KeyKind::U32: return 4;
+    case KeyKind::I64:
+    case KeyKind::U64:
+    case KeyKind::Isize:
+    case KeyKind::Usize: return 8;
+    case KeyKind::I128:
+    case KeyKind::U128: return 16;
     default: return 0;
   }
 }
@@ -90,8 +97,8 @@ ParsedKey read_key(Reader& r) {
   switch (kind) {
     case KeyKind::String: {
       std::span<const std::uint8_t> text = r.bytes();
-      return ParsedKey(ParsedKey::Value(std::in_place_index<0>, reinterpret_cast<const char*>(text.data()),
-                                        text.size()));
+      return ParsedKey(
+          ParsedKey::Value(std::in_place_index<0>, reinterpret_cast<const char*>(text.data()), text.size()));
     }
     case KeyKind::ByteString: {
       std::span<const std::uint8_t> bytes = r.bytes();
@@ -109,8 +116,7 @@ ParsedKey read_key(Reader& r) {
       if (b > 1) throw Panic("zelk_build: a bool key that is neither 0 nor 1");
       return ParsedKey(ParsedKey::Value(std::in_place_index<15>, b == 1));
     }
-    default:
-      return integer_key_of(code, r.number(integer_width(kind)), std::make_index_sequence<12>{});
+    default: return integer_key_of(code, r.number(integer_width(kind)), std::make_index_sequence<12>{});
   }
 }
 
@@ -167,7 +173,11 @@ bool needs_escape(char32_t c) {
   if ((c & 0xfffe) == 0xfffe || (c >= 0xfdd0 && c <= 0xfdef)) return true;
   if ((c >= 0xe000 && c <= 0xf8ff) || c >= 0xf0000) return true;
   switch (c) {
-    case 0xad: case 0x34f: case 0x61c: case 0x180e: case 0xfeff: return true;
+    case 0xad:
+    case 0x34f:
+    case 0x61c:
+    case 0x180e:
+    case 0xfeff: return true;
     default: break;
   }
   return (c >= 0x200b && c <= 0x200f) || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2060 && c <= 0x206f) ||
@@ -254,7 +264,9 @@ constexpr std::size_t kIdxsPerLine = 8;
 
 void close_list(std::string& out, bool any) { out += any ? "\n    ],\n" : "],\n"; }
 
-void put_text(std::vector<std::uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void put_text(std::vector<std::uint8_t>& out, std::string_view text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
 
 }  // namespace
 
@@ -444,8 +456,7 @@ ZelkTableReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::s
       put_text(reply, literal);
       return reply_of(reply, kZelkTableDuplicate);
     }
-    default:
-      return reply_of(solution.message.data(), solution.message.size(), solution.status);
+    default: return reply_of(solution.message.data(), solution.message.size(), solution.status);
   }
 }
 
@@ -460,13 +471,11 @@ extern "C" ZelkTableReply zelk_table_build(std::uint32_t shape, std::uint32_t fl
                                            const std::size_t* value_ends, std::size_t value_count) noexcept {
   try {
     return zelk::macros::table::build_reply(shape, flags, std::span<const std::uint8_t>(keys, keys_len),
-                 std::string_view(reinterpret_cast<const char*>(values), values_len),
-                 std::span<const std::size_t>(value_ends, value_count));
+                                            std::string_view(reinterpret_cast<const char*>(values), values_len),
+                                            std::span<const std::size_t>(value_ends, value_count));
   } catch (const std::bad_alloc&) {
     return ZelkTableReply{nullptr, 0, kZelkTableOutOfMemory};
-  } catch (const std::exception& e) {
-    return zelk::macros::table::panic_reply(e.what());
-  } catch (...) {
+  } catch (const std::exception& e) { return zelk::macros::table::panic_reply(e.what()); } catch (...) {
     return zelk::macros::table::panic_reply("zelk_build: unknown C++ exception");
   }
 }

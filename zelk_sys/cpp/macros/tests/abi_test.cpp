@@ -1,5 +1,4 @@
 #include "zelk/macros/abi.h"
-#include "zelk/macros/entry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "zelk/macros/entry.h"
 #include "zelk/shared/panic.h"
 
 namespace zelk::macros {
@@ -87,13 +87,31 @@ std::size_t count_tag(const std::vector<std::uint8_t>& reply, Tag tag) {
     auto t = static_cast<Tag>(reply.at(pos++));
     if (t == tag) ++count;
     switch (t) {
-      case Tag::Ident: u32(); pos += 1; pos += u32(); break;
-      case Tag::Punct: u32(); pos += 2; break;
-      case Tag::Literal: u32(); pos += u32(); break;
-      case Tag::Open: pos += 1; u32(); u32(); u32(); break;
+      case Tag::Ident:
+        u32();
+        pos += 1;
+        pos += u32();
+        break;
+      case Tag::Punct:
+        u32();
+        pos += 2;
+        break;
+      case Tag::Literal:
+        u32();
+        pos += u32();
+        break;
+      case Tag::Open:
+        pos += 1;
+        u32();
+        u32();
+        u32();
+        break;
       case Tag::Close: break;
       case Tag::Reuse: u32(); break;
-      case Tag::Integer: u32(); pos += 9; break;
+      case Tag::Integer:
+        u32();
+        pos += 9;
+        break;
       case Tag::Text: pos += u32(); break;
     }
   }
@@ -151,7 +169,8 @@ TEST(WireRequest, NestingIsBoundedBeforeAnythingRecurses) {
   Result<wire::Input> too_deep = wire::decode_request(nested(kMaxNesting + 1));
   ASSERT_FALSE(too_deep.ok());
   ASSERT_EQ(too_deep.error().messages.size(), 1u);
-  EXPECT_EQ(too_deep.error().messages[0].text, "delimiters nested deeper than " + std::to_string(kMaxNesting) + " levels");
+  EXPECT_EQ(too_deep.error().messages[0].text,
+            "delimiters nested deeper than " + std::to_string(kMaxNesting) + " levels");
   EXPECT_EQ(too_deep.error().messages[0].start, Span{kMaxNesting + 1});
   // Far beyond the bound, and still no stack overflow anywhere.
   EXPECT_FALSE(wire::decode_request(nested(100000)).ok());
@@ -202,11 +221,8 @@ TEST(WireRequest, MutatedRecordsAreDecodedOrRefusedNeverMisread) {
     try {
       Result<wire::Input> input = wire::decode_request(bytes);
       // Whatever decodes must encode back to the same records.
-      if (input) {
-        EXPECT_EQ(wire::encode_request(input->trees, input->span_count), bytes);
-      }
-    } catch (const shared::Panic&) {
-    }
+      if (input) { EXPECT_EQ(wire::encode_request(input->trees, input->span_count), bytes); }
+    } catch (const shared::Panic&) {}
   }
 }
 
@@ -215,8 +231,7 @@ TEST(WireReply, UnchangedInputTreesGoBackByOrigin) {
   // The output names the library's own path around two of the user's trees,
   // as an emitted table does.
   TokenStream body{input.trees[1], TokenTree::punct(',', Spacing::Alone, Span{0}), input.trees[4]};
-  TokenStream output{TokenTree::ident("zelk", Span{0}),
-                     TokenTree::group(Delimiter::Parenthesis, body, Span{0})};
+  TokenStream output{TokenTree::ident("zelk", Span{0}), TokenTree::group(Delimiter::Parenthesis, body, Span{0})};
   std::vector<std::uint8_t> reply = wire::encode_reply(output, input);
   EXPECT_EQ(count_tag(reply, Tag::Reuse), 2u);
   // The bracket group goes back whole: none of its contents is sent again.
@@ -248,8 +263,10 @@ TEST(WireReply, AChangedTreeIsSentAsCreatedTokensAroundItsUnchangedParts) {
 TEST(WireReply, CreatedTokensRoundTripWithTheirSpans) {
   wire::Input input = decoded(wire::encode_request({}, 3));
   TokenStream output{
-      TokenTree::punct(':', Spacing::Joint, Span{1}), TokenTree::punct(':', Spacing::Alone, Span{1}),
-      TokenTree::ident("core", Span{1}), TokenTree::ident("match", Span{0}, true),
+      TokenTree::punct(':', Spacing::Joint, Span{1}),
+      TokenTree::punct(':', Spacing::Alone, Span{1}),
+      TokenTree::ident("core", Span{1}),
+      TokenTree::ident("match", Span{0}, true),
       TokenTree::group(Delimiter::Brace, {TokenTree::literal("\"duplicate key\"", Span{2})}, Span{2}),
       TokenTree::group(Delimiter::None, {TokenTree::literal("7u64", Span{0})}, Span{0}, Span{1}, Span{2})};
   EXPECT_EQ(dump(wire::decode_reply(wire::encode_reply(output, input), input)), dump(output));
@@ -286,11 +303,11 @@ TokenStream pairs(std::size_t n, Span span) {
   TokenStream out;
   for (std::size_t i = 0; i < n; ++i) {
     if (i > 0) out.push_back(TokenTree::punct(',', Spacing::Alone, span));
-    out.push_back(TokenTree::group(Delimiter::Parenthesis,
-                                   {TokenTree::literal(std::to_string(i) + "u32", span),
-                                    TokenTree::punct(',', Spacing::Alone, span),
-                                    TokenTree::literal(std::to_string(2 * i) + "u32", span)},
-                                   span));
+    out.push_back(TokenTree::group(
+        Delimiter::Parenthesis,
+        {TokenTree::literal(std::to_string(i) + "u32", span), TokenTree::punct(',', Spacing::Alone, span),
+         TokenTree::literal(std::to_string(2 * i) + "u32", span)},
+        span));
   }
   return out;
 }
@@ -326,8 +343,12 @@ TEST(WireReply, LongRunsOfCreatedTokensAtTheCallSiteCrossAsText) {
       {"a joint punctuation before a word ends a run",
        joined({pairs(3, Span{0}), {TokenTree::punct('&', Spacing::Joint, Span{0})}, pairs(10, Span{0})}), 1, 0},
       {"joint punctuation before punctuation stays in the run",
-       joined({pairs(3, Span{0}), path, path, {TokenTree::punct('&', Spacing::Joint, Span{0})},
-               {TokenTree::punct('&', Spacing::Alone, Span{0})}, pairs(3, Span{0})}),
+       joined({pairs(3, Span{0}),
+               path,
+               path,
+               {TokenTree::punct('&', Spacing::Joint, Span{0})},
+               {TokenTree::punct('&', Spacing::Alone, Span{0})},
+               pairs(3, Span{0})}),
        1, 0},
       {"a string literal ends a run",
        joined({pairs(3, Span{0}), {TokenTree::literal("\"a\"", Span{0})}, pairs(10, Span{0})}), 1, 0},
@@ -351,8 +372,8 @@ TEST(WireReply, AnInputTreeGoesBackByOriginOnceAndIsCreatedAgainAfterThat) {
 TEST(WireReply, MalformedTextIsAPanic) {
   wire::Input input = decoded(wire::encode_request({}, 1));
   for (std::string_view text : {"( a", "a )", "( ]", "\"s\""}) {
-    std::vector<std::uint8_t> reply{static_cast<std::uint8_t>(Tag::Text), static_cast<std::uint8_t>(text.size()), 0,
-                                    0, 0};
+    std::vector<std::uint8_t> reply{static_cast<std::uint8_t>(Tag::Text), static_cast<std::uint8_t>(text.size()), 0, 0,
+                                    0};
     reply.insert(reply.end(), text.begin(), text.end());
     EXPECT_THROW((void)wire::decode_reply(reply, input), shared::Panic) << text;
   }
@@ -394,13 +415,12 @@ TEST(CEntry, FailuresComeBackAsMessagesOrErrorsNeverAsExceptions) {
 
   Reply deep = call("zelk_map", nested(100000));
   ASSERT_EQ(deep.status(), kZelkTokens) << deep.message();
-  EXPECT_EQ(dump(wire::decode_reply(deep.bytes(), decoded(wire::encode_request({}, 100001)))),
-            [] {
-              const std::string s = std::to_string(kMaxNesting + 1);
-              return ":j@" + s + "#0 :a@" + s + "#0 core@" + s + "#0 :j@" + s + "#0 :a@" + s + "#0 compile_error@" + s +
-                     "#0 !a@" + s + "#0 {lit \"delimiters nested deeper than " + std::to_string(kMaxNesting) +
-                     " levels\"@" + s + "#0}@" + s + "#0/" + s + "/" + s;
-            }());
+  EXPECT_EQ(dump(wire::decode_reply(deep.bytes(), decoded(wire::encode_request({}, 100001)))), [] {
+    const std::string s = std::to_string(kMaxNesting + 1);
+    return ":j@" + s + "#0 :a@" + s + "#0 core@" + s + "#0 :j@" + s + "#0 :a@" + s + "#0 compile_error@" + s +
+           "#0 !a@" + s + "#0 {lit \"delimiters nested deeper than " + std::to_string(kMaxNesting) + " levels\"@" + s +
+           "#0}@" + s + "#0/" + s + "/" + s;
+  }());
 
   Reply garbage = call("zelk_set", {1, 0, 0, 0, 4});
   EXPECT_EQ(garbage.status(), kZelkPanic);
@@ -480,9 +500,7 @@ TEST(CEntry, TheReplyWrittenAsEmittedIsTheExpansionItself) {
       // Each key and value crosses back by its origin, and nothing else does.
       EXPECT_EQ(count_tag(reply.bytes(), Tag::Reuse), map ? 2 * n : n) << label;
       // The displacement list of 60 entries is long enough to go as text.
-      if (n == 60) {
-        EXPECT_GE(count_tag(reply.bytes(), Tag::Text), 1u) << label;
-      }
+      if (n == 60) { EXPECT_GE(count_tag(reply.bytes(), Tag::Text), 1u) << label; }
     }
   }
 }

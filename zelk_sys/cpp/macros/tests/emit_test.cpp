@@ -93,14 +93,20 @@ TEST(BuildMap, Cases) {
   constexpr std::uint64_t kMax64 = std::numeric_limits<std::uint64_t>::max();
   constexpr std::uint32_t kMax32 = std::numeric_limits<std::uint32_t>::max();
   const Case cases[] = {
-      {"empty", {}, HashState{7, {}, {}},
+      {"empty",
+       {},
+       HashState{7, {}, {}},
        "zelk :: Map { key : 7u64 , disps : & [] , entries : & [] , }",
        "zelk :: OrderedMap { key : 7u64 , disps : & [] , idxs : & [] , entries : & [] , }"},
-      {"one entry, zeros", {hand_entry("\"k\"", "()", 1)}, HashState{0, {{0, 0}}, {0}},
+      {"one entry, zeros",
+       {hand_entry("\"k\"", "()", 1)},
+       HashState{0, {{0, 0}}, {0}},
        "zelk :: Map { key : 0u64 , disps : & [ ( 0u32 , 0u32 ) ] , entries : & [ ( \"k\" , () ) ] , }",
        "zelk :: OrderedMap { key : 0u64 , disps : & [ ( 0u32 , 0u32 ) ] , idxs : & [ 0usize ] , "
        "entries : & [ ( \"k\" , () ) ] , }"},
-      {"largest numbers", {hand_entry("1u8", "x", 1)}, HashState{kMax64, {{kMax32, 10}}, {0}},
+      {"largest numbers",
+       {hand_entry("1u8", "x", 1)},
+       HashState{kMax64, {{kMax32, 10}}, {0}},
        "zelk :: Map { key : 18446744073709551615u64 , disps : & [ ( 4294967295u32 , 10u32 ) ] , "
        "entries : & [ ( 1u8 , x ) ] , }",
        "zelk :: OrderedMap { key : 18446744073709551615u64 , disps : & [ ( 4294967295u32 , 10u32 ) ] , "
@@ -142,8 +148,9 @@ TEST(BuildMap, MultiTokenExpressionsUnchanged) {
                               hand_expr({minus, user_literal("1i8", 2)})},
                           hand_expr({g, colon, colon2, f, call_args, invisible})});
   TokenStream out = build_map(entries, HashState{1, {{0, 0}}, {0}}, kCallSite);
-  EXPECT_EQ(dump(out), "zelk :: Map { key : 1u64 , disps : & [ ( 0u32 , 0u32 ) ] , "
-                       "entries : & [ ( - 1i8 , g :: f ( 2 ) \u27e6 9 \u27e7 ) ] , }");
+  EXPECT_EQ(dump(out),
+            "zelk :: Map { key : 1u64 , disps : & [ ( 0u32 , 0u32 ) ] , "
+            "entries : & [ ( - 1i8 , g :: f ( 2 ) \u27e6 9 \u27e7 ) ] , }");
   const TokenStream& tuple = out[4].stream[12].stream[0].stream;
   ASSERT_EQ(tuple.size(), 9u);
   EXPECT_EQ(tuple[4].spacing, Spacing::Joint);

@@ -114,9 +114,12 @@ TEST(EntryPoints, MapAndOrderedMapShareTheHashState) {
   EXPECT_EQ(o[7].stream.size(), 2 * 5 - 1u) << "five buckets for 23 keys";
 
   std::vector<std::string> by_slot, written, idxs;
-  for (const TokenTree& t : m[12].stream) if (t.is_group()) by_slot.push_back(dump(t.stream));
-  for (const TokenTree& t : o[17].stream) if (t.is_group()) written.push_back(dump(t.stream));
-  for (const TokenTree& t : o[12].stream) if (t.is_literal()) idxs.push_back(t.text);
+  for (const TokenTree& t : m[12].stream)
+    if (t.is_group()) by_slot.push_back(dump(t.stream));
+  for (const TokenTree& t : o[17].stream)
+    if (t.is_group()) written.push_back(dump(t.stream));
+  for (const TokenTree& t : o[12].stream)
+    if (t.is_literal()) idxs.push_back(t.text);
   ASSERT_EQ(by_slot.size(), 23u);
   ASSERT_EQ(written.size(), 23u);
   ASSERT_EQ(idxs.size(), 23u);
@@ -216,12 +219,13 @@ TEST(EntryPoints, ParseFailureGivesOnlyCompileErrors) {
 }
 
 TEST(CompileErrors, EightTreesPerMessageAtTheirSpans) {
-  MacroError error{{ErrorMessage{"first \"quoted\" \\ message", Span{3}, Span{5}},
-                    ErrorMessage{"second", Span{7}, Span{7}}}};
+  MacroError error{
+      {ErrorMessage{"first \"quoted\" \\ message", Span{3}, Span{5}}, ErrorMessage{"second", Span{7}, Span{7}}}};
   TokenStream out = compile_errors(error);
   ASSERT_EQ(out.size(), 16u);
-  EXPECT_EQ(dump(out), ":: core :: compile_error ! { \"first \\\"quoted\\\" \\\\ message\" } "
-                       ":: core :: compile_error ! { \"second\" }");
+  EXPECT_EQ(dump(out),
+            ":: core :: compile_error ! { \"first \\\"quoted\\\" \\\\ message\" } "
+            ":: core :: compile_error ! { \"second\" }");
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(out[i].span, Span{3});
     EXPECT_EQ(out[8 + i].span, Span{7});
@@ -255,9 +259,7 @@ TEST(EntryPoints, PanicsPassThrough) {
     try {
       (void)run(row.decl, input);
       ADD_FAILURE() << "no panic for " << row.input;
-    } catch (const shared::Panic& panic) {
-      EXPECT_STREQ(panic.what(), row.message);
-    }
+    } catch (const shared::Panic& panic) { EXPECT_STREQ(panic.what(), row.message); }
   }
   LexedInput too_wide = lex_input("300u8 => 1");
   EXPECT_THROW((void)run(kMacros[0], too_wide), shared::Panic);

@@ -38,17 +38,17 @@ void append_tokens(std::string& out, const TokenStream& stream, std::uint32_t be
 
 std::string_view kind_name(ExprKind kind) {
   static constexpr std::array<std::string_view, 40> kNames = {
-      "Array", "Repeat", "Assign", "Async", "Await", "Binary", "Block", "Break", "Call", "Cast",
-      "Closure", "Const", "Continue", "Field", "ForLoop", "Group", "If", "Index", "Infer", "Let",
-      "Lit", "Loop", "Macro", "Match", "MethodCall", "Paren", "Path", "Range", "RawAddr", "Reference",
-      "Return", "Struct", "Try", "TryBlock", "Tuple", "Unary", "Unsafe", "While", "Yield", "Verbatim"};
+      "Array",   "Repeat", "Assign",   "Async",    "Await",      "Binary", "Block",  "Break", "Call",    "Cast",
+      "Closure", "Const",  "Continue", "Field",    "ForLoop",    "Group",  "If",     "Index", "Infer",   "Let",
+      "Lit",     "Loop",   "Macro",    "Match",    "MethodCall", "Paren",  "Path",   "Range", "RawAddr", "Reference",
+      "Return",  "Struct", "Try",      "TryBlock", "Tuple",      "Unary",  "Unsafe", "While", "Yield",   "Verbatim"};
   return kNames[static_cast<std::size_t>(kind)];
 }
 
 std::string_view binary_text(BinaryOp op) {
   static constexpr std::array<std::string_view, 28> kText = {
-      "+", "-", "*", "/", "%", "&&", "||", "^", "&", "|", "<<", ">>", "==", "<", "<=", "!=", ">=", ">",
-      "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "<<=", ">>="};
+      "+",  "-",  "*",  "/", "%",  "&&", "||", "^",  "&",  "|",  "<<", ">>", "==",  "<",
+      "<=", "!=", ">=", ">", "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "<<=", ">>="};
   return kText[static_cast<std::size_t>(op)];
 }
 
@@ -96,9 +96,7 @@ void dump_into(std::string& out, const Expr& e, std::uint32_t depth) {
     case ExprKind::Lit:
     case ExprKind::Path:
     case ExprKind::Macro:
-    case ExprKind::Verbatim:
-      text(own_begin, e.end);
-      break;
+    case ExprKind::Verbatim: text(own_begin, e.end); break;
     case ExprKind::Unary:
       sep();
       out += unary_text(e.unary_op);

@@ -34,9 +34,7 @@ std::string read(Grammar grammar, const std::string& source) {
     if (error.messages.size() != 1) return "error with " + std::to_string(error.messages.size()) + " messages";
     const ErrorMessage& m = error.messages[0];
     return m.text + " @ " + location(in.start(m.start)) + "-" + location(in.end(m.end));
-  } catch (const shared::Panic& panic) {
-    return std::string("panic: ") + panic.what();
-  }
+  } catch (const shared::Panic& panic) { return std::string("panic: ") + panic.what(); }
 }
 
 struct Row {
@@ -123,7 +121,7 @@ TEST(InputGrammar, DuplicateKeys) {
       {M, "0x10u8 => 0, 16u8 => 1", "duplicate key @ 1:14-1:18"},
       {M, R"("a" => 1, "b" => 2, "a" => 3)", "duplicate key @ 1:21-1:24"},
       {M, R"("a" => 1, "a" => 1, "a" => 1)", "duplicate key @ 1:11-1:14"},  // the second of three
-      {S, R"("A", "B", "B", "A")", "duplicate key @ 1:11-1:14"},             // the second B only
+      {S, R"("A", "B", "B", "A")", "duplicate key @ 1:11-1:14"},            // the second B only
       {S, "\"a\",\n\"b\",\n  \"a\"", "duplicate key @ 3:3-3:6"},
       {S, R"("a", b"a", 'a')", "ok 3"},  // three kinds
       {S, R"("a", "\x61")", "duplicate key @ 1:6-1:12"},
@@ -218,8 +216,8 @@ TEST(InputGrammar, DuplicateFoundAmongManyKeys) {
   for (int i = 0; i < 5000; ++i) source += std::to_string(i) + "u32, ";
   check_rows({{S, source.c_str(), "ok 5000"}});
   source += "17u32";
-  const std::string expected = "duplicate key @ 1:" + std::to_string(source.size() - 4) + "-1:" +
-                               std::to_string(source.size() + 1);
+  const std::string expected =
+      "duplicate key @ 1:" + std::to_string(source.size() - 4) + "-1:" + std::to_string(source.size() + 1);
   check_rows({{S, source.c_str(), expected.c_str()}});
 }
 

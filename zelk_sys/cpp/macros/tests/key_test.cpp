@@ -52,8 +52,8 @@ std::string i128_string(__int128 v) {
 
 // "kind value", e.g. "i8 -128", "bytes 01 02", "str abc".
 std::string dump(const ParsedKey& key) {
-  static constexpr const char* kNames[] = {"str", "bytes", "char", "i8",  "i16",  "i32",  "i64",  "i128",
-                                           "isize", "u8", "u16",   "u32", "u64", "u128", "usize", "bool"};
+  static constexpr const char* kNames[] = {"str",   "bytes", "char", "i8",  "i16", "i32",  "i64",   "i128",
+                                           "isize", "u8",    "u16",  "u32", "u64", "u128", "usize", "bool"};
   std::string out = kNames[key.value().index()];
   std::visit(
       [&](const auto& v) {
@@ -97,9 +97,7 @@ std::string evaluate(const std::string& source) {
   try {
     std::optional<ParsedKey> key = ParsedKey::from_expr(*expr);
     return key ? dump(*key) : "absent";
-  } catch (const shared::Panic& panic) {
-    return std::string("panic: ") + panic.what();
-  }
+  } catch (const shared::Panic& panic) { return std::string("panic: ") + panic.what(); }
 }
 
 struct Row {

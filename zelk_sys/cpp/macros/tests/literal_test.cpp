@@ -61,9 +61,7 @@ struct Row {
 };
 
 void check_rows(std::initializer_list<Row> rows) {
-  for (const Row& row : rows) {
-    EXPECT_EQ(dump(decode_literal(row.text)), row.expected) << "literal: " << row.text;
-  }
+  for (const Row& row : rows) { EXPECT_EQ(dump(decode_literal(row.text)), row.expected) << "literal: " << row.text; }
 }
 
 TEST(Literal, Strings) {
@@ -80,7 +78,7 @@ TEST(Literal, Strings) {
       {R"("\u{1_F6_00}")", R"(str \xF0\x9F\x98\x80)"},
       {R"("\u{10FFFF}")", R"(str \xF4\x8F\xBF\xBF)"},
       {R"("\u{0000041}")", "unclassified"},  // seven digits
-      {R"("\u{00_0041}")", "str A"},          // six digits, separators not counted
+      {R"("\u{00_0041}")", "str A"},         // six digits, separators not counted
       {R"("\u{110000}")", "unclassified"},
       {R"("\u{D800}")", "unclassified"},  // surrogate
       {R"("\u{}")", "unclassified"},
@@ -89,12 +87,12 @@ TEST(Literal, Strings) {
       {R"("\u{41")", "unclassified"},
       {R"("\q")", "unclassified"},
       {"\"\xE2\x82\xAC\"", R"(str \xE2\x82\xAC)"},
-      {"\"\xFF\"", "unclassified"},  // not UTF-8
-      {"\"a\\\n    b\"", "str ab"},           // line continuation
-      {"\"a\\\n \t\n  b\"", "str ab"},        // it skips several lines too
-      {"\"a\\\r\n  b\"", "str ab"},           // CRLF is read as LF
+      {"\"\xFF\"", "unclassified"},     // not UTF-8
+      {"\"a\\\n    b\"", "str ab"},     // line continuation
+      {"\"a\\\n \t\n  b\"", "str ab"},  // it skips several lines too
+      {"\"a\\\r\n  b\"", "str ab"},     // CRLF is read as LF
       {"\"a\r\nb\"", R"(str a\x0Ab)"},
-      {"\"a\rb\"", "unclassified"},           // bare carriage return
+      {"\"a\rb\"", "unclassified"},  // bare carriage return
       {"\"a\nb\"", R"(str a\x0Ab)"},
       {R"("abc"suffix)", "str abc suffix=suffix"},
       {R"("abc" x)", "unclassified"},
@@ -126,7 +124,7 @@ TEST(Literal, ByteAndCStrings) {
       {R"(b"ab")", "bytes 61 62"},
       {R"(b"")", "bytes"},
       {R"(b"\x00\xff\n")", "bytes 00 FF 0A"},
-      {R"(b"\u{41}")", "unclassified"},  // no Unicode escapes in bytes
+      {R"(b"\u{41}")", "unclassified"},   // no Unicode escapes in bytes
       {"b\"\xC3\xA9\"", "unclassified"},  // no non-ASCII characters in bytes
       {"b\"a\\\n  b\"", "bytes 61 62"},
       {R"(br"a\n")", "bytes 61 5C 6E"},
@@ -260,9 +258,7 @@ TEST(Literal, ParseUnsignedMatchesRustFromStr) {
   for (const Case& c : cases) {
     UnsignedParse r = parse_unsigned(c.digits, c.width);
     EXPECT_EQ(r.error, c.error) << c.digits << " as u" << c.width;
-    if (c.error == IntParseError::None) {
-      EXPECT_TRUE(r.value == c.value) << c.digits;
-    }
+    if (c.error == IntParseError::None) { EXPECT_TRUE(r.value == c.value) << c.digits; }
   }
   const unsigned __int128 max128 = ~static_cast<unsigned __int128>(0);
   UnsignedParse r = parse_unsigned("340282366920938463463374607431768211455", 128);
@@ -282,8 +278,9 @@ namespace {
 // Odd text never throws, and what comes back classified is consistent:
 // mutations of valid literals, byte by byte, with a fixed generator.
 TEST(Literal, OddTextIsNeverAnError) {
-  const std::string seeds[] = {R"("a\u{41}\x41\n")", R"(br##"x"##)", R"(c"\xff")", R"('\u{1F600}')",
-                               "b'\\x7f'", "0x1_fu8", "1.5e-3f32", "-0b101i8", "\"a\\\n  b\""};
+  const std::string seeds[] = {R"("a\u{41}\x41\n")", R"(br##"x"##)", R"(c"\xff")",
+                               R"('\u{1F600}')",     "b'\\x7f'",     "0x1_fu8",
+                               "1.5e-3f32",          "-0b101i8",     "\"a\\\n  b\""};
   const char alphabet[] = "\\\"'#ruxb{}_0189aefi.-+\n\r \x80\xC3\xA9";
   std::uint64_t state = 0x9e3779b97f4a7c15ULL;
   auto next = [&] {
@@ -299,8 +296,12 @@ TEST(Literal, OddTextIsNeverAnError) {
       const char c = alphabet[next() % (sizeof alphabet - 1)];
       switch (next() % 3) {
         case 0: text.insert(at, 1, c); break;
-        case 1: if (at < text.size()) text[at] = c; break;
-        default: if (at < text.size()) text.erase(at, 1); break;
+        case 1:
+          if (at < text.size()) text[at] = c;
+          break;
+        default:
+          if (at < text.size()) text.erase(at, 1);
+          break;
       }
     }
     DecodedLiteral lit;
@@ -312,9 +313,7 @@ TEST(Literal, OddTextIsNeverAnError) {
       EXPECT_TRUE(body.find_first_not_of("0123456789") == std::string_view::npos) << text;
       EXPECT_TRUE(body.size() == 1 || body[0] != '0') << text;
     }
-    if (lit.form == LiteralForm::Unclassified) {
-      EXPECT_TRUE(lit.suffix.empty()) << text;
-    }
+    if (lit.form == LiteralForm::Unclassified) { EXPECT_TRUE(lit.suffix.empty()) << text; }
   }
 }
 

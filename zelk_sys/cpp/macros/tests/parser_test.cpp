@@ -1,6 +1,8 @@
 // The expression parser, one row per case: the source of a macro input, the
 // tree of the first expression read from it and the tokens left after it.
 
+#include "zelk/macros/parser.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,7 +17,6 @@
 
 #include "expr_dump.h"
 #include "zelk/host/lexer.h"
-#include "zelk/macros/parser.h"
 
 namespace zelk::macros {
 namespace {
@@ -182,16 +183,14 @@ TEST(ParserTest, PathsStructsAndMacros) {
 
 TEST(ParserTest, ClosuresWithPatternsAndTypes) {
   check_rows({
-      {"|a: Vec<u8>, (b, c)| a.len() + b => 1",
-       "Closure(Binary(+, MethodCall(Path(a), len), Path(b))) | =>1"},
+      {"|a: Vec<u8>, (b, c)| a.len() + b => 1", "Closure(Binary(+, MethodCall(Path(a), len), Path(b))) | =>1"},
       {"|| 1, 2", "Closure(Lit(1)) | ,2"},
       {"| | 1", "Closure(Lit(1))"},
       {"move |x| x", "Closure(Path(x))"},
       {"async move |x| x", "Closure(Path(x))"},
       {"|x| -> u8 { x } + 1", "Binary(+, Closure(Block(Path(x))), Lit(1))"},
       {"|x| -> u8 x", "error: expected `{`: a closure with a return type has a block as its body @ 1:11-1:12"},
-      {"|&(a, ref mut b): &(u8, u8), [c, .., d]: [u8; 3], S { e, f: _ , .. }: S| 0",
-       "Closure(Lit(0))"},
+      {"|&(a, ref mut b): &(u8, u8), [c, .., d]: [u8; 3], S { e, f: _ , .. }: S| 0", "Closure(Lit(0))"},
       {"|a| |b| a + b", "Closure(Closure(Binary(+, Path(a), Path(b))))"},
       {"|x: impl Fn(u8) -> u8 + Send, y: &dyn for<'a> Tr<'a>| 0", "Closure(Lit(0))"},
       {"|a, b c| 0", "error: expected `,` or `|` in the closure's parameters @ 1:7-1:8"},
@@ -203,7 +202,8 @@ TEST(ParserTest, BlocksAndControlFlow) {
   check_rows({
       {"if x {} => 1", "If(Path(x), Block()) | =>1"},
       {"if x == S {} {} else { 1 }", "If(Binary(==, Path(x), Path(S)), Block()) | {}else{1}"},
-      {"if a { 1 } else if b { 2 } else { 3 }", "If(Path(a), Block(Lit(1)), If(Path(b), Block(Lit(2)), Block(Lit(3))))"},
+      {"if a { 1 } else if b { 2 } else { 3 }",
+       "If(Path(a), Block(Lit(1)), If(Path(b), Block(Lit(2)), Block(Lit(3))))"},
       {"if let Some(x) | None = y && z { x }", "If(Binary(&&, Let(Path(y)), Path(z)), Block(Path(x)))"},
       {"while let [a, ..] = s { }", "While(Let(Path(s)), Block())"},
       {"match x { 0 | 1 => a, 2..=5 if c => { b } _ => S { a: 1 } }",
@@ -225,7 +225,8 @@ TEST(ParserTest, BlocksAndControlFlow) {
       {"_ = f()", "Assign(Infer(), Call(Path(f)))"},
       {"if x { 1 } else 2", "error: expected `{` or `if` after `else` @ 1:17-1:18"},
       {"if x", "error: unexpected end of input, expected `{` after the condition @ 1:1-1:5"},
-      {"let x = 1", "error: expected an expression, found a `let` statement: `let` is only allowed in conditions @ 1:1-1:4"},
+      {"let x = 1",
+       "error: expected an expression, found a `let` statement: `let` is only allowed in conditions @ 1:1-1:4"},
       {"match x { 1 => 2 3 => 4 }", "error: expected `,` or `}` after the match arm @ 1:18-1:19"},
       {"'a: x", "error: expected `loop`, `while`, `for` or a block after the label @ 1:5-1:6"},
   });
@@ -239,8 +240,7 @@ TEST(ParserTest, StatementsInsideBlocks) {
       {"{ match x {} (1) }", "Block(Match(Path(x)), Paren(Lit(1)))"},
       {"{ {}.len() + 1 }", "Block(Binary(+, MethodCall(Block(), len), Lit(1)))"},
       {"{ m!{} m!(); x }", "Block(Macro(m!{}), Macro(m!()), Path(x))"},
-      {"{ fn f() -> u8 { 1 } struct S(u8); use a::{b, c}; const C: u8 = { 1 } + 1; f() }",
-       "Block(Call(Path(f)))"},
+      {"{ fn f() -> u8 { 1 } struct S(u8); use a::{b, c}; const C: u8 = { 1 } + 1; f() }", "Block(Call(Path(f)))"},
       {"{ #![allow(x)] #[inline] fn g() {} ;; #[a] g() }", "Block(#Call(Path(g)))"},
       {"{ impl S { fn f() {} } macro_rules! m { () => {} } 1 }", "Block(Lit(1))"},
       {"{ a b }", "error: expected `;` or `}` @ 1:5-1:6"},
@@ -328,8 +328,7 @@ TEST(ParserTest, NestingBeyondTheLimitIsAnError) {
             "error: " + kTooDeep + " @ 1:" + column + "-1:" + std::to_string(kMaxNesting + 2));
   for (const auto& [name, source] : deep) {
     std::string got = parse_one(source);
-    EXPECT_EQ(got.rfind("error: " + kTooDeep + " @ ", 0), 0u)
-        << name << ": " << got.substr(0, 200);
+    EXPECT_EQ(got.rfind("error: " + kTooDeep + " @ ", 0), 0u) << name << ": " << got.substr(0, 200);
   }
 }
 
@@ -355,21 +354,44 @@ TEST(ParserTest, NestingIsCountedOncePerLevel) {
       {"else if chain", [&](std::size_t d) { return repeated("if a {} else ", d, "{}"); }},
       {"matches", [&](std::size_t d) { return wrap("match x { _ => ", d, "1", " }"); }},
       {"calls", [&](std::size_t d) { return wrap("f(", d, "1", ")"); }},
-      {"generic types", [&](std::size_t d) { return join({"x as ", wrap("Vec<", d - 1, "u8", ">")}); }},
-      {"turbofish", [&](std::size_t d) { return join({"f::<", wrap("Vec<", d - 1, "u8", ">"), ">()"}); }},
-      {"reference types", [&](std::size_t d) { return join({"x as ", repeated("& ", d - 1, "u8")}); }},
-      {"tuple types", [&](std::size_t d) { return join({"x as ", wrap("(", d - 1, "u8", ",)")}); }},
-      {"bounds in arguments", [&](std::size_t d) { return join({"x as ", wrap("A<Item: ", d - 1, "B", ">")}); }},
-      {"parenthesised bounds", [&](std::size_t d) { return join({"x as dyn ", wrap("(", d - 1, "A", ")")}); }},
-      {"reference patterns", [&](std::size_t d) { return join({"|", repeated("& ", d - 1, "x| x")}); }},
-      {"tuple patterns", [&](std::size_t d) { return join({"|", wrap("(", d - 1, "x", ",)"), "| x"}); }},
+      {"generic types",
+       [&](std::size_t d) {
+         return join({"x as ", wrap("Vec<", d - 1, "u8", ">")});
+       }},
+      {"turbofish",
+       [&](std::size_t d) {
+         return join({"f::<", wrap("Vec<", d - 1, "u8", ">"), ">()"});
+       }},
+      {"reference types",
+       [&](std::size_t d) {
+         return join({"x as ", repeated("& ", d - 1, "u8")});
+       }},
+      {"tuple types",
+       [&](std::size_t d) {
+         return join({"x as ", wrap("(", d - 1, "u8", ",)")});
+       }},
+      {"bounds in arguments",
+       [&](std::size_t d) {
+         return join({"x as ", wrap("A<Item: ", d - 1, "B", ">")});
+       }},
+      {"parenthesised bounds",
+       [&](std::size_t d) {
+         return join({"x as dyn ", wrap("(", d - 1, "A", ")")});
+       }},
+      {"reference patterns",
+       [&](std::size_t d) {
+         return join({"|", repeated("& ", d - 1, "x| x")});
+       }},
+      {"tuple patterns",
+       [&](std::size_t d) {
+         return join({"|", wrap("(", d - 1, "x", ",)"), "| x"});
+       }},
   };
   for (const auto& [name, form] : forms) {
     std::string at_limit = parse_one(form(kMaxNesting));
     EXPECT_NE(at_limit.rfind("error: ", 0), 0u) << name << ": " << at_limit.substr(0, 200);
     std::string beyond = parse_one(form(kMaxNesting + 1));
-    EXPECT_EQ(beyond.rfind("error: " + kTooDeep + " @ ", 0), 0u)
-        << name << ": " << beyond.substr(0, 200);
+    EXPECT_EQ(beyond.rfind("error: " + kTooDeep + " @ ", 0), 0u) << name << ": " << beyond.substr(0, 200);
   }
 }
 
@@ -393,8 +415,9 @@ TEST(ParserTest, NestedGroupsBeyondTheLimitAreAnError) {
 // building, copying, printing and destroying them must not recurse.
 TEST(ParserTest, LongChainsMakeDeepTreesSafely) {
   const std::size_t n = 100000;
-  for (const std::string& source : {repeated("a + ", n, "a"), repeated("x.f()", 1, repeated(".g()", n, "")),
-                                    repeated("x", 1, repeated(" as u8", n, "")), repeated("x?", 1, repeated("?", n, ""))}) {
+  for (const std::string& source :
+       {repeated("a + ", n, "a"), repeated("x.f()", 1, repeated(".g()", n, "")),
+        repeated("x", 1, repeated(" as u8", n, "")), repeated("x?", 1, repeated("?", n, ""))}) {
     host::LexedInput in = host::lex_input(source);
     Parser parser(in.stream, host::SpanTable::kCallSite);
     Result<Expr> e = parser.parse_expr();
@@ -427,7 +450,8 @@ TEST(ParserTest, InvisibleGroups) {
   cases.push_back({{group({lit("5i8")}), punct('=', Spacing::Joint), punct('>')}, "Group(Lit(5i8))", 1});
   cases.push_back({{punct('-'), group({punct('-'), lit("5i8")})}, "Unary(-, Group(Unary(-, Lit(5i8))))", 2});
   cases.push_back({{group({lit("1"), punct('+'), lit("2")}), punct('*'), lit("3")},
-                   "Binary(*, Group(Binary(+, Lit(1), Lit(2))), Lit(3))", 3});
+                   "Binary(*, Group(Binary(+, Lit(1), Lit(2))), Lit(3))",
+                   3});
   cases.push_back({{group({lit("1"), lit("2")}), punct(',')}, "Verbatim(«1 2»)", 1});
   cases.push_back({{group({}), punct(',')}, "Verbatim(«»)", 1});
   cases.push_back({{group({punct(',')})}, "Verbatim(«,»)", 1});
@@ -445,11 +469,12 @@ TEST(ParserTest, InvisibleGroups) {
 // ends in an expression over a valid range or in an error with a message.
 TEST(ParserTest, RandomTokenSoupNeverBreaksTheParser) {
   static constexpr std::array<std::string_view, 64> kPieces = {
-      "a", "1", "1.5", "0.1", "'a", "'x'", "\"s\"", "=", "=>", "==", "<", ">", "<<", ">>=", "..", "..=",
-      "...", ".", ",", ";", ":", "::", "|", "||", "&", "&&", "!", "-", "->", "*", "?", "#", "@", "+=",
-      "if", "else", "match", "let", "for", "in", "while", "loop", "move", "async", "const", "unsafe", "as",
-      "fn", "struct", "return", "break", "mut", "ref", "_", "self", "dyn", "impl", "u8", "Vec", "static",
-      "try", "box", "macro_rules", "%"};
+      "a",     "1",      "1.5",  "0.1",   "'a",     "'x'",    "\"s\"", "=",           "=>",   "==",   "<",
+      ">",     "<<",     ">>=",  "..",    "..=",    "...",    ".",     ",",           ";",    ":",    "::",
+      "|",     "||",     "&",    "&&",    "!",      "-",      "->",    "*",           "?",    "#",    "@",
+      "+=",    "if",     "else", "match", "let",    "for",    "in",    "while",       "loop", "move", "async",
+      "const", "unsafe", "as",   "fn",    "struct", "return", "break", "mut",         "ref",  "_",    "self",
+      "dyn",   "impl",   "u8",   "Vec",   "static", "try",    "box",   "macro_rules", "%"};
   std::mt19937 rng(20261220);
   std::function<void(std::string&, int)> soup = [&](std::string& out, int depth) {
     const int n = static_cast<int>(rng() % 12);
@@ -524,7 +549,8 @@ TEST(ParserTest, ConsecutiveExpressionsOfAMapInput) {
     ASSERT_TRUE(parser.eat_op("=>"));
     Result<Expr> value = parser.parse_expr();
     ASSERT_TRUE(value.ok());
-    parts.push_back(tokens_text(in.stream, key->begin, key->end) + " / " + tokens_text(in.stream, value->begin, value->end));
+    parts.push_back(tokens_text(in.stream, key->begin, key->end) + " / " +
+                    tokens_text(in.stream, value->begin, value->end));
     ASSERT_TRUE(parser.eat_op(","));
   }
   EXPECT_EQ(parts, (std::vector<std::string>{"|a,b|a+b / S{x:1}", "x as Foo<A,B> / [1,2]"}));

@@ -53,9 +53,9 @@ Reply build(ZelkTableShape shape, const std::vector<std::uint8_t>& keys, const s
     blob += v;
     ends.push_back(blob.size());
   }
-  ZelkTableReply reply = zelk_table_build(shape, flags, keys.data(), keys.size(),
-                                          reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size(),
-                                          ends.data(), ends.size());
+  ZelkTableReply reply =
+      zelk_table_build(shape, flags, keys.data(), keys.size(), reinterpret_cast<const std::uint8_t*>(blob.data()),
+                       blob.size(), ends.data(), ends.size());
   Reply out{reply.status, std::vector<std::uint8_t>(reply.data, reply.data + reply.len)};
   zelk_table_free(reply.data, reply.len);
   return out;
@@ -152,7 +152,8 @@ TEST(TableAbi, LiteralsReadBackAsTheirKeys) {
     keys.emplace_back(ParsedKey::Value(std::move(text)));
   }
   for (int b = 0; b < 256; ++b) {
-    keys.emplace_back(ParsedKey::Value(std::in_place_index<1>, std::vector<std::uint8_t>{static_cast<std::uint8_t>(b), 'z'}));
+    keys.emplace_back(
+        ParsedKey::Value(std::in_place_index<1>, std::vector<std::uint8_t>{static_cast<std::uint8_t>(b), 'z'}));
   }
   for (bool arrays : {false, true}) {
     std::string list;

@@ -144,14 +144,13 @@ void with_key_value(const ContractRecord& r, const std::function<void(std::vecto
   const std::string& lit = r.at("lit");
   const std::uint64_t key = r.number("key");
   auto run = [&](const auto& value) { f(encoding_of(value), hash(value, key)); };
-  const unsigned __int128 v = (kind == "str" || kind == "bytes" || kind == "char" || kind == "bool")
-                                  ? 0 : decode_integer(lit, kind);
+  const unsigned __int128 v =
+      (kind == "str" || kind == "bytes" || kind == "char" || kind == "bool") ? 0 : decode_integer(lit, kind);
   if (kind == "str") run(decode_text(lit));
   else if (kind == "bytes") {
     const std::string text = decode_text(lit.substr(1));
     run(std::vector<std::uint8_t>(text.begin(), text.end()));
-  }
-  else if (kind == "char") run(decode_char(lit));
+  } else if (kind == "char") run(decode_char(lit));
   else if (kind == "bool") run(lit == "true");
   else if (kind == "i8") run(static_cast<std::int8_t>(v));
   else if (kind == "i16") run(static_cast<std::int16_t>(v));
@@ -198,7 +197,11 @@ TEST(KeyHashing, EncodingsOfEveryForm) {
   Bytes one128(16, 0);
   one128[0] = 1;
   EXPECT_EQ(encoding_of(__int128{1}), one128);
-  EXPECT_EQ(encoding_of(static_cast<unsigned __int128>(1) << 120), ([] { Bytes b(16, 0); b[15] = 1; return b; }()));
+  EXPECT_EQ(encoding_of(static_cast<unsigned __int128>(1) << 120), ([] {
+              Bytes b(16, 0);
+              b[15] = 1;
+              return b;
+            }()));
   EXPECT_EQ(encoding_of(true), Bytes{1});
   EXPECT_EQ(encoding_of(false), Bytes{0});
   EXPECT_EQ(encoding_of(std::string()), Bytes{});
@@ -226,7 +229,9 @@ TEST(KeyHashing, EmptyStringAndEmptyBytesDependOnTheKeyAlone) {
 }
 
 TEST(Displace, WrapsAt32Bits) {
-  struct Row { std::uint32_t factor, addend, first, second, expected; };
+  struct Row {
+    std::uint32_t factor, addend, first, second, expected;
+  };
   const Row rows[] = {
       {0, 0, 0, 0, 0},
       {3, 4, 5, 6, 6 + 3 * 5 + 4},

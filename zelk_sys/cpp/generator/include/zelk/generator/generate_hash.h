@@ -90,8 +90,9 @@ HashState generate_hash_with_hash_fn(std::span<const E> entries, HashFn&& hash_f
 template <class E>
 HashState generate_hash(std::span<const E> entries) {
   auto hash_fn = [](const E& entry, std::uint64_t key) { return shared::hash(entry, key); };
-  return detail::search(entries, hash_fn,
-                        [&](Generator& generator) { check_distinct_encodings(entries, generator.equal_word_groups()); });
+  return detail::search(entries, hash_fn, [&](Generator& generator) {
+    check_distinct_encodings(entries, generator.equal_word_groups());
+  });
 }
 
 template <class E>

@@ -93,7 +93,7 @@ inline constexpr std::size_t kMinTextRun = 32;
 // goes too deep, worded as the stand-in host's lexer words it.
 
 struct Input {
-  TokenStream trees;            // origins numbered in preorder from 1
+  TokenStream trees;  // origins numbered in preorder from 1
   std::uint32_t span_count = 0;
 };
 

@@ -50,10 +50,8 @@ TokenStream zelk_ordered_set(const TokenStream& input, Span call_site);
 Result<std::vector<Entry>> read_input(const MacroDecl& decl, const TokenStream& input, Span call_site);
 
 // The emitter's expression, wrapped for the set macros.
-void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entries,
-             const generator::HashState& state);
-TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state,
-                 Span call_site);
+void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entries, const generator::HashState& state);
+TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state, Span call_site);
 
 // `::core::compile_error! { "message" }` for every message, in order: the
 // tokens at the message's start span, the braces and the text at its end

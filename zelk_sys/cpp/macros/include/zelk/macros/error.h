@@ -25,9 +25,7 @@ struct MacroError {
   std::vector<ErrorMessage> messages;
 
   // One message whose start and end are the same span.
-  static MacroError at(Span span, std::string text) {
-    return MacroError{{ErrorMessage{std::move(text), span, span}}};
-  }
+  static MacroError at(Span span, std::string text) { return MacroError{{ErrorMessage{std::move(text), span, span}}}; }
   // One message over an expression: from its first token to its last.
   static MacroError spanning(const Expr& expr, std::string text);
 };
@@ -42,17 +40,35 @@ class [[nodiscard]] Result {
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
 
-  T& value() & { assert(ok()); return std::get<0>(v_); }
-  const T& value() const& { assert(ok()); return std::get<0>(v_); }
-  T&& value() && { assert(ok()); return std::get<0>(std::move(v_)); }
+  T& value() & {
+    assert(ok());
+    return std::get<0>(v_);
+  }
+  const T& value() const& {
+    assert(ok());
+    return std::get<0>(v_);
+  }
+  T&& value() && {
+    assert(ok());
+    return std::get<0>(std::move(v_));
+  }
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
 
-  MacroError& error() & { assert(!ok()); return std::get<1>(v_); }
-  const MacroError& error() const& { assert(!ok()); return std::get<1>(v_); }
-  MacroError&& error() && { assert(!ok()); return std::get<1>(std::move(v_)); }
+  MacroError& error() & {
+    assert(!ok());
+    return std::get<1>(v_);
+  }
+  const MacroError& error() const& {
+    assert(!ok());
+    return std::get<1>(v_);
+  }
+  MacroError&& error() && {
+    assert(!ok());
+    return std::get<1>(std::move(v_));
+  }
 
  private:
   std::variant<T, MacroError> v_;

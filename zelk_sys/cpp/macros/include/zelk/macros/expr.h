@@ -15,56 +15,80 @@
 namespace zelk::macros {
 
 enum class ExprKind : std::uint8_t {
-  Array,        // [a, b, c]                      children: elements
-  Repeat,       // [a; n]                         children: value, count
-  Assign,       // a = b                          children: lhs, rhs
-  Async,        // async { .. }, async move { .. } children: the block
-  Await,        // a.await                        children: receiver
-  Binary,       // a + b, a += b, a && b, ...     children: lhs, rhs; binary_op
-  Block,        // { .. }, 'label: { .. }         children: expressions of its statements (`let` initializers
-                //                                 and `else` blocks included), in order; label
-  Break,        // break 'a v                     children: value if any; label
-  Call,         // f(a, b)                        children: callee, args...
-  Cast,         // a as T                         children: operand
-  Closure,      // |a, b| body, move || body      children: body
-  Const,        // const { .. }                   children: the block
-  Continue,     // continue 'a                    label
-  Field,        // a.b, a.0                       children: base; name
-  ForLoop,      // for pat in e { .. }            children: iterated expression, body; label
-  Group,        // invisible-delimited group      children: content
-  If,           // if c { .. } else ..            children: condition, then block, else branch if any
-  Index,        // a[b]                           children: base, index
-  Infer,        // _
-  Let,          // let pat = e (in conditions)    children: scrutinee
-  Lit,          // literal token, true, false     literal: the token
-  Loop,         // loop { .. }                    children: body; label
-  Macro,        // path!(..), path![..], path!{..}
-  Match,        // match e { arms }               children: scrutinee, arm bodies...
-  MethodCall,   // a.f::<T>(b)                    children: receiver, args...; name
-  Paren,        // (a)                            children: content
-  Path,         // a::b::<T>, <T as Tr>::f, self
-  Range,        // a..b, a..=b, ..b, a.., ..      children: present bounds; name: the operator
-  RawAddr,      // &raw const a, &raw mut a       children: operand
-  Reference,    // &a, &mut a                     children: operand
-  Return,       // return v                       children: value if any
-  Struct,       // Path { a: 1, ..base }          children: field values, base if any
-  Try,          // a?                             children: operand
-  TryBlock,     // try { .. }                     children: the block
-  Tuple,        // (), (a,), (a, b)               children: elements
-  Unary,        // *a, !a, -a                     children: operand; unary_op
-  Unsafe,       // unsafe { .. }                  children: the block
-  While,        // while c { .. }                 children: condition, body; label
-  Yield,        // yield v                        children: value if any
-  Verbatim,     // an invisible group whose contents are not one expression: an opaque atom
+  Array,       // [a, b, c]                      children: elements
+  Repeat,      // [a; n]                         children: value, count
+  Assign,      // a = b                          children: lhs, rhs
+  Async,       // async { .. }, async move { .. } children: the block
+  Await,       // a.await                        children: receiver
+  Binary,      // a + b, a += b, a && b, ...     children: lhs, rhs; binary_op
+  Block,       // { .. }, 'label: { .. }         children: expressions of its statements (`let` initializers
+               //                                 and `else` blocks included), in order; label
+  Break,       // break 'a v                     children: value if any; label
+  Call,        // f(a, b)                        children: callee, args...
+  Cast,        // a as T                         children: operand
+  Closure,     // |a, b| body, move || body      children: body
+  Const,       // const { .. }                   children: the block
+  Continue,    // continue 'a                    label
+  Field,       // a.b, a.0                       children: base; name
+  ForLoop,     // for pat in e { .. }            children: iterated expression, body; label
+  Group,       // invisible-delimited group      children: content
+  If,          // if c { .. } else ..            children: condition, then block, else branch if any
+  Index,       // a[b]                           children: base, index
+  Infer,       // _
+  Let,         // let pat = e (in conditions)    children: scrutinee
+  Lit,         // literal token, true, false     literal: the token
+  Loop,        // loop { .. }                    children: body; label
+  Macro,       // path!(..), path![..], path!{..}
+  Match,       // match e { arms }               children: scrutinee, arm bodies...
+  MethodCall,  // a.f::<T>(b)                    children: receiver, args...; name
+  Paren,       // (a)                            children: content
+  Path,        // a::b::<T>, <T as Tr>::f, self
+  Range,       // a..b, a..=b, ..b, a.., ..      children: present bounds; name: the operator
+  RawAddr,     // &raw const a, &raw mut a       children: operand
+  Reference,   // &a, &mut a                     children: operand
+  Return,      // return v                       children: value if any
+  Struct,      // Path { a: 1, ..base }          children: field values, base if any
+  Try,         // a?                             children: operand
+  TryBlock,    // try { .. }                     children: the block
+  Tuple,       // (), (a,), (a, b)               children: elements
+  Unary,       // *a, !a, -a                     children: operand; unary_op
+  Unsafe,      // unsafe { .. }                  children: the block
+  While,       // while c { .. }                 children: condition, body; label
+  Yield,       // yield v                        children: value if any
+  Verbatim,    // an invisible group whose contents are not one expression: an opaque atom
 };
 
 enum class UnaryOp : std::uint8_t { Deref, Not, Neg };
 
 enum class BinaryOp : std::uint8_t {
-  Add, Sub, Mul, Div, Rem, And, Or, BitXor, BitAnd, BitOr, Shl, Shr,
-  Eq, Lt, Le, Ne, Ge, Gt,
-  AddAssign, SubAssign, MulAssign, DivAssign, RemAssign,
-  BitXorAssign, BitAndAssign, BitOrAssign, ShlAssign, ShrAssign,
+  Add,
+  Sub,
+  Mul,
+  Div,
+  Rem,
+  And,
+  Or,
+  BitXor,
+  BitAnd,
+  BitOr,
+  Shl,
+  Shr,
+  Eq,
+  Lt,
+  Le,
+  Ne,
+  Ge,
+  Gt,
+  AddAssign,
+  SubAssign,
+  MulAssign,
+  DivAssign,
+  RemAssign,
+  BitXorAssign,
+  BitAndAssign,
+  BitOrAssign,
+  ShlAssign,
+  ShrAssign,
 };
 
 struct Expr {
@@ -110,9 +134,7 @@ struct Expr {
   const TokenTree& first_token() const { return (*stream)[begin]; }
   const TokenTree& last_token() const { return (*stream)[end - 1]; }
   // The user's own trees, unchanged, origins included.
-  void append_tokens(TokenStream& out) const {
-    out.insert(out.end(), stream->begin() + begin, stream->begin() + end);
-  }
+  void append_tokens(TokenStream& out) const { out.insert(out.end(), stream->begin() + begin, stream->begin() + end); }
 
  private:
   // Empties `children` level by level.

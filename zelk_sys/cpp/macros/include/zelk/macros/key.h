@@ -19,18 +19,29 @@ namespace zelk::macros {
 // The 16 key kinds, in their fixed order; the variant index of
 // ParsedKey::Value is the kind.
 enum class KeyKind : std::uint8_t {
-  String, ByteString, Char,
-  I8, I16, I32, I64, I128, Isize,
-  U8, U16, U32, U64, U128, Usize,
+  String,
+  ByteString,
+  Char,
+  I8,
+  I16,
+  I32,
+  I64,
+  I128,
+  Isize,
+  U8,
+  U16,
+  U32,
+  U64,
+  U128,
+  Usize,
   Bool,
 };
 
 class ParsedKey {
  public:
-  using Value = std::variant<std::string, std::vector<std::uint8_t>, char32_t,
-                             std::int8_t, std::int16_t, std::int32_t, std::int64_t, __int128, std::int64_t,
-                             std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t, unsigned __int128,
-                             std::uint64_t, bool>;
+  using Value = std::variant<std::string, std::vector<std::uint8_t>, char32_t, std::int8_t, std::int16_t, std::int32_t,
+                             std::int64_t, __int128, std::int64_t, std::uint8_t, std::uint16_t, std::uint32_t,
+                             std::uint64_t, unsigned __int128, std::uint64_t, bool>;
 
   explicit ParsedKey(Value value) : value_(std::move(value)) {}
 

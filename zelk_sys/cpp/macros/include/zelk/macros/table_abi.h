@@ -91,9 +91,9 @@ std::vector<std::uint8_t> encode_keys(std::span<const ParsedKey> keys);
 // The hash state of distinct keys, or why there is none.
 struct Solution {
   ZelkTableStatus status = kZelkTableWritten;
-  generator::HashState state;          // kZelkTableWritten
+  generator::HashState state;                                    // kZelkTableWritten
   std::optional<std::pair<std::size_t, std::size_t>> duplicate;  // kZelkTableDuplicate
-  std::string message;                 // kZelkTableNoHash
+  std::string message;                                           // kZelkTableNoHash
 };
 Solution solve(std::span<const ParsedKey> keys);
 

@@ -37,16 +37,16 @@ struct TokenTree {
   // Identifier: its text without any "r#"; punctuation: the one character;
   // literal: its source text exactly as written (suffix and sign included).
   std::string text;
-  TokenStream stream;                 // group contents
-  Span span;                          // the token's span; for a group, the whole span
-  Span open;                          // group: opening delimiter
-  Span close;                         // group: closing delimiter
+  TokenStream stream;  // group contents
+  Span span;           // the token's span; for a group, the whole span
+  Span open;           // group: opening delimiter
+  Span close;          // group: closing delimiter
   Origin origin = kNoOrigin;
   // The one-byte fields last, packed together: a large call holds hundreds
   // of thousands of trees.
   Kind kind = Kind::Punct;
-  bool raw = false;                   // identifier written as r#name
-  Spacing spacing = Spacing::Alone;   // punctuation
+  bool raw = false;                       // identifier written as r#name
+  Spacing spacing = Spacing::Alone;       // punctuation
   Delimiter delimiter = Delimiter::None;  // group
 
   bool is_ident() const { return kind == Kind::Ident; }

@@ -52,29 +52,51 @@ void zelk_hash(const std::vector<std::uint8_t>& bytes, Sink& sink) {
 }
 
 template <ByteSink Sink>
-void zelk_hash(char32_t c, Sink& sink) { detail::feed_le(static_cast<std::uint32_t>(c), sink); }
+void zelk_hash(char32_t c, Sink& sink) {
+  detail::feed_le(static_cast<std::uint32_t>(c), sink);
+}
 
 template <ByteSink Sink>
-void zelk_hash(std::int8_t v, Sink& sink) { detail::feed_le(static_cast<std::uint8_t>(v), sink); }
+void zelk_hash(std::int8_t v, Sink& sink) {
+  detail::feed_le(static_cast<std::uint8_t>(v), sink);
+}
 template <ByteSink Sink>
-void zelk_hash(std::int16_t v, Sink& sink) { detail::feed_le(static_cast<std::uint16_t>(v), sink); }
+void zelk_hash(std::int16_t v, Sink& sink) {
+  detail::feed_le(static_cast<std::uint16_t>(v), sink);
+}
 template <ByteSink Sink>
-void zelk_hash(std::int32_t v, Sink& sink) { detail::feed_le(static_cast<std::uint32_t>(v), sink); }
+void zelk_hash(std::int32_t v, Sink& sink) {
+  detail::feed_le(static_cast<std::uint32_t>(v), sink);
+}
 template <ByteSink Sink>
-void zelk_hash(std::int64_t v, Sink& sink) { detail::feed_le(static_cast<std::uint64_t>(v), sink); }
+void zelk_hash(std::int64_t v, Sink& sink) {
+  detail::feed_le(static_cast<std::uint64_t>(v), sink);
+}
 template <ByteSink Sink>
-void zelk_hash(__int128 v, Sink& sink) { detail::feed_le(static_cast<unsigned __int128>(v), sink); }
+void zelk_hash(__int128 v, Sink& sink) {
+  detail::feed_le(static_cast<unsigned __int128>(v), sink);
+}
 
 template <ByteSink Sink>
-void zelk_hash(std::uint8_t v, Sink& sink) { detail::feed_le(v, sink); }
+void zelk_hash(std::uint8_t v, Sink& sink) {
+  detail::feed_le(v, sink);
+}
 template <ByteSink Sink>
-void zelk_hash(std::uint16_t v, Sink& sink) { detail::feed_le(v, sink); }
+void zelk_hash(std::uint16_t v, Sink& sink) {
+  detail::feed_le(v, sink);
+}
 template <ByteSink Sink>
-void zelk_hash(std::uint32_t v, Sink& sink) { detail::feed_le(v, sink); }
+void zelk_hash(std::uint32_t v, Sink& sink) {
+  detail::feed_le(v, sink);
+}
 template <ByteSink Sink>
-void zelk_hash(std::uint64_t v, Sink& sink) { detail::feed_le(v, sink); }
+void zelk_hash(std::uint64_t v, Sink& sink) {
+  detail::feed_le(v, sink);
+}
 template <ByteSink Sink>
-void zelk_hash(unsigned __int128 v, Sink& sink) { detail::feed_le(v, sink); }
+void zelk_hash(unsigned __int128 v, Sink& sink) {
+  detail::feed_le(v, sink);
+}
 
 // Exactly bool: a pointer or an integer must never convert into this one.
 template <std::same_as<bool> B, ByteSink Sink>
@@ -85,14 +107,20 @@ void zelk_hash(B v, Sink& sink) {
 
 // A C string is text (not a pointer turned into bool).
 template <ByteSink Sink>
-void zelk_hash(const char* text, Sink& sink) { zelk_hash(std::string_view(text), sink); }
+void zelk_hash(const char* text, Sink& sink) {
+  zelk_hash(std::string_view(text), sink);
+}
 
 // Character types other than char32_t would be promoted to int and hashed as
 // four bytes of an i32; refuse them instead of guessing a width.
-template <ByteSink Sink> void zelk_hash(char, Sink&) = delete;
-template <ByteSink Sink> void zelk_hash(wchar_t, Sink&) = delete;
-template <ByteSink Sink> void zelk_hash(char8_t, Sink&) = delete;
-template <ByteSink Sink> void zelk_hash(char16_t, Sink&) = delete;
+template <ByteSink Sink>
+void zelk_hash(char, Sink&) = delete;
+template <ByteSink Sink>
+void zelk_hash(wchar_t, Sink&) = delete;
+template <ByteSink Sink>
+void zelk_hash(char8_t, Sink&) = delete;
+template <ByteSink Sink>
+void zelk_hash(char16_t, Sink&) = delete;
 
 // A sink that keeps the bytes, for comparing encodings.
 struct ByteCollector {
@@ -102,6 +130,8 @@ struct ByteCollector {
 
 // Types with an encoding: the overloads above, or one found by ADL.
 template <class T>
-concept Encodable = requires(const T& value, ByteCollector& sink) { zelk_hash(value, sink); };
+concept Encodable = requires(const T& value, ByteCollector& sink) {
+  zelk_hash(value, sink);
+};
 
 }  // namespace zelk::shared

@@ -75,10 +75,20 @@ class BasicSipHasher128 {
   }
 
   static void round(std::uint64_t& v0, std::uint64_t& v1, std::uint64_t& v2, std::uint64_t& v3) {
-    v0 += v1; v1 = std::rotl(v1, 13); v1 ^= v0; v0 = std::rotl(v0, 32);
-    v2 += v3; v3 = std::rotl(v3, 16); v3 ^= v2;
-    v0 += v3; v3 = std::rotl(v3, 21); v3 ^= v0;
-    v2 += v1; v1 = std::rotl(v1, 17); v1 ^= v2; v2 = std::rotl(v2, 32);
+    v0 += v1;
+    v1 = std::rotl(v1, 13);
+    v1 ^= v0;
+    v0 = std::rotl(v0, 32);
+    v2 += v3;
+    v3 = std::rotl(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = std::rotl(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = std::rotl(v1, 17);
+    v1 ^= v2;
+    v2 = std::rotl(v2, 32);
   }
 
   void compress(std::uint64_t m) {
@@ -88,9 +98,9 @@ class BasicSipHasher128 {
   }
 
   std::uint64_t v0_, v1_, v2_, v3_;
-  std::uint64_t tail_ = 0;     // pending bytes of an unfinished block, little-endian
-  unsigned tail_len_ = 0;      // 0..7
-  std::uint64_t length_ = 0;   // total bytes written; only its low byte is used
+  std::uint64_t tail_ = 0;    // pending bytes of an unfinished block, little-endian
+  unsigned tail_len_ = 0;     // 0..7
+  std::uint64_t length_ = 0;  // total bytes written; only its low byte is used
 };
 
 using SipHasher13 = BasicSipHasher128<1, 3>;
