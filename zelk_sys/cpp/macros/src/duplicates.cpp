@@ -30,7 +30,7 @@ std::uint64_t identity_hash(const ParsedKey& key) {
           std::string_view bytes(reinterpret_cast<const char*>(v.data()), v.size());
           return mix(kind ^ std::hash<std::string_view>{}(bytes));
         } else {
-          const auto bits = static_cast<unsigned __int128>(v);
+          const auto bits = static_cast<shared::u128>(v);
           return mix(kind ^ static_cast<std::uint64_t>(bits) ^ mix(static_cast<std::uint64_t>(bits >> 64)));
         }
       },

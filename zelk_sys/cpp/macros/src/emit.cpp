@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zelk/shared/panic.h"
+#include "zelk/shared/portable.h"
 
 namespace zelk::macros {
 
@@ -38,13 +39,13 @@ void entry_tuple(TokenSink& out, const Entry& entry) {
 // Fetches ahead what the tuple of `entry` will read: first the entry's two
 // expressions, later (when they have arrived) the user's trees they name.
 void prefetch_entry(const Entry& entry) {
-  __builtin_prefetch(&entry.key.expression.stream);
-  __builtin_prefetch(&entry.value.stream);
+  ZELK_PREFETCH(&entry.key.expression.stream);
+  ZELK_PREFETCH(&entry.value.stream);
 }
 void prefetch_trees(const Entry& entry) {
   const Expr& key = entry.key.expression;
-  if (key.end > key.begin) __builtin_prefetch(&key.first_token());
-  if (entry.value.end > entry.value.begin) __builtin_prefetch(&entry.value.first_token());
+  if (key.end > key.begin) ZELK_PREFETCH(&key.first_token());
+  if (entry.value.end > entry.value.begin) ZELK_PREFETCH(&entry.value.first_token());
 }
 
 }  // namespace

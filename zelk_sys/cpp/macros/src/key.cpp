@@ -17,8 +17,8 @@ ParsedKey make(T v) {
 
 // The value of digits that must fit `width` bits; a stop of the invocation
 // when they do not, worded as the integer parser of Rust words it.
-unsigned __int128 read_digits(const DecodedLiteral& lit, unsigned width, std::string_view written,
-                              std::string_view what, std::string_view type) {
+shared::u128 read_digits(const DecodedLiteral& lit, unsigned width, std::string_view written, std::string_view what,
+                         std::string_view type) {
   UnsignedParse r = parse_unsigned(lit.digits, width);
   if (r.error != IntParseError::None) {
     throw shared::Panic("cannot read " + std::string(what) + " `" + std::string(written) + "` as " + std::string(type) +
@@ -43,7 +43,7 @@ std::optional<ParsedKey> integer_key(const DecodedLiteral& lit, std::string_view
   };
   for (const Suffix& s : kSuffixes) {
     if (s.name != lit.suffix) continue;
-    const unsigned __int128 v = read_digits(lit, s.width, written, "integer key", s.name);
+    const shared::u128 v = read_digits(lit, s.width, written, "integer key", s.name);
     switch (s.kind) {
       case KeyKind::I8: return make<3>(static_cast<std::uint8_t>(v));
       case KeyKind::I16: return make<4>(static_cast<std::uint16_t>(v));
@@ -122,8 +122,9 @@ template <std::size_t I>
 std::optional<ParsedKey> negate(const ParsedKey& key, std::size_t count) {
   using T = std::variant_alternative_t<I, Value>;
   // The standard traits know no 128-bit types in strict mode.
-  using U = std::conditional_t<std::is_same_v<T, __int128>, unsigned __int128,
-                               std::make_unsigned_t<std::conditional_t<std::is_same_v<T, __int128>, std::int64_t, T>>>;
+  using U =
+      std::conditional_t<std::is_same_v<T, shared::i128>, shared::u128,
+                         std::make_unsigned_t<std::conditional_t<std::is_same_v<T, shared::i128>, std::int64_t, T>>>;
   const T min = static_cast<T>(U{1} << (sizeof(T) * 8 - 1));
   // The literal's value modulo 2^width is its bit pattern, so negating that
   // pattern modulo 2^width is negating the full value, then wrapping.

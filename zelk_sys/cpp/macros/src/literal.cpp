@@ -403,9 +403,8 @@ UnsignedParse parse_unsigned(std::string_view digits, unsigned width) {
     return r;
   }
   if (digits[0] == '+') digits.remove_prefix(1);
-  const unsigned __int128 max =
-      width >= 128 ? ~static_cast<unsigned __int128>(0) : (static_cast<unsigned __int128>(1) << width) - 1;
-  unsigned __int128 value = 0;
+  const shared::u128 max = width >= 128 ? ~static_cast<shared::u128>(0) : (static_cast<shared::u128>(1) << width) - 1;
+  shared::u128 value = 0;
   for (char c : digits) {
     if (!is_digit(c)) {
       r.error = IntParseError::InvalidDigit;

@@ -15,6 +15,7 @@
 #include "zelk/macros/duplicates.h"
 #include "zelk/macros/utf8.h"
 #include "zelk/shared/panic.h"
+#include "zelk/shared/portable.h"
 
 namespace zelk::macros::table {
 namespace {
@@ -27,9 +28,9 @@ class Reader {
   bool at_end() const { return pos_ == in_.size(); }
   std::uint8_t u8() { return take(1)[0]; }
   // The next `width` bytes as a little-endian number.
-  unsigned __int128 number(std::size_t width) {
+  shared::u128 number(std::size_t width) {
     const std::uint8_t* bytes = take(width);
-    unsigned __int128 v = 0;
+    shared::u128 v = 0;
     for (std::size_t i = width; i-- > 0;) v = (v << 8) | bytes[i];
     return v;
   }
@@ -51,7 +52,7 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
-void put(std::vector<std::uint8_t>& out, unsigned __int128 v, std::size_t width) {
+void put(std::vector<std::uint8_t>& out, shared::u128 v, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
@@ -77,13 +78,13 @@ constexpr std::size_t integer_width(KeyKind kind) {
 // The integer kind I with the low bits of `bits`, as two's complement for
 // the signed kinds.
 template <std::size_t I>
-ParsedKey integer_key(unsigned __int128 bits) {
+ParsedKey integer_key(shared::u128 bits) {
   using T = std::variant_alternative_t<I, ParsedKey::Value>;
   return ParsedKey(ParsedKey::Value(std::in_place_index<I>, static_cast<T>(bits)));
 }
 
 template <std::size_t... I>
-ParsedKey integer_key_of(std::size_t kind, unsigned __int128 bits, std::index_sequence<I...>) {
+ParsedKey integer_key_of(std::size_t kind, shared::u128 bits, std::index_sequence<I...>) {
   std::optional<ParsedKey> key;
   // Integer kinds are 3 to 14: the one alternative whose index is `kind`.
   (void)((kind == I + 3 ? (key.emplace(integer_key<I + 3>(bits)), true) : false) || ...);
@@ -133,7 +134,7 @@ void put_key(std::vector<std::uint8_t>& out, const ParsedKey& key) {
         } else if constexpr (std::is_same_v<V, char32_t>) {
           put(out, static_cast<std::uint32_t>(v), 4);
         } else {
-          put(out, static_cast<unsigned __int128>(v), sizeof(V));
+          put(out, static_cast<shared::u128>(v), sizeof(V));
         }
       },
       key.value());
@@ -141,7 +142,7 @@ void put_key(std::vector<std::uint8_t>& out, const ParsedKey& key) {
 
 // ---- Literals ----
 
-void append_u128(std::string& out, unsigned __int128 v) {
+void append_u128(std::string& out, shared::u128 v) {
   char digits[40];
   std::size_t n = 0;
   do {
@@ -319,11 +320,11 @@ void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
         } else {
           // A negation of the magnitude reads back as the value also for the
           // type's minimum: -128i8 is 128i8 (which wraps to -128), negated.
-          auto magnitude = static_cast<unsigned __int128>(v);
-          if constexpr (std::is_same_v<V, __int128> || std::is_signed_v<V>) {
+          auto magnitude = static_cast<shared::u128>(v);
+          if constexpr (std::is_same_v<V, shared::i128> || std::is_signed_v<V>) {
             if (v < 0) {
               out.push_back('-');
-              magnitude = static_cast<unsigned __int128>(0) - magnitude;
+              magnitude = static_cast<shared::u128>(0) - magnitude;
             }
           }
           append_u128(out, magnitude);
@@ -373,19 +374,17 @@ std::string write_table(ZelkTableShape shape, bool byte_arrays, std::span<const 
   out += "    entries: &[";
   // Slot order for the plain kinds, the order of writing for the ordered
   // ones (their idxs lead from slot to entry).
-  [[maybe_unused]] constexpr std::size_t kAhead = 8;
+  constexpr std::size_t kAhead = 8;
   for (std::size_t position = 0; position < n; ++position) {
     const std::size_t i = ordered ? position : state.map[position];
     if (i >= n) throw Panic("zelk_build: entry index out of range");
-#if defined(__GNUC__)
     // Slot order visits the entries at random: a later one is fetched
     // while this one is written.
     if (!ordered && position + kAhead < n && state.map[position + kAhead] < n) {
       const std::size_t later = state.map[position + kAhead];
-      __builtin_prefetch(&keys[later]);
-      if (!set) __builtin_prefetch(values[later].data());
+      ZELK_PREFETCH(&keys[later]);
+      if (!set) ZELK_PREFETCH(values[later].data());
     }
-#endif
     if (position > 0) out.push_back(',');
     out += "\n        (";
     write_literal(out, keys[i], byte_arrays);

@@ -34,7 +34,7 @@ TokenStream with_invisible_groups(const TokenStream& in) {
   return out;
 }
 
-std::string u128_string(unsigned __int128 v) {
+std::string u128_string(shared::u128 v) {
   std::string s;
   do {
     s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
@@ -43,10 +43,10 @@ std::string u128_string(unsigned __int128 v) {
   return s;
 }
 
-std::string i128_string(__int128 v) {
-  if (v >= 0) return u128_string(static_cast<unsigned __int128>(v));
+std::string i128_string(shared::i128 v) {
+  if (v >= 0) return u128_string(static_cast<shared::u128>(v));
   std::string s = "-";
-  s += u128_string(static_cast<unsigned __int128>(0) - static_cast<unsigned __int128>(v));
+  s += u128_string(static_cast<shared::u128>(0) - static_cast<shared::u128>(v));
   return s;
 }
 
@@ -73,12 +73,12 @@ std::string dump(const ParsedKey& key) {
           out += buf;
         } else if constexpr (std::is_same_v<V, bool>) {
           out += v ? " true" : " false";
-        } else if constexpr (std::is_same_v<V, unsigned __int128> || std::is_unsigned_v<V>) {
+        } else if constexpr (std::is_same_v<V, shared::u128> || std::is_unsigned_v<V>) {
           out += ' ';
-          out += u128_string(static_cast<unsigned __int128>(v));
+          out += u128_string(static_cast<shared::u128>(v));
         } else {
           out += ' ';
-          out += i128_string(static_cast<__int128>(v));
+          out += i128_string(static_cast<shared::i128>(v));
         }
       },
       key.value());

@@ -260,7 +260,7 @@ TEST(Literal, ParseUnsignedMatchesRustFromStr) {
     EXPECT_EQ(r.error, c.error) << c.digits << " as u" << c.width;
     if (c.error == IntParseError::None) { EXPECT_TRUE(r.value == c.value) << c.digits; }
   }
-  const unsigned __int128 max128 = ~static_cast<unsigned __int128>(0);
+  const shared::u128 max128 = ~static_cast<shared::u128>(0);
   UnsignedParse r = parse_unsigned("340282366920938463463374607431768211455", 128);
   EXPECT_EQ(r.error, IntParseError::None);
   EXPECT_TRUE(r.value == max128);

@@ -129,11 +129,11 @@ char32_t decode_char(const std::string& quoted) {
 }
 
 // The value of an integer literal with its suffix removed, as 128 bits.
-unsigned __int128 decode_integer(const std::string& lit, const std::string& suffix) {
+shared::u128 decode_integer(const std::string& lit, const std::string& suffix) {
   std::string digits = lit.substr(0, lit.size() - suffix.size());
   const bool negative = !digits.empty() && digits[0] == '-';
   if (negative) digits.erase(0, 1);
-  unsigned __int128 v = 0;
+  shared::u128 v = 0;
   for (char d : digits) v = v * 10 + static_cast<unsigned>(d - '0');
   return negative ? -v : v;
 }
@@ -144,7 +144,7 @@ void with_key_value(const ContractRecord& r, const std::function<void(std::vecto
   const std::string& lit = r.at("lit");
   const std::uint64_t key = r.number("key");
   auto run = [&](const auto& value) { f(encoding_of(value), hash(value, key)); };
-  const unsigned __int128 v =
+  const shared::u128 v =
       (kind == "str" || kind == "bytes" || kind == "char" || kind == "bool") ? 0 : decode_integer(lit, kind);
   if (kind == "str") run(decode_text(lit));
   else if (kind == "bytes") {
@@ -156,7 +156,7 @@ void with_key_value(const ContractRecord& r, const std::function<void(std::vecto
   else if (kind == "i16") run(static_cast<std::int16_t>(v));
   else if (kind == "i32") run(static_cast<std::int32_t>(v));
   else if (kind == "i64" || kind == "isize") run(static_cast<std::int64_t>(v));
-  else if (kind == "i128") run(static_cast<__int128>(v));
+  else if (kind == "i128") run(static_cast<shared::i128>(v));
   else if (kind == "u8") run(static_cast<std::uint8_t>(v));
   else if (kind == "u16") run(static_cast<std::uint16_t>(v));
   else if (kind == "u32") run(static_cast<std::uint32_t>(v));
@@ -196,8 +196,8 @@ TEST(KeyHashing, EncodingsOfEveryForm) {
   EXPECT_EQ(encoding_of(std::uint64_t{0x0102030405060708}), (Bytes{8, 7, 6, 5, 4, 3, 2, 1}));
   Bytes one128(16, 0);
   one128[0] = 1;
-  EXPECT_EQ(encoding_of(__int128{1}), one128);
-  EXPECT_EQ(encoding_of(static_cast<unsigned __int128>(1) << 120), ([] {
+  EXPECT_EQ(encoding_of(shared::i128{1}), one128);
+  EXPECT_EQ(encoding_of(static_cast<shared::u128>(1) << 120), ([] {
               Bytes b(16, 0);
               b[15] = 1;
               return b;

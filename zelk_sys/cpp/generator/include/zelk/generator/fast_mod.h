@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "zelk/shared/portable.h"
+
 namespace zelk::generator {
 
 class FastMod {
@@ -18,7 +20,7 @@ class FastMod {
 
   constexpr std::uint32_t operator()(std::uint32_t x) const {
     const std::uint64_t low = magic_ * x;
-    return static_cast<std::uint32_t>((static_cast<unsigned __int128>(low) * divisor_) >> 64);
+    return static_cast<std::uint32_t>(shared::mul_high_64x32(low, divisor_));
   }
 
  private:

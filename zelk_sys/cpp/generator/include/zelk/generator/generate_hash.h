@@ -16,6 +16,7 @@
 #include "zelk/generator/seed_sequence.h"
 #include "zelk/shared/hash.h"
 #include "zelk/shared/panic.h"
+#include "zelk/shared/portable.h"
 
 namespace zelk::generator {
 
@@ -32,12 +33,7 @@ namespace detail {
 // otherwise waits on memory for most of its time.
 struct PrefetchSink {
   void write(const std::uint8_t* data, std::size_t len) const {
-#if defined(__GNUC__)
-    if (len != 0) __builtin_prefetch(data);
-#else
-    (void)data;
-    (void)len;
-#endif
+    if (len != 0) ZELK_PREFETCH(data);
   }
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zelk/macros/key.h"
+#include "zelk/shared/portable.h"
 
 namespace zelk::macros {
 
@@ -45,9 +46,7 @@ std::optional<DuplicatePair> find_duplicate(std::size_t n, KeyAt&& key_at) {
   std::uint64_t ahead[kAhead];
   auto hash_ahead = [&](std::size_t i) {
     const std::uint64_t hash = identity_hash(key_at(i));
-#if defined(__GNUC__)
-    __builtin_prefetch(&seen[static_cast<std::size_t>(hash) & mask]);
-#endif
+    ZELK_PREFETCH(&seen[static_cast<std::size_t>(hash) & mask]);
     ahead[i % kAhead] = hash;
   };
   for (std::size_t i = 0; i < std::min(kAhead, n); ++i) hash_ahead(i);

@@ -40,8 +40,8 @@ enum class KeyKind : std::uint8_t {
 class ParsedKey {
  public:
   using Value = std::variant<std::string, std::vector<std::uint8_t>, char32_t, std::int8_t, std::int16_t, std::int32_t,
-                             std::int64_t, __int128, std::int64_t, std::uint8_t, std::uint16_t, std::uint32_t,
-                             std::uint64_t, unsigned __int128, std::uint64_t, bool>;
+                             std::int64_t, shared::i128, std::int64_t, std::uint8_t, std::uint16_t, std::uint32_t,
+                             std::uint64_t, shared::u128, std::uint64_t, bool>;
 
   explicit ParsedKey(Value value) : value_(std::move(value)) {}
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zelk/shared/portable.h"
+
 namespace zelk::macros {
 
 enum class LiteralForm : std::uint8_t {
@@ -47,7 +49,7 @@ DecodedLiteral decode_literal(std::string_view text);
 enum class IntParseError : std::uint8_t { None, Empty, InvalidDigit, PosOverflow };
 
 struct UnsignedParse {
-  unsigned __int128 value = 0;
+  shared::u128 value = 0;
   IntParseError error = IntParseError::None;
 };
 

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zelk/shared/portable.h"
+
 namespace zelk::shared {
 
 template <class S>
@@ -73,8 +75,8 @@ void zelk_hash(std::int64_t v, Sink& sink) {
   detail::feed_le(static_cast<std::uint64_t>(v), sink);
 }
 template <ByteSink Sink>
-void zelk_hash(__int128 v, Sink& sink) {
-  detail::feed_le(static_cast<unsigned __int128>(v), sink);
+void zelk_hash(i128 v, Sink& sink) {
+  detail::feed_le(static_cast<u128>(v), sink);
 }
 
 template <ByteSink Sink>
@@ -94,7 +96,7 @@ void zelk_hash(std::uint64_t v, Sink& sink) {
   detail::feed_le(v, sink);
 }
 template <ByteSink Sink>
-void zelk_hash(unsigned __int128 v, Sink& sink) {
+void zelk_hash(u128 v, Sink& sink) {
   detail::feed_le(v, sink);
 }
 
