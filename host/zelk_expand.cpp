@@ -6,8 +6,20 @@
 
 #include "zelk/host/expand_command.h"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+#if defined(_WIN32)
+  // The same bytes as on every other host: Windows' text mode would write
+  // CRLF for every newline and stop reading at a Ctrl-Z.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
     return zelk::host::run_expand(args, std::cin, std::cout, std::cerr);

@@ -347,6 +347,16 @@ TEST(GenerateHash, EqualEncodingsPanicBeforeTheSearch) {
 // Groups of equal words found bucket by bucket, against a plain map: equal
 // triples, pairs that share factor and addend but not the selector, and
 // buckets large enough for the sorting path.
+// Orders index lists element by element. The standard order of vectors of
+// size_t goes through memcmp on big-endian hosts, which libstdc++ 12 gets
+// wrong there (its bound overflows); a comparator of our own avoids that path.
+struct ByElements {
+  bool operator()(const std::vector<std::size_t>& a, const std::vector<std::size_t>& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](std::size_t x, std::size_t y) { return x < y; });
+  }
+};
+
 TEST(Generator, EqualWordGroupsAreExactlyTheEqualWords) {
   std::mt19937_64 rng(12);
   for (std::size_t n : {1u, 2u, 9u, 100u, 5000u}) {
@@ -361,13 +371,13 @@ TEST(Generator, EqualWordGroupsAreExactlyTheEqualWords) {
         for (std::size_t r = 0; r < n / 4; ++r) words[rng() % n] = words[rng() % n];
       std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::vector<std::size_t>> model;
       for (std::size_t i = 0; i < n; ++i) model[{words[i].selector, words[i].factor, words[i].addend}].push_back(i);
-      std::set<std::vector<std::size_t>> expected;
+      std::set<std::vector<std::size_t>, ByElements> expected;
       for (const auto& [w, idx] : model)
         if (idx.size() > 1) expected.insert(idx);
       Generator g(n);
       g.reset(words);
       const auto groups = g.equal_word_groups();
-      const std::set<std::vector<std::size_t>> got(groups.begin(), groups.end());
+      const std::set<std::vector<std::size_t>, ByElements> got(groups.begin(), groups.end());
       ASSERT_EQ(got.size(), groups.size()) << "a group reported twice";
       ASSERT_EQ(got, expected) << "n=" << n << " variant=" << variant;
       // The attempt then runs as if nothing had been asked (the plain search
@@ -400,7 +410,9 @@ TEST(GenerateHash, AttemptBoundEndsAHopelessSearch) {
 
 TEST(GenerateHash, TooManyEntriesPanicBeforeAnyWork) {
   EXPECT_NO_THROW(check_entry_count(0xFFFFFFFFull));
-  for (std::size_t n : {std::size_t{1} << 32, (std::size_t{1} << 32) + 5, SIZE_MAX}) {
+  if (SIZE_MAX <= 0xFFFFFFFFu) GTEST_SKIP() << "a 32-bit size_t holds no count above 2^32 - 1";
+  for (std::uint64_t wide : {std::uint64_t{1} << 32, (std::uint64_t{1} << 32) + 5, std::uint64_t{SIZE_MAX}}) {
+    const auto n = static_cast<std::size_t>(wide);
     try {
       check_entry_count(n);
       ADD_FAILURE() << "no panic for " << n;

@@ -48,10 +48,13 @@ std::string dump(const DecodedLiteral& lit) {
     }
     case LiteralForm::Integer: out = "int " + lit.digits; break;
     case LiteralForm::Float: out = "float"; break;
-    case LiteralForm::Bool: out = lit.truth ? "bool true" : "bool false"; break;
+    case LiteralForm::Bool: out = std::string(lit.truth ? "bool true" : "bool false"); break;
     case LiteralForm::Unclassified: return "unclassified";
   }
-  if (!lit.suffix.empty()) out += " suffix=" + lit.suffix;
+  if (!lit.suffix.empty()) {
+    out += " suffix=";
+    out += lit.suffix;
+  }
   return out;
 }
 

@@ -89,6 +89,9 @@ Split our_split(const std::string& entry) {
 }
 
 TEST(RustcSplitOracle, AgreesWithOurParserOnEveryCase) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the oracle runs rustc through a POSIX shell, which a Windows host lacks";
+#endif
   const std::vector<std::string> cases = read_cases();
   ASSERT_GE(cases.size(), 30u) << "the case file is missing or nearly empty";
   const std::string rustc = find_rustc();

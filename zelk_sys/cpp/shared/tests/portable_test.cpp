@@ -58,7 +58,7 @@ TEST(Portable128, KnownValues) {
   EXPECT_EQ(decimal(I128(~U128(0) >> 1)), "170141183460469231731687303715884105727");
   EXPECT_EQ(decimal(-I128(5)), "-5");
   EXPECT_TRUE(I128(-1) < I128(0) && I128(U128(1) << 127) < I128(-1) && I128(1) > I128(-1));
-  EXPECT_TRUE(U128(1) << 127 > U128(kMax64) && U128(kMax64) < U128(1) << 64);
+  EXPECT_TRUE((U128(1) << 127) > U128(kMax64) && U128(kMax64) < (U128(1) << 64));
   EXPECT_EQ(static_cast<std::int8_t>(I128(-1)), -1);
   EXPECT_EQ(static_cast<std::uint16_t>(U128::from_words(7, 0x12345)), 0x2345);
   EXPECT_EQ(static_cast<std::uint64_t>(U128(5) % 3), 2u);
