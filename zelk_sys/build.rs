@@ -3,17 +3,19 @@
 //! The `cc` crate finds the compiler for the host of this build (the macros
 //! run inside rustc) and its flags, so `CXX`, `CXX_<target>`, `HOST_CXX`,
 //! `CXXFLAGS` and the rest follow the ecosystem's conventions. A user's flags
-//! come last and are never made fatal; `-Werror` is the project's own choice
-//! for its test runs (`ZELK_WERROR=1`).
+//! come last, after the crate's own, and are never made fatal; `-Werror` is
+//! the project's own choice for its test runs (`ZELK_WERROR=1`). GCC, clang
+//! and Apple clang get GNU-style arguments, MSVC and clang-cl their own.
 //!
 //! The sources are compiled as a few merged translation units at two
 //! optimisation levels, which `cc` cannot do in one parallel batch, so this
 //! script runs the compiler itself and leaves the archive to `cc`.
 
 use std::env;
+use std::ffi::OsString;
 use std::fs;
 use std::path::{Path, PathBuf};
-use std::process::Command;
+use std::process::{self, Command};
 use std::thread;
 
 /// The C++ libraries, each with `include/` and maybe `src/`.
@@ -95,10 +97,19 @@ fn main() {
         build.include(root.join(lib).join("include"));
         build.include(root.join(lib).join("src"));
     }
-    if build.get_compiler().is_like_msvc() {
-        panic!("zelk_sys: MSVC is not supported (the C++ core needs __int128); build with GCC or clang");
+    let msvc = build.get_compiler().is_like_msvc();
+    if msvc {
+        // cl.exe and clang-cl: C++20 with standard exceptions, and sources
+        // read as UTF-8, or a non-ASCII path in a unity file's #include
+        // would not be found.
+        build.flag("/std:c++20").flag("/EHsc").flag("/utf-8");
+    } else {
+        build.flag("-std=c++20");
+        if werror {
+            // The core is standard C++; the project's own builds keep it so.
+            build.flag("-Wpedantic");
+        }
     }
-    build.flag("-std=c++20");
 
     // Each source alone parses most of the same standard headers and
     // instantiates the same templates again: merged into one unit per level,
@@ -116,7 +127,8 @@ fn main() {
             units.push((level, unity(&out_dir, &format!("o{level}_{i}"), &group)));
         }
     }
-    let objects = compile(&build, &units, jobs);
+    let user_flags = user_flags(&target);
+    let objects = compile(&build, &units, jobs, msvc, &user_flags);
 
     // `cc` archives the objects and tells cargo to link them and the C++
     // standard library.
@@ -125,20 +137,129 @@ fn main() {
     for object in &objects {
         archive.object(object);
     }
+    let static_runtime = windows_gnu_static_runtime(&build, &target);
+    if static_runtime.is_some() {
+        archive.cpp_link_stdlib(None);
+    }
     archive.compile("zelk_core");
+    // After the core, which needs them, in the order they need each other.
+    for library in static_runtime.unwrap_or_default() {
+        println!("cargo:rustc-link-lib=static={library}");
+    }
+}
+
+/// The flags a user gives in `CXXFLAGS` for `target`, looked up as `cc`
+/// looks them up: `CXXFLAGS_<target>`, then with underscores, then
+/// `HOST_CXXFLAGS` or `TARGET_CXXFLAGS`, then `CXXFLAGS`.
+fn user_flags(target: &str) -> Vec<OsString> {
+    let host = env::var("HOST").unwrap_or_default();
+    let kind = if host == target { "HOST" } else { "TARGET" };
+    let names = [
+        format!("CXXFLAGS_{target}"),
+        format!("CXXFLAGS_{}", target.replace('-', "_")),
+        format!("{kind}_CXXFLAGS"),
+        "CXXFLAGS".to_string(),
+    ];
+    names
+        .iter()
+        .find_map(|name| env::var(name).ok())
+        .unwrap_or_default()
+        .split_ascii_whitespace()
+        .map(OsString::from)
+        .collect()
+}
+
+/// `args` with the user's flags moved to the end, so that they override the
+/// crate's own (`cc` puts them before the include paths, warnings and
+/// flags that a build adds). Where `args` does not hold them as one run,
+/// they are left where `cc` put them.
+fn user_flags_last(mut args: Vec<OsString>, user: &[OsString]) -> Vec<OsString> {
+    if user.is_empty() {
+        return args;
+    }
+    if let Some(at) = args.windows(user.len()).position(|w| w == user) {
+        args.drain(at..at + user.len());
+        args.extend(user.iter().cloned());
+    }
+    args
+}
+
+/// On Windows with the GNU toolchain, rustc loads the macros from a DLL,
+/// which would need `libstdc++-6.dll` on PATH: the C++ runtime is linked
+/// into it instead, from the compiler's own static libraries. The libraries
+/// to link statically when that is set up; a user's `CXXSTDLIB` chooses for
+/// itself.
+fn windows_gnu_static_runtime(build: &cc::Build, target: &str) -> Option<Vec<&'static str>> {
+    if !(target.contains("windows") && target.ends_with("-gnu"))
+        || env::var_os("CXXSTDLIB").is_some()
+    {
+        return None;
+    }
+    let compiler = build.get_compiler();
+    let mut libraries = Vec::new();
+    // libstdc++ of the POSIX thread model needs winpthread after it.
+    for (library, name) in [("libstdc++.a", "stdc++"), ("libwinpthread.a", "winpthread")] {
+        let path = Command::new(compiler.path())
+            .arg(format!("-print-file-name={library}"))
+            .output()
+            .ok()
+            .filter(|o| o.status.success())
+            .map(|o| PathBuf::from(String::from_utf8_lossy(&o.stdout).trim()))
+            .filter(|p| p.is_absolute() && p.is_file());
+        match path {
+            Some(path) => {
+                let dir = path.parent().expect("a library's directory");
+                println!("cargo:rustc-link-search=native={}", dir.display());
+                libraries.push(name);
+            }
+            None if name == "stdc++" => {
+                println!(
+                    "cargo:warning=zelk_sys: {} has no static libstdc++.a; the macros will need libstdc++-6.dll on PATH",
+                    compiler.path().display()
+                );
+                return None;
+            }
+            None => {}
+        }
+    }
+    Some(libraries)
 }
 
 /// Compiles each `(opt level, source)` to an object beside it, at most
 /// `jobs` at a time, the largest first.
-fn compile(build: &cc::Build, units: &[(u32, PathBuf)], jobs: usize) -> Vec<PathBuf> {
+fn compile(
+    build: &cc::Build,
+    units: &[(u32, PathBuf)],
+    jobs: usize,
+    msvc: bool,
+    user: &[OsString],
+) -> Vec<PathBuf> {
     let commands: Vec<(Command, PathBuf)> = units
         .iter()
         .map(|(level, source)| {
             let mut build = build.clone();
             build.opt_level(*level);
-            let mut cmd = build.get_compiler().to_command();
-            let object = source.with_extension("o");
-            cmd.arg("-c").arg(source).arg("-o").arg(&object);
+            let tool = build.get_compiler().to_command();
+            let mut cmd = Command::new(tool.get_program());
+            cmd.args(user_flags_last(
+                tool.get_args().map(OsString::from).collect(),
+                user,
+            ));
+            for (key, value) in tool.get_envs() {
+                match value {
+                    Some(value) => cmd.env(key, value),
+                    None => cmd.env_remove(key),
+                };
+            }
+            let object = source.with_extension(if msvc { "obj" } else { "o" });
+            cmd.arg("-c").arg(source);
+            if msvc {
+                let mut out = OsString::from("-Fo");
+                out.push(&object);
+                cmd.arg(out);
+            } else {
+                cmd.arg("-o").arg(&object);
+            }
             // Cargo reads this script's standard output; the compiler's
             // belongs on standard error.
             cmd.stdout(std::io::stderr());
@@ -166,12 +287,27 @@ fn compile(build: &cc::Build, units: &[(u32, PathBuf)], jobs: usize) -> Vec<Path
             let (cmd, status) = handle.join().expect("compiler thread");
             match status {
                 Ok(s) if s.success() => objects.push(object),
-                Ok(s) => panic!("zelk_sys: compiling the C++ core failed ({s}): {cmd}"),
-                Err(e) => panic!("zelk_sys: could not run the C++ compiler ({e}): {cmd}"),
+                // The compiler has said why; this says what it was asked to
+                // do and what the core needs, and ends the build without a
+                // panic's backtrace.
+                Ok(s) => fail(&format!(
+                    "compiling zelk's C++ core failed ({s}); the compiler's messages are above.\n\
+                     The core needs a C++20 compiler: GCC 10, clang 13, Apple clang 14, MSVC 19.29 \
+                     (Visual Studio 2019 16.10) or newer. The command was: {cmd}"
+                )),
+                Err(e) => fail(&format!(
+                    "could not run the C++ compiler ({e}). zelk needs a C++20 compiler; name it with \
+                     CXX (or HOST_CXX) if it is not found. The command was: {cmd}"
+                )),
             }
         }
     }
     objects
+}
+
+fn fail(message: &str) -> ! {
+    eprintln!("error: zelk_sys: {message}");
+    process::exit(1);
 }
 
 /// Splits `files` into at most `n` groups of about equal size in bytes,
@@ -203,7 +339,9 @@ fn balance(mut files: Vec<PathBuf>, n: usize) -> Vec<Vec<PathBuf>> {
 fn unity(out_dir: &Path, name: &str, files: &[PathBuf]) -> PathBuf {
     let mut text = String::from("// Generated by the build script of zelk_sys.\n");
     for file in files {
-        text.push_str(&format!("#include \"{}\"\n", file.display()));
+        // Forward slashes read the same to every compiler, on Windows too.
+        let path = file.to_string_lossy().replace('\\', "/");
+        text.push_str(&format!("#include \"{path}\"\n"));
     }
     let path = out_dir.join(format!("{name}.cpp"));
     fs::write(&path, text).expect("writing a unity source");

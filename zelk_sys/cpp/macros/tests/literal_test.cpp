@@ -238,7 +238,7 @@ TEST(Literal, ParseUnsignedMatchesRustFromStr) {
     const char* digits;
     unsigned width;
     IntParseError error;
-    unsigned long long value;
+    std::uint64_t value;
   };
   const Case cases[] = {
       {"0", 8, IntParseError::None, 0},
