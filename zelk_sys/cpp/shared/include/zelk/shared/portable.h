@@ -11,6 +11,12 @@
 // by a 32-bit divisor. Defining ZELK_PORTABLE_INT128 chooses the two-word
 // types everywhere (the project's tests build that way too).
 
+// MSVC reports its language mode in _MSVC_LANG; GCC 10 says 201709 for
+// C++20.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201709L
+#error "zelk's C++ core needs a C++20 compiler in C++20 mode: GCC 10, clang 13, MSVC 19.29 or newer"
+#endif
+
 #include <compare>
 #include <concepts>
 #include <cstdint>
