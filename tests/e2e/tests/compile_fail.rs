@@ -151,3 +151,39 @@ fn wrong_lookups_point_at_the_method_not_at_an_internal_macro() {
         );
     }
 }
+
+/// A lookup with a type that no table can hold (`f64`) fails at the
+/// `ZelkHash` bound of the method, and the help lists the key types, with
+/// no internal macro in between: the integers' impls are generated, the
+/// diagnostics must not show it.
+#[test]
+fn an_unhashable_lookup_type_lists_the_key_types_not_an_internal_macro() {
+    let dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("unhashable-lookup");
+    fs::create_dir_all(&dir).expect("creating the directory of the case");
+    let source =
+        "static T: zelk::Map<f64, u8> = zelk::Map { key: 0, disps: &[], entries: &[] };\n\n\
+                  fn main() {\n    let _ = T.get(&1.5);\n    let _ = zelk::hash(&1.5f32, 7);\n}\n";
+    fs::write(dir.join("main.rs"), source).expect("writing the case");
+    let output = run(toolchain()
+        .rustc(&dir, "main.rs")
+        .arg("--emit=metadata")
+        .arg("--out-dir")
+        .arg(&dir));
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    assert!(!output.status.success(), "main.rs compiled");
+    for expected in [
+        "the trait bound `f64: ZelkHash` is not satisfied",
+        "required by a bound in `zelk::Map::<K, V>::get`",
+        "the trait bound `f32: ZelkHash` is not satisfied",
+        "required by a bound in `zelk::hash`",
+        "the following other types implement trait `ZelkHash`",
+        "i128",
+        "u16",
+    ] {
+        assert!(stderr.contains(expected), "no {expected:?} in:\n{stderr}");
+    }
+    assert!(
+        !stderr.contains("macro"),
+        "an internal macro shows through:\n{stderr}"
+    );
+}
