@@ -21,15 +21,6 @@ pub(crate) struct Table<K: 'static, V: 'static> {
     pub(crate) entries: &'static [(K, V)],
 }
 
-impl<K, V> Clone for Table<K, V> {
-    #[inline(always)]
-    fn clone(&self) -> Self {
-        *self
-    }
-}
-
-impl<K, V> Copy for Table<K, V> {}
-
 impl<K, V> Table<K, V> {
     /// The position and the entry of the one slot that a key with words
     /// `hashes` can occupy, or `None` for an empty table. Always inlined, as
