@@ -1,5 +1,6 @@
 #include "zelk/macros/entry.h"
 
+#include <optional>
 #include <utility>
 
 #include "zelk/generator/generate_hash.h"
@@ -48,6 +49,34 @@ void open_set(TokenSink& out, std::string_view wrapper) {
   out.punct(':');
 }
 
+// `#[cfg(<narrower targets>)] ::core::compile_error! { "..." }` at the key
+// that decides (see WidthGuard), or nothing.
+TokenStream narrow_target_guard(std::span<const Entry> entries) {
+  const std::optional<WidthGuard> guard =
+      width_guard(entries.size(), [&](std::size_t i) -> const ParsedKey& { return entries[i].key.constant; });
+  if (!guard) return {};
+  const Entry& entry = entries[guard->index];
+  const MacroError error = MacroError::spanning(entry.key.expression, guard->message(entry.key.constant));
+  const Span at = error.messages[0].start;
+  auto width = [&](TokenBuilder& b, std::string_view bits) { b.ident("target_pointer_width").punct('=').string(bits); };
+  TokenBuilder condition(at);
+  if (guard->needed == 64) {
+    TokenBuilder widths(at);
+    width(widths, "16");
+    widths.punct(',');
+    width(widths, "32");
+    condition.ident("any").group(Delimiter::Parenthesis, widths.take());
+  } else {
+    width(condition, "16");
+  }
+  TokenBuilder attribute(at);
+  attribute.ident("cfg").group(Delimiter::Parenthesis, condition.take());
+  TokenBuilder out(at);
+  out.punct('#').group(Delimiter::Bracket, attribute.take());
+  for (TokenTree& tree : compile_errors(error)) out.append(std::move(tree));
+  return out.take();
+}
+
 }  // namespace
 
 TokenStream wrap_set(std::string_view wrapper, TokenStream map_expression, Span call_site) {
@@ -59,6 +88,14 @@ TokenStream wrap_set(std::string_view wrapper, TokenStream map_expression, Span 
 }
 
 void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entries, const generator::HashState& state) {
+  // `{ <guard> <table> }` where a key needs a wider usize than some targets
+  // have; the table alone otherwise.
+  TokenStream guards = narrow_target_guard(entries);
+  const bool guarded = !guards.empty();
+  if (guarded) {
+    out.open(Delimiter::Brace);
+    out.append(std::move(guards));
+  }
   if (!decl.wrapper.empty()) open_set(out, decl.wrapper);
   if (decl.emitter == EmitterKind::Map) {
     emit_map(out, entries, state);
@@ -66,6 +103,7 @@ void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entri
     emit_ordered_map(out, entries, state);
   }
   if (!decl.wrapper.empty()) out.close();
+  if (guarded) out.close();
 }
 
 TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state, Span call_site) {

@@ -150,6 +150,30 @@ std::optional<ParsedKey> negated(const ParsedKey& key, std::size_t count) {
 
 }  // namespace
 
+unsigned pointer_width_needed(const ParsedKey& key) {
+  if (key.kind() == KeyKind::Usize) {
+    const std::uint64_t v = std::get<static_cast<std::size_t>(KeyKind::Usize)>(key.value());
+    return v > 0xFFFFFFFFu ? 64 : v > 0xFFFFu ? 32 : 16;
+  }
+  if (key.kind() == KeyKind::Isize) {
+    const std::int64_t v = std::get<static_cast<std::size_t>(KeyKind::Isize)>(key.value());
+    if (v < -0x7FFFFFFF - 1 || v > 0x7FFFFFFF) return 64;
+    return v < -0x8000 || v > 0x7FFF ? 32 : 16;
+  }
+  return 0;
+}
+
+std::string WidthGuard::condition() const {
+  return needed == 64 ? R"(any(target_pointer_width = "16", target_pointer_width = "32"))"
+                      : R"(target_pointer_width = "16")";
+}
+
+std::string WidthGuard::message(const ParsedKey& key) const {
+  const std::string type = key.kind() == KeyKind::Usize ? "usize" : "isize";
+  return "this key does not fit a " + std::to_string(needed / 2) + "-bit `" + type +
+         "`: the table needs a target whose `" + type + "` has " + std::to_string(needed) + " bits or more";
+}
+
 std::optional<ParsedKey> ParsedKey::from_expr(const Expr& expr) {
   // Invisible groups and negations are walked in a loop, not by recursion,
   // so that the depth of the input never matters here.

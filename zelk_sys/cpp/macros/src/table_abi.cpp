@@ -346,6 +346,16 @@ std::string write_table(ZelkTableShape shape, bool byte_arrays, std::span<const 
   std::string out;
   out.reserve(128 + 24 * state.disps.size() + (ordered ? 16 * n : 0) + 32 * n + value_bytes);
 
+  // As the macros write it: in a block after a compile error for the
+  // targets whose pointer width cannot hold a usize or isize key.
+  const std::optional<WidthGuard> guard = width_guard(n, [&](std::size_t i) -> const ParsedKey& { return keys[i]; });
+  if (guard) {
+    out += "{\n    #[cfg(";
+    out += guard->condition();
+    out += ")]\n    ::core::compile_error! { ";
+    append_str(out, guard->message(keys[guard->index]));
+    out += " }\n";
+  }
   if (set) out += ordered ? "zelk::OrderedSet { map: " : "zelk::Set { map: ";
   out += ordered ? "zelk::OrderedMap {\n    key: " : "zelk::Map {\n    key: ";
   append_u64(out, state.key);
@@ -394,6 +404,7 @@ std::string write_table(ZelkTableShape shape, bool byte_arrays, std::span<const 
   }
   close_list(out, n > 0);
   out += set ? "} }\n" : "}\n";
+  if (guard) out += "}\n";
   return out;
 }
 

@@ -243,6 +243,54 @@ TEST(CompileErrors, EightTreesPerMessageAtTheirSpans) {
   EXPECT_EQ(out[15].span, Span{7});
 }
 
+// A usize or isize key that a narrower target would truncate puts the table
+// in a block after a compile error for those targets, at the first such key;
+// every other table is emitted as it is.
+TEST(EntryPoints, KeysWiderThanSomeTargetsGuardTheTable) {
+  const std::string both = "any ( target_pointer_width = \"16\" , target_pointer_width = \"32\" )";
+  const std::string only16 = "target_pointer_width = \"16\"";
+  const std::string usize32 =
+      "this key does not fit a 32-bit `usize`: the table needs a target whose `usize` has 64 bits or more";
+  struct Row {
+    const char* input;
+    std::string condition;  // empty: no guard
+    std::string message;
+    const char* at;  // the first token of the key the error points at
+    int occurrence;
+  };
+  const Row rows[] = {
+      {"0usize, 65535usize, -32768isize, 32767isize, 4294967296u64, -1i64", "", "", "", 0},
+      {"65536usize", only16,
+       "this key does not fit a 16-bit `usize`: the table needs a target whose `usize` has 32 bits or more",
+       "65536usize", 0},
+      {"1isize, -32769isize, 40000isize", only16,
+       "this key does not fit a 16-bit `isize`: the table needs a target whose `isize` has 32 bits or more", "-", 0},
+      {"4294967295usize, 4294967296usize", both, usize32, "4294967296usize", 0},
+      // A key that needs 64 bits decides, wherever it stands.
+      {"70000usize, 4294967296usize, 18446744073709551615usize", both, usize32, "4294967296usize", 0},
+      {"-2147483648isize, 2147483647isize, -2147483649isize", both,
+       "this key does not fit a 32-bit `isize`: the table needs a target whose `isize` has 64 bits or more", "-", 1},
+  };
+  for (const Row& row : rows) {
+    LexedInput input = lex_input(row.input);
+    TokenStream out = run(kMacros[1], input);
+    if (row.condition.empty()) {
+      EXPECT_EQ(dump(out).rfind("zelk :: Set { map : zelk :: Map {", 0), 0u) << row.input;
+      continue;
+    }
+    ASSERT_EQ(out.size(), 1u) << row.input;
+    ASSERT_TRUE(out[0].is_group(Delimiter::Brace)) << dump(out);
+    const std::string text = dump(out);
+    const std::string head = "{ # [ cfg ( " + row.condition + " ) ] :: core :: compile_error ! { \"" + row.message +
+                             "\" } zelk :: Set { map : zelk :: Map {";
+    EXPECT_EQ(text.rfind(head, 0), 0u) << text.substr(0, 300);
+    EXPECT_EQ(text.substr(text.size() - 5), "} } }") << row.input;
+    const Span at = token_span(input, row.at, row.occurrence);
+    EXPECT_EQ(out[0].stream[0].span, at) << row.input;  // `#`
+    EXPECT_EQ(out[0].stream[2].span, at) << row.input;  // `::` of ::core
+  }
+}
+
 // Panics of the lower layers come through as they were thrown.
 TEST(EntryPoints, PanicsPassThrough) {
   struct Row {

@@ -65,6 +65,37 @@ class ParsedKey {
   Value value_;
 };
 
+// The pointer width a `usize` or `isize` key needs: 16, 32 or 64 bits; 0
+// for the other kinds.
+unsigned pointer_width_needed(const ParsedKey& key);
+
+// A table's keys are hashed on the machine that builds, which cannot see
+// the target; a `usize` or `isize` key that a target's narrower pointer width
+// cannot hold would be truncated there (where `overflowing_literals` is
+// allowed) and never found. Such a table carries a compile error for the
+// widths that cannot hold its widest key, at the first key that needs the
+// most: `index`; `needed` is 32 or 64 (the error is then for 16-bit targets,
+// or for 16- and 32-bit ones).
+struct WidthGuard {
+  std::size_t index = 0;
+  unsigned needed = 0;
+  // The cfg condition of the narrower targets, as Rust source.
+  std::string condition() const;
+  std::string message(const ParsedKey& key) const;
+};
+
+// The guard of a table of `count` keys, key_at(i) giving the i-th, or
+// nothing where every key fits a 16-bit target.
+template <class KeyAt>
+std::optional<WidthGuard> width_guard(std::size_t count, KeyAt key_at) {
+  std::optional<WidthGuard> guard;
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned needed = pointer_width_needed(key_at(i));
+    if (needed > 16 && (!guard || needed > guard->needed)) guard = WidthGuard{i, needed};
+  }
+  return guard;
+}
+
 // Feeds the held value's encoding; the kind itself is never fed.
 template <class Sink>
 void zelk_hash(const ParsedKey& key, Sink& sink) {
