@@ -99,10 +99,11 @@
 //! [`Set`] and in the order written for the ordered kinds, plus one
 //! displacement pair of two `u32`s per bucket, and a bucket per five keys;
 //! the ordered kinds add one `usize` per entry, the slot's position. Per
-//! entry that is `size_of::<(K, V)>()` + 1.6 bytes, and 8 more for the
-//! ordered kinds; text and byte-string keys point at their bytes, which the
-//! program holds once as literals. A `Map<&str, u32>` takes 25.6 bytes an
-//! entry, a `Map<u32, u32>` 9.6, an `OrderedSet<u64>` 17.6.
+//! entry that is `size_of::<(K, V)>()` + 1.6 bytes, and `size_of::<usize>()`
+//! more for the ordered kinds; text and byte-string keys point at their
+//! bytes, which the program holds once as literals. On a 64-bit target a
+//! `Map<&str, u32>` takes 25.6 bytes an entry, a `Map<u32, u32>` 9.6, an
+//! `OrderedSet<u64>` 17.6; on a 32-bit one 13.6, 9.6 and 13.6.
 //!
 //! A lookup hashes the key with SipHash-1-3 (128-bit output, the
 //! [hash contract](#the-hash-contract)), reads the bucket's displacement
