@@ -85,11 +85,15 @@ TEST(Portable128, HighProductIsExact) {
 }
 
 #if ZELK_HAS_NATIVE_INT128
+native_u128 native(U128 v) { return (static_cast<native_u128>(v.high()) << 64) | v.low(); }
+#endif
+
 // Where the compiler has the type, the two-word one gives its bits for every
 // operation, on edge values and random ones.
-native_u128 native(U128 v) { return (static_cast<native_u128>(v.high()) << 64) | v.low(); }
-
 TEST(Portable128, SameBitsAsTheNativeType) {
+#if !ZELK_HAS_NATIVE_INT128
+  GTEST_SKIP() << "this compiler has no 128-bit integer to compare with (KnownValues checks the two-word one)";
+#else
   std::vector<U128> values;
   for (std::uint64_t hi : {std::uint64_t{0}, std::uint64_t{1}, kMax64, std::uint64_t{0x8000000000000000u}}) {
     for (std::uint64_t lo : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{9}, std::uint64_t{10}, kMax64,
@@ -142,8 +146,8 @@ TEST(Portable128, SameBitsAsTheNativeType) {
     EXPECT_EQ(native(U128(v)), static_cast<native_u128>(v));
     EXPECT_EQ(native(static_cast<U128>(I128(v))), static_cast<native_u128>(static_cast<native_i128>(v)));
   }
-}
 #endif
+}
 
 }  // namespace
 }  // namespace zelk::shared
