@@ -69,7 +69,123 @@ TokenStream StreamSink::take() {
   return std::move(open_.front());
 }
 
+// ---- Text ----
+
+void TextSink::space_before(Kind next) {
+  if (break_pending_) {
+    break_pending_ = false;
+    new_line(broken_depth());
+    return;
+  }
+  switch (last_) {
+    case Kind::Start:
+    case Kind::JointColon:
+    case Kind::Path:
+    case Kind::Ampersand: return;
+    case Kind::Open:
+      if (open_.empty() || open_.back().close != '}') return;
+      break;
+    default: break;
+  }
+  switch (next) {
+    case Kind::Close:
+      // `)` and `]` hug what they close; `}` stands apart.
+      if (open_.back().close != '}') return;
+      break;
+    case Kind::Comma:
+    case Kind::Colon:
+    case Kind::JointColon: return;
+    case Kind::Path:
+      if (last_ == Kind::JointColon) return;
+      break;
+    default: break;
+  }
+  out_.push_back(' ');
+}
+
+void TextSink::new_line(std::size_t depth) {
+  out_.push_back('\n');
+  out_.append(4 * depth, ' ');
+}
+
+std::size_t TextSink::broken_depth() const {
+  std::size_t depth = 0;
+  for (const Group& group : open_) depth += group.broken ? 1 : 0;
+  return depth;
+}
+
+void TextSink::token(std::string_view text, Kind kind) {
+  space_before(kind);
+  out_.append(text);
+  last_ = kind;
+}
+
+void TextSink::punct(char c, Spacing spacing) {
+  const char text[1] = {c};
+  Kind kind = Kind::Other;
+  if (c == ',') kind = Kind::Comma;
+  if (c == '&') kind = Kind::Ampersand;
+  if (c == ':')
+    kind = last_ == Kind::JointColon ? Kind::Path : spacing == Spacing::Joint ? Kind::JointColon : Kind::Colon;
+  token(std::string_view(text, 1), kind);
+}
+
+void TextSink::integer(std::uint64_t value, std::string_view suffix) {
+  space_before(Kind::Word);
+  spelling::append_integer(out_, value, suffix, spelling::Digits::Plain);
+  last_ = Kind::Word;
+}
+
+void TextSink::open(Delimiter delimiter) {
+  static constexpr char kOpen[] = {'(', '{', '[', ' '};
+  static constexpr char kClose[] = {')', '}', ']', ' '};
+  const auto d = static_cast<std::size_t>(delimiter);
+  if (delimiter == Delimiter::None) throw shared::Panic("zelk: no invisible groups in source text");
+  token(std::string_view(&kOpen[d], 1), Kind::Open);
+  open_.push_back(Group{kClose[d], false});
+}
+
+void TextSink::close() {
+  if (open_.empty()) throw shared::Panic("zelk: a group closed that was not open");
+  const Group group = open_.back();
+  break_pending_ = false;
+  if (group.broken) {
+    open_.pop_back();
+    new_line(broken_depth());
+    out_.push_back(group.close);
+  } else {
+    space_before(Kind::Close);
+    open_.pop_back();
+    out_.push_back(group.close);
+  }
+  last_ = Kind::Close;
+}
+
+void TextSink::line_break() {
+  if (open_.empty()) throw shared::Panic("zelk: a line break outside the table's groups");
+  open_.back().broken = true;
+  break_pending_ = true;
+}
+
+void TextSink::trees(const Expr&) { throw shared::Panic("zelk: user trees in source text"); }
+void TextSink::append(TokenStream) { throw shared::Panic("zelk: user trees in source text"); }
+void TextSink::entry_list(std::span<const Entry>, std::optional<std::span<const std::size_t>>) {
+  throw shared::Panic("zelk: user trees in source text");
+}
+
+std::string TextSink::take() {
+  if (!open_.empty()) throw shared::Panic("zelk: a group left open");
+  out_.push_back('\n');
+  return std::move(out_);
+}
+
+// ---- The layout ----
+
 namespace {
+
+// How many list items share a line of source text.
+constexpr std::size_t kDispsPerLine = 4;
+constexpr std::size_t kIdxsPerLine = 8;
 
 // "zelk::Map", "zelk::OrderedMap": no leading "::", so that the user's own
 // `zelk` in scope decides which crate it is.
@@ -79,8 +195,9 @@ void type_path(TokenSink& out, std::string_view type) {
   out.ident(type);
 }
 
-// `name: & [`, closed by end_slice_field.
+// `name: & [`, closed by end_slice_field, on a line of its own.
 void begin_slice_field(TokenSink& out, std::string_view name) {
+  out.line_break();
   out.ident(name);
   out.punct(':');
   out.punct('&');
@@ -95,6 +212,7 @@ void end_slice_field(TokenSink& out) {
 
 // `key: K, disps: &[(a, b), ...],`: the head both kinds share.
 void key_and_disps(TokenSink& out, const generator::HashState& state) {
+  out.line_break();
   out.ident("key");
   out.punct(':');
   out.integer(state.key, "u64");
@@ -103,6 +221,7 @@ void key_and_disps(TokenSink& out, const generator::HashState& state) {
   out.expect(state.disps.empty() ? 0 : 2 * state.disps.size() - 1);
   for (std::size_t i = 0; i < state.disps.size(); ++i) {
     if (i > 0) out.punct(',');
+    if (i % kDispsPerLine == 0) out.line_break();
     out.open(Delimiter::Parenthesis);
     out.expect(3);
     out.integer(state.disps[i].first, "u32");
@@ -118,15 +237,13 @@ void open_body(TokenSink& out, std::string_view type) {
   out.open(Delimiter::Brace);
 }
 
-}  // namespace
-
-void emit_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state) {
-  // The generator's slot map must name existing entries only, each once.
-  std::vector<bool> placed(entries.size());
+// The generator's slot map must name existing entries only, each once.
+void check_slots(std::size_t entries, const generator::HashState& state) {
+  std::vector<bool> placed(entries);
   for (std::size_t slot = 0; slot < state.map.size(); ++slot) {
     std::size_t index = state.map[slot];
-    if (index >= entries.size()) {
-      throw shared::Panic("index out of bounds: the len is " + std::to_string(entries.size()) + " but the index is " +
+    if (index >= entries) {
+      throw shared::Panic("index out of bounds: the len is " + std::to_string(entries) + " but the index is " +
                           std::to_string(index));
     }
     if (placed[index]) {
@@ -134,28 +251,60 @@ void emit_map(TokenSink& out, std::span<const Entry> entries, const generator::H
     }
     placed[index] = true;
   }
+}
+
+void map_body(TokenSink& out, const EntryList& entries, const generator::HashState& state) {
+  check_slots(entries.size(), state);
   open_body(out, "Map");
   key_and_disps(out, state);
   begin_slice_field(out, "entries");
-  out.entry_list(entries, state.map);
+  entries.write(out, state.map);
   end_slice_field(out);
   out.close();
 }
 
-void emit_ordered_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state) {
+void ordered_map_body(TokenSink& out, const EntryList& entries, const generator::HashState& state) {
   open_body(out, "OrderedMap");
   key_and_disps(out, state);
   begin_slice_field(out, "idxs");
   out.expect(state.map.empty() ? 0 : 2 * state.map.size() - 1);
   for (std::size_t slot = 0; slot < state.map.size(); ++slot) {
     if (slot > 0) out.punct(',');
+    if (slot % kIdxsPerLine == 0) out.line_break();
     out.integer(state.map[slot], "usize");
   }
   end_slice_field(out);
   begin_slice_field(out, "entries");
-  out.entry_list(entries, std::nullopt);
+  entries.write(out, std::nullopt);
   end_slice_field(out);
   out.close();
+}
+
+}  // namespace
+
+void emit_table(TokenSink& out, EmitterKind kind, std::string_view wrapper, const EntryList& entries,
+                const generator::HashState& state) {
+  if (!wrapper.empty()) {
+    // `zelk::Set { map:`, closed after the map expression.
+    type_path(out, wrapper);
+    out.open(Delimiter::Brace);
+    out.ident("map");
+    out.punct(':');
+  }
+  if (kind == EmitterKind::Map) {
+    map_body(out, entries, state);
+  } else {
+    ordered_map_body(out, entries, state);
+  }
+  if (!wrapper.empty()) out.close();
+}
+
+void emit_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state) {
+  emit_table(out, EmitterKind::Map, {}, TokenEntries(entries), state);
+}
+
+void emit_ordered_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state) {
+  emit_table(out, EmitterKind::OrderedMap, {}, TokenEntries(entries), state);
 }
 
 TokenStream build_map(std::span<const Entry> entries, generator::HashState state, Span call_site) {

@@ -1,6 +1,5 @@
 #include "zelk/macros/table_abi.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -13,7 +12,10 @@
 
 #include "zelk/generator/generate_hash.h"
 #include "zelk/macros/duplicates.h"
-#include "zelk/macros/utf8.h"
+#include "zelk/macros/emit.h"
+#include "zelk/macros/entry.h"
+#include "zelk/macros/pipeline.h"
+#include "zelk/macros/spelling.h"
 #include "zelk/shared/panic.h"
 
 namespace zelk::macros::table {
@@ -139,130 +141,53 @@ void put_key(std::vector<std::uint8_t>& out, const ParsedKey& key) {
       key.value());
 }
 
-// ---- Literals ----
+// The entries of a build-time table: each key as its literal, each value
+// as its source, one entry a line.
+class SourceEntries final : public EntryList {
+ public:
+  SourceEntries(TextSink& text, std::span<const ParsedKey> keys, std::span<const std::string_view> values, bool set,
+                bool byte_arrays)
+      : text_(text), keys_(keys), values_(values), set_(set), byte_arrays_(byte_arrays) {}
 
-void append_u128(std::string& out, unsigned __int128 v) {
-  char digits[40];
-  std::size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
-    v /= 10;
-  } while (v != 0);
-  while (n > 0) out.push_back(digits[--n]);
-}
+  std::size_t size() const override { return keys_.size(); }
 
-void append_u64(std::string& out, std::uint64_t v) {
-  char digits[20];
-  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, v);
-  out.append(digits, end.ptr);
-}
-
-void append_hex(std::string& out, std::uint32_t v) {
-  char digits[8];
-  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, v, 16);
-  out.append(digits, end.ptr);
-}
-
-// Characters that do not show as themselves: controls, the invisible
-// formatting characters (zero-width, direction marks and the bidirectional
-// embeddings, overrides and isolates, which rustc refuses unescaped in a
-// literal), private-use characters and noncharacters. Everything else
-// stands as itself.
-bool needs_escape(char32_t c) {
-  if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) return true;
-  if ((c & 0xfffe) == 0xfffe || (c >= 0xfdd0 && c <= 0xfdef)) return true;
-  if ((c >= 0xe000 && c <= 0xf8ff) || c >= 0xf0000) return true;
-  switch (c) {
-    case 0xad:
-    case 0x34f:
-    case 0x61c:
-    case 0x180e:
-    case 0xfeff: return true;
-    default: break;
-  }
-  return (c >= 0x200b && c <= 0x200f) || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2060 && c <= 0x206f) ||
-         (c >= 0xfff9 && c <= 0xfffb) || (c >= 0xe0000 && c <= 0xe0fff);
-}
-
-// One character of a string or char literal quoted by `quote`.
-void append_char(std::string& out, char32_t c, char quote) {
-  switch (c) {
-    case '\\': out += "\\\\"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    case '\0': out += "\\0"; return;
-    default: break;
-  }
-  if (c == static_cast<char32_t>(quote)) {
-    out.push_back('\\');
-    out.push_back(quote);
-  } else if (needs_escape(c)) {
-    out += "\\u{";
-    append_hex(out, static_cast<std::uint32_t>(c));
-    out.push_back('}');
-  } else {
-    append_utf8(out, c);
-  }
-}
-
-// The scalar value of the UTF-8 sequence at text[i], advancing i. Throws on
-// malformed UTF-8.
-char32_t next_scalar(std::string_view text, std::size_t& i) {
-  char32_t c = 0;
-  const std::size_t len = utf8_at(text, i, c);
-  if (len == 0) throw Panic("zelk_build: a string key that is not UTF-8");
-  i += len;
-  return c;
-}
-
-bool plain_ascii(char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; }
-
-void append_str(std::string& out, std::string_view text) {
-  out.push_back('"');
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // Runs of plain ASCII go in whole.
-    std::size_t run = i;
-    while (run < text.size() && plain_ascii(text[run])) ++run;
-    out.append(text.data() + i, run - i);
-    i = run;
-    if (i < text.size()) append_char(out, next_scalar(text, i), '"');
-  }
-  out.push_back('"');
-}
-
-void append_byte_str(std::string& out, std::span<const std::uint8_t> bytes, bool array) {
-  out += array ? "*b\"" : "b\"";
-  for (std::uint8_t b : bytes) {
-    switch (b) {
-      case '\\': out += "\\\\"; continue;
-      case '"': out += "\\\""; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\0': out += "\\0"; continue;
-      default: break;
-    }
-    if (b >= 0x20 && b < 0x7f) {
-      out.push_back(static_cast<char>(b));
-    } else {
-      constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out.push_back(kHex[b >> 4]);
-      out.push_back(kHex[b & 15]);
+  void write(TokenSink& out, std::optional<std::span<const std::size_t>> order) const override {
+    if (&out != &text_) throw Panic("zelk_build: source entries go to their own text");
+    const std::size_t n = keys_.size();
+    [[maybe_unused]] constexpr std::size_t kAhead = 8;
+    for (std::size_t position = 0; position < n; ++position) {
+      const std::size_t i = order ? (*order)[position] : position;
+#if defined(__GNUC__)
+      // Slot order visits the entries at random: a later one is fetched
+      // while this one is written.
+      if (order && position + kAhead < n && (*order)[position + kAhead] < n) {
+        const std::size_t later = (*order)[position + kAhead];
+        __builtin_prefetch(&keys_[later]);
+        if (!set_) __builtin_prefetch(values_[later].data());
+      }
+#endif
+      if (position > 0) text_.punct(',');
+      text_.line_break();
+      text_.open(Delimiter::Parenthesis);
+      text_.source([&](std::string& s) { write_literal(s, keys_[i], byte_arrays_); });
+      text_.punct(',');
+      if (set_) {
+        text_.open(Delimiter::Parenthesis);
+        text_.close();
+      } else {
+        text_.source([&](std::string& s) { s.append(values_[i]); });
+      }
+      text_.close();
     }
   }
-  out.push_back('"');
-}
 
-constexpr std::string_view kSuffixes[] = {"i8", "i16", "i32", "i64", "i128", "isize",
-                                          "u8", "u16", "u32", "u64", "u128", "usize"};
-
-constexpr std::size_t kDispsPerLine = 4;
-constexpr std::size_t kIdxsPerLine = 8;
-
-void close_list(std::string& out, bool any) { out += any ? "\n    ],\n" : "],\n"; }
+ private:
+  TextSink& text_;
+  std::span<const ParsedKey> keys_;
+  std::span<const std::string_view> values_;
+  bool set_;
+  bool byte_arrays_;
+};
 
 void put_text(std::vector<std::uint8_t>& out, std::string_view text) {
   out.insert(out.end(), text.begin(), text.end());
@@ -283,17 +208,44 @@ std::vector<std::uint8_t> encode_keys(std::span<const ParsedKey> keys) {
   return out;
 }
 
-Solution solve(std::span<const ParsedKey> keys) {
+namespace {
+
+// The keys of a request checked for duplicates: what the pipeline reads.
+struct CheckedKeys {
+  std::span<const ParsedKey> keys;
+  std::optional<DuplicatePair> duplicate;
+  explicit operator bool() const { return !duplicate; }
+  const std::span<const ParsedKey>* operator->() const { return &keys; }
+  const std::span<const ParsedKey>& operator*() const { return keys; }
+};
+
+// Knows when the search runs: its failure is "no hash", not a panic.
+class SearchHook final : public PipelineHook {
+ public:
+  void read(std::size_t) override { searching = true; }
+  void searched(const generator::HashState&) override { searching = false; }
+  bool searching = false;
+};
+
+// The pipeline over the keys, with emit(keys, state) as its last step. The
+// status says where it stopped.
+template <class Emit>
+Solution run_table(std::span<const ParsedKey> keys, Emit&& emit) {
   Solution solution;
-  if (std::optional<DuplicatePair> duplicate =
-          find_duplicate(keys.size(), [&](std::size_t i) -> const ParsedKey& { return keys[i]; })) {
-    solution.status = kZelkTableDuplicate;
-    solution.duplicate.emplace(duplicate->first, duplicate->second);
-    return solution;
-  }
+  SearchHook hook;
   try {
-    solution.state = generator::generate_hash(keys);
+    run_pipeline(
+        [&] {
+          return CheckedKeys{keys,
+                             find_duplicate(keys.size(), [&](std::size_t i) -> const ParsedKey& { return keys[i]; })};
+        },
+        [&](const CheckedKeys& failed) {
+          solution.status = kZelkTableDuplicate;
+          solution.duplicate.emplace(failed.duplicate->first, failed.duplicate->second);
+        },
+        emit, &hook);
   } catch (const Panic& e) {
+    if (!hook.searching) throw;
     // Keys of different kinds with equal encodings, or a search that ran
     // out of candidates: the macros' "failed to solve ZELK".
     solution.status = kZelkTableNoHash;
@@ -302,21 +254,33 @@ Solution solve(std::span<const ParsedKey> keys) {
   return solution;
 }
 
+}  // namespace
+
+Solution solve(std::span<const ParsedKey> keys) {
+  generator::HashState found;
+  Solution solution =
+      run_table(keys, [&](std::span<const ParsedKey>, const generator::HashState& state) { found = state; });
+  solution.state = std::move(found);
+  return solution;
+}
+
 void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
   std::visit(
       [&](const auto& v) {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, std::string>) {
-          append_str(out, v);
+          if (!spelling::append_string(out, v, spelling::kTableRules)) {
+            throw Panic("zelk_build: a string key that is not UTF-8");
+          }
         } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
-          append_byte_str(out, v, byte_arrays);
+          spelling::append_byte_string(out, v, byte_arrays ? "*b" : "b");
         } else if constexpr (std::is_same_v<V, char32_t>) {
-          out.push_back('\'');
-          append_char(out, v, '\'');
-          out.push_back('\'');
+          spelling::append_char(out, v, spelling::kTableRules);
         } else if constexpr (std::is_same_v<V, bool>) {
           out += v ? "true" : "false";
         } else {
+          static constexpr std::string_view kSuffixes[] = {"i8", "i16", "i32", "i64", "i128", "isize",
+                                                           "u8", "u16", "u32", "u64", "u128", "usize"};
           // A negation of the magnitude reads back as the value also for the
           // type's minimum: -128i8 is 128i8 (which wraps to -128), negated.
           auto magnitude = static_cast<unsigned __int128>(v);
@@ -326,8 +290,10 @@ void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
               magnitude = static_cast<unsigned __int128>(0) - magnitude;
             }
           }
-          append_u128(out, magnitude);
-          out += kSuffixes[static_cast<std::size_t>(key.kind()) - static_cast<std::size_t>(KeyKind::I8)];
+          spelling::append_integer(
+              out, static_cast<std::uint64_t>(magnitude >> 64), static_cast<std::uint64_t>(magnitude),
+              kSuffixes[static_cast<std::size_t>(key.kind()) - static_cast<std::size_t>(KeyKind::I8)],
+              spelling::Digits::Plain);
         }
       },
       key.value());
@@ -335,67 +301,19 @@ void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
 
 std::string write_table(ZelkTableShape shape, bool byte_arrays, std::span<const ParsedKey> keys,
                         std::span<const std::string_view> values, const generator::HashState& state) {
-  const bool ordered = shape == kZelkTableOrderedMap || shape == kZelkTableOrderedSet;
-  const bool set = shape == kZelkTableSet || shape == kZelkTableOrderedSet;
+  // The shapes are in the order of the macros' declarations.
+  const MacroDecl& decl = kMacros.at(shape);
+  const bool set = decl.input == InputKind::Set;
   const std::size_t n = keys.size();
   if (state.map.size() != n || (!set && values.size() != n)) throw Panic("zelk_build: entries and hash state differ");
 
   std::size_t value_bytes = set ? 2 * n : 0;
   for (std::string_view v : values) value_bytes += v.size();
-  std::string out;
-  out.reserve(128 + 24 * state.disps.size() + (ordered ? 16 * n : 0) + 32 * n + value_bytes);
-
-  if (set) out += ordered ? "zelk::OrderedSet { map: " : "zelk::Set { map: ";
-  out += ordered ? "zelk::OrderedMap {\n    key: " : "zelk::Map {\n    key: ";
-  append_u64(out, state.key);
-  out += "u64,\n    disps: &[";
-  for (std::size_t i = 0; i < state.disps.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    out += i % kDispsPerLine == 0 ? "\n        (" : " (";
-    append_u64(out, state.disps[i].first);
-    out += "u32, ";
-    append_u64(out, state.disps[i].second);
-    out += "u32)";
-  }
-  close_list(out, !state.disps.empty());
-
-  if (ordered) {
-    out += "    idxs: &[";
-    for (std::size_t s = 0; s < n; ++s) {
-      if (s > 0) out.push_back(',');
-      out += s % kIdxsPerLine == 0 ? "\n        " : " ";
-      append_u64(out, state.map[s]);
-      out += "usize";
-    }
-    close_list(out, n > 0);
-  }
-
-  out += "    entries: &[";
-  // Slot order for the plain kinds, the order of writing for the ordered
-  // ones (their idxs lead from slot to entry).
-  [[maybe_unused]] constexpr std::size_t kAhead = 8;
-  for (std::size_t position = 0; position < n; ++position) {
-    const std::size_t i = ordered ? position : state.map[position];
-    if (i >= n) throw Panic("zelk_build: entry index out of range");
-#if defined(__GNUC__)
-    // Slot order visits the entries at random: a later one is fetched
-    // while this one is written.
-    if (!ordered && position + kAhead < n && state.map[position + kAhead] < n) {
-      const std::size_t later = state.map[position + kAhead];
-      __builtin_prefetch(&keys[later]);
-      if (!set) __builtin_prefetch(values[later].data());
-    }
-#endif
-    if (position > 0) out.push_back(',');
-    out += "\n        (";
-    write_literal(out, keys[i], byte_arrays);
-    out += ", ";
-    out += set ? std::string_view("()") : values[i];
-    out.push_back(')');
-  }
-  close_list(out, n > 0);
-  out += set ? "} }\n" : "}\n";
-  return out;
+  TextSink text;
+  text.reserve(128 + 24 * state.disps.size() + (decl.emitter == EmitterKind::OrderedMap ? 16 * n : 0) + 32 * n +
+               value_bytes);
+  emit_table(text, decl.emitter, decl.wrapper, SourceEntries(text, keys, values, set, byte_arrays), state);
+  return text.take();
 }
 
 namespace {
@@ -440,19 +358,20 @@ ZelkTableReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::s
     start = end;
   }
 
-  table::Solution solution = table::solve(keys);
+  const bool byte_arrays = (flags & kZelkTableByteArrays) != 0;
+  std::string source;
+  table::Solution solution =
+      table::run_table(keys, [&](std::span<const ParsedKey> distinct, const generator::HashState& state) {
+        source = table::write_table(shape, byte_arrays, distinct, value_texts, state);
+      });
   switch (solution.status) {
-    case kZelkTableWritten: {
-      const std::string source =
-          table::write_table(shape, (flags & kZelkTableByteArrays) != 0, keys, value_texts, solution.state);
-      return reply_of(source.data(), source.size(), kZelkTableWritten);
-    }
+    case kZelkTableWritten: return reply_of(source.data(), source.size(), kZelkTableWritten);
     case kZelkTableDuplicate: {
       const auto [first, second] = *solution.duplicate;
       put(reply, first, 8);
       put(reply, second, 8);
       std::string literal;
-      table::write_literal(literal, keys[second], (flags & kZelkTableByteArrays) != 0);
+      table::write_literal(literal, keys[second], byte_arrays);
       put_text(reply, literal);
       return reply_of(reply, kZelkTableDuplicate);
     }
