@@ -84,6 +84,30 @@ fn source_tokens(source: &str) -> Vec<String> {
     tokens[start..end].to_vec()
 }
 
+/// Tokens as the macro would emit them: a table's source names the types
+/// by their aliases in `zelk::__build` and writes long integers with digit
+/// separators (the hash key, displacements and index table of the macro
+/// have none; the keys are compared with the separators taken out on both
+/// sides).
+fn as_expansion(tokens: Vec<String>) -> Vec<String> {
+    let mut out = Vec::with_capacity(tokens.len());
+    let mut tokens = tokens.into_iter();
+    while let Some(token) = tokens.next() {
+        if token == "ident __build" {
+            assert_eq!(tokens.next().as_deref(), Some("punct : joint"));
+            assert_eq!(tokens.next().as_deref(), Some("punct : alone"));
+            continue;
+        }
+        match token.strip_prefix("literal ") {
+            Some(text) if text.starts_with(|c: char| c.is_ascii_digit()) => {
+                out.push(format!("literal {}", text.replace('_', "")));
+            }
+            _ => out.push(token),
+        }
+    }
+    out
+}
+
 /// Value sources of every kind of expression, for entry i: values are
 /// carried over verbatim by both.
 fn value(i: usize) -> &'static str {
@@ -125,8 +149,8 @@ fn check_all_kinds<K: Key + Clone>(keys: &[(K, &str)]) {
         let call = format!("{name}! {{ {body} }}");
         let built = built.unwrap_or_else(|e| panic!("{call}: {e}"));
         assert_eq!(
-            source_tokens(built.as_str()),
-            expansion_tokens(&call),
+            as_expansion(source_tokens(built.as_str())),
+            as_expansion(expansion_tokens(&call)),
             "{call}\n{built}"
         );
     }
@@ -144,8 +168,11 @@ fn string_keys() {
         ("\n\r\t\0", r#""\n\r\t\0""#),
         ("\x07\x7f\u{85}", r#""\u{7}\u{7f}\u{85}""#),
         ("naïve 😀", r#""naïve 😀""#),
-        // Invisible characters escaped, a combining mark as itself.
-        ("\u{202e}\u{301}\u{feff}", "\"\\u{202e}\u{301}\\u{feff}\""),
+        // Invisible characters escaped, and a combining mark, with which
+        // the source would not be in NFC.
+        ("\u{202e}\u{301}\u{feff}", r#""\u{202e}\u{301}\u{feff}""#),
+        // NUL before a digit is hex, never read as an octal escape.
+        ("\x001\0", r#""\x001\0""#),
         (
             "\u{e000}\u{fdd0}\u{10ffff}",
             r#""\u{e000}\u{fdd0}\u{10ffff}""#,

@@ -132,7 +132,7 @@ void TextSink::punct(char c, Spacing spacing) {
 
 void TextSink::integer(std::uint64_t value, std::string_view suffix) {
   space_before(Kind::Word);
-  spelling::append_integer(out_, value, suffix, spelling::Digits::Plain);
+  spelling::append_integer(out_, value, suffix, spelling::Digits::Grouped);
   last_ = Kind::Word;
 }
 
@@ -188,10 +188,18 @@ constexpr std::size_t kDispsPerLine = 4;
 constexpr std::size_t kIdxsPerLine = 8;
 
 // "zelk::Map", "zelk::OrderedMap": no leading "::", so that the user's own
-// `zelk` in scope decides which crate it is.
-void type_path(TokenSink& out, std::string_view type) {
+// `zelk` in scope decides which crate it is (a renamed dependency comes in
+// as `use zk as zelk;`). Source text names the aliases of zelk::__build
+// instead: a path of the user's own code that a `use zelk::Map` in scope
+// would make an unnecessary qualification, where `__build::Map` is a type
+// of another name to the compiler.
+void type_path(TokenSink& out, TypePaths paths, std::string_view type) {
   out.ident("zelk");
   out.path_separator();
+  if (paths == TypePaths::Build) {
+    out.ident("__build");
+    out.path_separator();
+  }
   out.ident(type);
 }
 
@@ -232,8 +240,8 @@ void key_and_disps(TokenSink& out, const generator::HashState& state) {
   end_slice_field(out);
 }
 
-void open_body(TokenSink& out, std::string_view type) {
-  type_path(out, type);
+void open_body(TokenSink& out, TypePaths paths, std::string_view type) {
+  type_path(out, paths, type);
   out.open(Delimiter::Brace);
 }
 
@@ -253,9 +261,9 @@ void check_slots(std::size_t entries, const generator::HashState& state) {
   }
 }
 
-void map_body(TokenSink& out, const EntryList& entries, const generator::HashState& state) {
+void map_body(TokenSink& out, TypePaths paths, const EntryList& entries, const generator::HashState& state) {
   check_slots(entries.size(), state);
-  open_body(out, "Map");
+  open_body(out, paths, "Map");
   key_and_disps(out, state);
   begin_slice_field(out, "entries");
   entries.write(out, state.map);
@@ -263,8 +271,8 @@ void map_body(TokenSink& out, const EntryList& entries, const generator::HashSta
   out.close();
 }
 
-void ordered_map_body(TokenSink& out, const EntryList& entries, const generator::HashState& state) {
-  open_body(out, "OrderedMap");
+void ordered_map_body(TokenSink& out, TypePaths paths, const EntryList& entries, const generator::HashState& state) {
+  open_body(out, paths, "OrderedMap");
   key_and_disps(out, state);
   begin_slice_field(out, "idxs");
   out.expect(state.map.empty() ? 0 : 2 * state.map.size() - 1);
@@ -283,18 +291,18 @@ void ordered_map_body(TokenSink& out, const EntryList& entries, const generator:
 }  // namespace
 
 void emit_table(TokenSink& out, EmitterKind kind, std::string_view wrapper, const EntryList& entries,
-                const generator::HashState& state) {
+                const generator::HashState& state, TypePaths paths) {
   if (!wrapper.empty()) {
     // `zelk::Set { map:`, closed after the map expression.
-    type_path(out, wrapper);
+    type_path(out, paths, wrapper);
     out.open(Delimiter::Brace);
     out.ident("map");
     out.punct(':');
   }
   if (kind == EmitterKind::Map) {
-    map_body(out, entries, state);
+    map_body(out, paths, entries, state);
   } else {
-    ordered_map_body(out, entries, state);
+    ordered_map_body(out, paths, entries, state);
   }
   if (!wrapper.empty()) out.close();
 }

@@ -99,7 +99,7 @@ void append_byte_string(std::string& out, std::span<const std::uint8_t> bytes, s
       case '\n': out += "\\n"; continue;
       case '\r': out += "\\r"; continue;
       case '\t': out += "\\t"; continue;
-      case '\0': out += "\\0"; continue;
+      case '\0': out += i + 1 < bytes.size() && is_digit(static_cast<char>(bytes[i + 1])) ? "\\x00" : "\\0"; continue;
       default: break;
     }
     if (b >= 0x20 && b < 0x7f) {
@@ -149,8 +149,11 @@ bool table_escape(char32_t c) {
     case 0xfeff: return true;
     default: break;
   }
-  return (c >= 0x200b && c <= 0x200f) || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2060 && c <= 0x206f) ||
-         (c >= 0xfff9 && c <= 0xfffb) || (c >= 0xe0000 && c <= 0xe0fff);
+  if ((c >= 0x200b && c <= 0x200f) || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2060 && c <= 0x206f) ||
+      (c >= 0xfff9 && c <= 0xfffb) || (c >= 0xe0000 && c <= 0xe0fff)) {
+    return true;
+  }
+  return breaks_nfc(c);
 }
 
 std::string string_literal_text(std::string_view text) {

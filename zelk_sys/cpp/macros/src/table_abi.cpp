@@ -293,7 +293,7 @@ void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
           spelling::append_integer(
               out, static_cast<std::uint64_t>(magnitude >> 64), static_cast<std::uint64_t>(magnitude),
               kSuffixes[static_cast<std::size_t>(key.kind()) - static_cast<std::size_t>(KeyKind::I8)],
-              spelling::Digits::Plain);
+              spelling::Digits::Grouped);
         }
       },
       key.value());
@@ -312,7 +312,8 @@ std::string write_table(ZelkTableShape shape, bool byte_arrays, std::span<const 
   TextSink text;
   text.reserve(128 + 24 * state.disps.size() + (decl.emitter == EmitterKind::OrderedMap ? 16 * n : 0) + 32 * n +
                value_bytes);
-  emit_table(text, decl.emitter, decl.wrapper, SourceEntries(text, keys, values, set, byte_arrays), state);
+  emit_table(text, decl.emitter, decl.wrapper, SourceEntries(text, keys, values, set, byte_arrays), state,
+             TypePaths::Build);
   return text.take();
 }
 

@@ -81,6 +81,25 @@ const std::vector<std::string> kBodies = {
     "true, false",
 };
 
+// The tokens of a written table as the macro would emit them: the types by
+// their public paths (the table names their aliases in zelk::__build) and
+// integers without digit separators (also the keys', which the macro
+// takes as written).
+void as_expansion(TokenStream& stream) {
+  TokenStream out;
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    TokenTree& t = stream[i];
+    if (t.is_ident() && t.text == "__build" && i + 2 < stream.size() && stream[i + 1].is_punct(':')) {
+      i += 2;  // `__build ::`
+      continue;
+    }
+    if (t.is_literal() && !t.text.empty() && t.text[0] >= '0' && t.text[0] <= '9') std::erase(t.text, '_');
+    if (t.is_group()) as_expansion(t.stream);
+    out.push_back(std::move(t));
+  }
+  stream = std::move(out);
+}
+
 // The macros' search and the build side's find the same hash state, and
 // the written table is the macros' expansion, token for token, for all
 // four macros.
@@ -105,11 +124,16 @@ TEST(TableAbi, WritesTheMacrosExpansion) {
     for (const MacroDecl& decl : kMacros) {
       const bool set = decl.input == InputKind::Set;
       auto input = lex_input(set ? body : map_body);
-      const std::string expected = dump(expand(decl, input.stream, SpanTable::kCallSite));
+      // The keys are the user's tokens in the expansion, as written.
+      TokenStream expanded = expand(decl, input.stream, SpanTable::kCallSite);
+      as_expansion(expanded);
+      const std::string expected = dump(expanded);
       const auto shape = static_cast<ZelkTableShape>(&decl - kMacros.data());
       Reply reply = build(shape, table::encode_keys(keys), set ? std::vector<std::string>{} : values);
       ASSERT_EQ(reply.status, kZelkTableWritten) << decl.name << " " << body << ": " << reply.text();
-      EXPECT_EQ(dump(lex_input(reply.text()).stream), expected) << decl.name << " " << body;
+      auto written = lex_input(reply.text());
+      as_expansion(written.stream);
+      EXPECT_EQ(dump(written.stream), expected) << decl.name << " " << body;
     }
   }
   // Large enough for many buckets and more than one attempt's worth.
@@ -175,7 +199,7 @@ TEST(TableAbi, LiteralsAsWritten) {
       {"r#\"say \"hi\"\"#", "\"say \\\"hi\\\"\""},
       {"\"\\x07\\x7f\\u{85}\\u{ad}\"", "\"\\u{7}\\u{7f}\\u{85}\\u{ad}\""},
       {"\"\\u{200b}\\u{202e}\\u{2066}\\u{feff}\"", "\"\\u{200b}\\u{202e}\\u{2066}\\u{feff}\""},
-      {"\"na\\u{ef}ve \\u{1F600} \\u{301}\"", "\"na\u00efve \U0001F600 \u0301\""},
+      {"\"na\\u{ef}ve \\u{1F600} \\u{301}\"", "\"na\u00efve \U0001F600 \\u{301}\""},
       {"\"\\u{e000}\\u{fdd0}\\u{fffe}\\u{10ffff}\"", "\"\\u{e000}\\u{fdd0}\\u{fffe}\\u{10ffff}\""},
       {"'\\x27'", "'\\''"},
       {"'\"'", "'\"'"},
@@ -184,8 +208,19 @@ TEST(TableAbi, LiteralsAsWritten) {
       {"br\"\\\"", "b\"\\\\\""},
       {"0x80i8", "-128i8"},
       {"-0i8", "0i8"},
-      {"0xffff_ffffu32", "4294967295u32"},
-      {"-9223372036854775808isize", "-9223372036854775808isize"},
+      {"0xffff_ffffu32", "4_294_967_295u32"},
+      {"-9223372036854775808isize", "-9_223_372_036_854_775_808isize"},
+      {"1234u16", "1234u16"},
+      {"12345u16", "12_345u16"},
+      {"-100000i32", "-100_000i32"},
+      // Where NFC would change the source: combining marks after their base,
+      // a singleton that NFC replaces (Angstrom sign), Hangul jamo that
+      // compose; precomposed characters stay.
+      {"\"e\\u{301} \\u{212b} \\u{1100}\\u{1161} \\u{e9}\"", "\"e\\u{301} \\u{212b} \u1100\\u{1161} \u00e9\""},
+      {"'\\u{301}'", "'\\u{301}'"},
+      // NUL before a digit is hex, which no one reads as octal; elsewhere \0.
+      {"\"\\01\\0x\\0\"", "\"\\x001\\0x\\0\""},
+      {"b\"\\07\\0\"", "b\"\\x007\\0\""},
   };
   for (const Row& row : rows) {
     std::vector<ParsedKey> keys = keys_of(row.key);

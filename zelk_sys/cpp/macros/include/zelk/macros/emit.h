@@ -95,7 +95,7 @@ class StreamSink final : public TokenSink {
 // Source text: the tokens spaced as a person would write them, each group
 // that holds a line break with its contents indented by four spaces a
 // level and its closing delimiter on a line of its own. Integers are
-// spelled with digit separators. User trees have no place here: the
+// spelled with digit separators, which a user's lints ask of source. User trees have no place here: the
 // entries come as source text (source()).
 class TextSink final : public TokenSink {
  public:
@@ -142,6 +142,10 @@ class TextSink final : public TokenSink {
   bool break_pending_ = false;
 };
 
+// The paths of the types a table names: zelk::Map and the rest for a
+// macro's expansion, their aliases in zelk::__build for source text.
+enum class TypePaths : std::uint8_t { Crate, Build };
+
 // Which of the two map expressions a table is.
 enum class EmitterKind : std::uint8_t { Map, OrderedMap };
 
@@ -177,11 +181,11 @@ class TokenEntries final : public EntryList {
 //   zelk::OrderedMap { key: K, disps: &[...], idxs: &[i, ...], entries: &[...], }
 // with the entries in the order written and idxs mapping slot to position,
 // and around either `zelk::<wrapper> { map: ... }` when `wrapper` is not
-// empty (Set, OrderedSet). Throws shared::Panic if the state names an entry
-// index out of range or one entry in two slots (a broken search, never
-// valid input).
+// empty (Set, OrderedSet); the types named by `paths`. Throws
+// shared::Panic if the state names an entry index out of range or one
+// entry in two slots (a broken search, never valid input).
 void emit_table(TokenSink& out, EmitterKind kind, std::string_view wrapper, const EntryList& entries,
-                const generator::HashState& state);
+                const generator::HashState& state, TypePaths paths = TypePaths::Crate);
 
 // The map expressions of a macro call's entries.
 void emit_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state);

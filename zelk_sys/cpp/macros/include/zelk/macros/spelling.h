@@ -35,10 +35,18 @@ struct EscapeRules {
 // literals print with; every other character as it is.
 inline constexpr EscapeRules kMessageRules{};
 
-// Literals of the build-time tables: every character that would not show
-// as itself (see table_escape), and no text that is not UTF-8.
+// Literals of the build-time tables, which are the user's source to the
+// user's lints: every character that would not show as itself or would
+// leave the source out of Normalization Form C (see table_escape), NUL
+// before a digit as hex, and no text that is not UTF-8.
 bool table_escape(char32_t c);
-inline constexpr EscapeRules kTableRules{&table_escape, false, false, false};
+inline constexpr EscapeRules kTableRules{&table_escape, false, true, false};
+
+// Characters that an unescaped text must not hold to be in Normalization
+// Form C whatever stands around them: combining marks, characters that NFC
+// changes, characters that compose with the one before, and unassigned
+// ones (nfc_tables.cpp).
+bool breaks_nfc(char32_t c);
 
 // Appends `text` escaped as the inside of a literal quoted by `quote` (' or
 // "). False, with `out` partly written, when the text is not UTF-8 and the
