@@ -42,10 +42,16 @@ pub(crate) fn build(
     let data = unsafe { std::slice::from_raw_parts(reply.data, reply.len) }.to_vec();
     // SAFETY: data and len come from this reply, which is freed only here.
     unsafe { sys::zelk_table_free(reply.data, reply.len) };
-    read_reply(reply.status, data, count)
+    read_reply(reply.status, data, count, values, value_ends)
 }
 
-fn read_reply(status: u32, data: Vec<u8>, count: usize) -> Result<String, Error> {
+fn read_reply(
+    status: u32,
+    data: Vec<u8>,
+    count: usize,
+    values: &str,
+    value_ends: &[usize],
+) -> Result<String, Error> {
     let malformed = || Error::Internal {
         message: "malformed reply from the C++ core".into(),
     };
@@ -65,6 +71,14 @@ fn read_reply(status: u32, data: Vec<u8>, count: usize) -> Result<String, Error>
             }
             let key = text(data[16..].to_vec())?;
             Err(Error::DuplicateKey { first, second, key })
+        }
+        sys::STATUS_NOT_ONE_EXPRESSION => {
+            let bytes: [u8; 8] = data.as_slice().try_into().map_err(|_| malformed())?;
+            let entry = usize::try_from(u64::from_le_bytes(bytes)).map_err(|_| malformed())?;
+            let end = *value_ends.get(entry).ok_or_else(malformed)?;
+            let start = if entry == 0 { 0 } else { value_ends[entry - 1] };
+            let value = values.get(start..end).ok_or_else(malformed)?.to_owned();
+            Err(Error::NotOneExpression { entry, value })
         }
         sys::STATUS_NO_HASH => Err(Error::NoHash),
         sys::STATUS_TOO_MANY => Err(Error::TooManyEntries { count }),

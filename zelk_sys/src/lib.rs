@@ -99,6 +99,9 @@ pub mod table {
     pub const STATUS_PANIC: u32 = 4;
     /// Nothing could be allocated; `data` is null.
     pub const STATUS_OUT_OF_MEMORY: u32 = 5;
+    /// `data`: the index, u64, of the first entry whose value source is not
+    /// exactly one expression.
+    pub const STATUS_NOT_ONE_EXPRESSION: u32 = 6;
 
     /// Key kinds as the request numbers them.
     pub mod kind {

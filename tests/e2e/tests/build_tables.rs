@@ -373,3 +373,57 @@ fn errors_name_both_entries() {
         "duplicate key: entry 2 (`'x'`) has the same key as entry 0 (`'x'`)"
     );
 }
+
+/// A value source that is not exactly one expression is refused, naming
+/// the first such entry, as the macro refuses the same value; values that
+/// only look like it inside a literal or comment are taken.
+#[test]
+fn values_are_one_expression_each() {
+    let refused = [
+        (vec!["10", "20), (3u8, 30"], 1),
+        (vec!["1, 2"], 0),
+        (vec!["1", "2", "(3"], 2),
+        (vec!["1", ""], 1),
+        (vec!["x; y", "1)"], 0),
+    ];
+    for (values, entry) in refused {
+        for ordered in [false, true] {
+            let mut map = MapBuilder::new();
+            let mut ordered_map = OrderedMapBuilder::new();
+            for (i, v) in values.iter().enumerate() {
+                map.entry(u8::try_from(i).unwrap(), *v);
+                ordered_map.entry(u8::try_from(i).unwrap(), *v);
+            }
+            let built = if ordered {
+                ordered_map.build()
+            } else {
+                map.build()
+            };
+            let expected = Error::NotOneExpression {
+                entry,
+                value: values[entry].to_owned(),
+            };
+            assert_eq!(built, Err(expected.clone()), "{values:?}");
+            assert_eq!(
+                expected.to_string(),
+                format!(
+                    "the value of entry {entry} is not exactly one Rust expression: `{}`",
+                    values[entry]
+                )
+            );
+        }
+        // The macro refuses the same value.
+        let body: Vec<String> = values
+            .iter()
+            .enumerate()
+            .map(|(i, v)| format!("{i}u8 => {v}"))
+            .collect();
+        let call = format!("zelk_map! {{ {} }}", body.join(", "));
+        assert!(expand(&call, &[]).is_err(), "{call}");
+    }
+    let mut map = MapBuilder::new();
+    map.entry(1u8, "\"20), (3u8, 30\"")
+        .entry(2u8, "/* ) */ { 2 } // ,");
+    let table = map.build().expect("values that are one expression each");
+    assert!(table.as_str().contains("\"20), (3u8, 30\""), "{table}");
+}

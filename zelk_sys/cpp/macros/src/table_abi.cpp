@@ -16,6 +16,7 @@
 #include "zelk/macros/entry.h"
 #include "zelk/macros/pipeline.h"
 #include "zelk/macros/spelling.h"
+#include "zelk/macros/value_source.h"
 #include "zelk/shared/panic.h"
 
 namespace zelk::macros::table {
@@ -210,11 +211,13 @@ std::vector<std::uint8_t> encode_keys(std::span<const ParsedKey> keys) {
 
 namespace {
 
-// The keys of a request checked for duplicates: what the pipeline reads.
+// The entries of a request, their values checked to be one expression each
+// and their keys for duplicates: what the pipeline reads.
 struct CheckedKeys {
   std::span<const ParsedKey> keys;
+  std::optional<std::size_t> bad_value;
   std::optional<DuplicatePair> duplicate;
-  explicit operator bool() const { return !duplicate; }
+  explicit operator bool() const { return !bad_value && !duplicate; }
   const std::span<const ParsedKey>* operator->() const { return &keys; }
   const std::span<const ParsedKey>& operator*() const { return keys; }
 };
@@ -230,16 +233,26 @@ class SearchHook final : public PipelineHook {
 // The pipeline over the keys, with emit(keys, state) as its last step. The
 // status says where it stopped.
 template <class Emit>
-Solution run_table(std::span<const ParsedKey> keys, Emit&& emit) {
+Solution run_table(std::span<const ParsedKey> keys, std::span<const std::string_view> values, Emit&& emit) {
   Solution solution;
   SearchHook hook;
   try {
     run_pipeline(
         [&] {
-          return CheckedKeys{keys,
+          // As in a macro call, a value that does not read comes before a
+          // duplicate key.
+          for (std::size_t i = 0; i < values.size(); ++i) {
+            if (!is_one_expression(values[i])) return CheckedKeys{keys, i, std::nullopt};
+          }
+          return CheckedKeys{keys, std::nullopt,
                              find_duplicate(keys.size(), [&](std::size_t i) -> const ParsedKey& { return keys[i]; })};
         },
         [&](const CheckedKeys& failed) {
+          if (failed.bad_value) {
+            solution.status = kZelkTableNotOneExpression;
+            solution.bad_value = *failed.bad_value;
+            return;
+          }
           solution.status = kZelkTableDuplicate;
           solution.duplicate.emplace(failed.duplicate->first, failed.duplicate->second);
         },
@@ -256,10 +269,10 @@ Solution run_table(std::span<const ParsedKey> keys, Emit&& emit) {
 
 }  // namespace
 
-Solution solve(std::span<const ParsedKey> keys) {
+Solution solve(std::span<const ParsedKey> keys, std::span<const std::string_view> values) {
   generator::HashState found;
   Solution solution =
-      run_table(keys, [&](std::span<const ParsedKey>, const generator::HashState& state) { found = state; });
+      run_table(keys, values, [&](std::span<const ParsedKey>, const generator::HashState& state) { found = state; });
   solution.state = std::move(found);
   return solution;
 }
@@ -362,11 +375,14 @@ ZelkTableReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::s
   const bool byte_arrays = (flags & kZelkTableByteArrays) != 0;
   std::string source;
   table::Solution solution =
-      table::run_table(keys, [&](std::span<const ParsedKey> distinct, const generator::HashState& state) {
+      table::run_table(keys, value_texts, [&](std::span<const ParsedKey> distinct, const generator::HashState& state) {
         source = table::write_table(shape, byte_arrays, distinct, value_texts, state);
       });
   switch (solution.status) {
     case kZelkTableWritten: return reply_of(source.data(), source.size(), kZelkTableWritten);
+    case kZelkTableNotOneExpression:
+      put(reply, solution.bad_value, 8);
+      return reply_of(reply, kZelkTableNotOneExpression);
     case kZelkTableDuplicate: {
       const auto [first, second] = *solution.duplicate;
       put(reply, first, 8);

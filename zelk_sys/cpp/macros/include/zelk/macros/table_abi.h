@@ -27,6 +27,8 @@
 //     kZelkTableTooMany    count:u64 (more entries than a table holds)
 //     kZelkTablePanic      UTF-8 message (malformed request, internal failure)
 //     kZelkTableOutOfMemory  nothing; data is null
+//     kZelkTableNotOneExpression  index:u64 of the first entry whose value
+//                          source is not exactly one expression
 
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +62,7 @@ enum ZelkTableStatus : std::uint32_t {
   kZelkTableTooMany = 3,
   kZelkTablePanic = 4,
   kZelkTableOutOfMemory = 5,
+  kZelkTableNotOneExpression = 6,
 };
 
 struct ZelkTableReply {
@@ -88,14 +91,17 @@ std::vector<ParsedKey> decode_keys(std::span<const std::uint8_t> request);
 // and tests.
 std::vector<std::uint8_t> encode_keys(std::span<const ParsedKey> keys);
 
-// The hash state of distinct keys, or why there is none.
+// The hash state of distinct keys, or why there is none. The value
+// sources, one per entry or none at all, must each be exactly one
+// expression.
 struct Solution {
   ZelkTableStatus status = kZelkTableWritten;
   generator::HashState state;                                    // kZelkTableWritten
   std::optional<std::pair<std::size_t, std::size_t>> duplicate;  // kZelkTableDuplicate
+  std::size_t bad_value = 0;                                     // kZelkTableNotOneExpression
   std::string message;                                           // kZelkTableNoHash
 };
-Solution solve(std::span<const ParsedKey> keys);
+Solution solve(std::span<const ParsedKey> keys, std::span<const std::string_view> values = {});
 
 // Appends `key` as a Rust literal expression that evaluates to it: strings
 // and characters with escapes for what would not read back as itself or
