@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ZelkTableReply reply =
       zelk_table_build(shape, flags, keys, keys_len, reinterpret_cast<const std::uint8_t*>(values.data()),
                        values.size(), ends.data(), ends.size());
-  check(reply.status <= kZelkTableOutOfMemory);
+  check(reply.status <= kZelkTableNotOneExpression);
   check((reply.data == nullptr) == (reply.status == kZelkTableOutOfMemory));
   if (reply.status == kZelkTableWritten) {
     check(decodes && shape < 4 && flags < 2);

@@ -63,6 +63,22 @@ class Lexer {
     return utf8_at(s_, k, c);
   }
 
+  // Where the identifier characters from k end: at the first byte that is
+  // not one, or at non-ASCII whitespace.
+  std::size_t ident_end(std::size_t k) const {
+    while (k < s_.size() && ident_continue(s_[k])) {
+      if (static_cast<unsigned char>(s_[k]) < 0x80) {
+        ++k;
+        continue;
+      }
+      char32_t c = 0;
+      const std::size_t len = utf8_at(s_, k, c);
+      if (len == 0 || c == 0x85 || c == 0x200e || c == 0x200f || c == 0x2028 || c == 0x2029) break;
+      k += len;
+    }
+    return k;
+  }
+
   bool step() {
     const char c = s_[i_];
     if (std::size_t len = whitespace(); len != 0) {
@@ -88,7 +104,11 @@ class Lexer {
     if (is_digit(c)) return number();
     if (ident_start(c)) return word();
     if (is_punct_char(c)) {
-      top().push_back(TokenTree::punct(c, is_punct_char(at(i_ + 1)) ? Spacing::Joint : Spacing::Alone, Span{0}));
+      // Joint when punctuation follows at once; a comment is not that.
+      const char next = at(i_ + 1);
+      const bool comment = next == '/' && (at(i_ + 2) == '/' || at(i_ + 2) == '*');
+      const bool joint = is_punct_char(next) && !comment;
+      top().push_back(TokenTree::punct(c, joint ? Spacing::Joint : Spacing::Alone, Span{0}));
       ++i_;
       return true;
     }
@@ -131,7 +151,7 @@ class Lexer {
 
   // The literal from `begin` to i_, with the suffix that follows it.
   bool literal(std::size_t begin) {
-    while (i_ < s_.size() && ident_continue(s_[i_])) ++i_;
+    if (ident_start(at(i_))) i_ = ident_end(i_);
     top().push_back(TokenTree::literal(std::string(s_.substr(begin, i_ - begin)), Span{0}));
     return true;
   }
@@ -167,30 +187,37 @@ class Lexer {
     return false;
   }
 
-  // A character (or byte) literal whose quote is at `quote`.
+  // A character (or byte) literal whose quote is at `quote`: one character
+  // and the closing quote, or else up to the next quote that no backslash
+  // escapes, within the line and before any `/`.
   bool single_quoted(std::size_t begin, std::size_t quote) {
-    for (std::size_t k = quote + 1; k < s_.size() && s_[k] != '\n'; ++k) {
-      if (s_[k] == '\\') {
-        ++k;
-      } else if (s_[k] == '\'') {
+    const std::size_t first = quote + 1;
+    if (first < s_.size() && s_[first] != '\\') {
+      const std::size_t len = char_length(first);
+      if (len != 0 && at(first + len) == '\'') {
+        i_ = first + len + 1;
+        return literal(begin);
+      }
+    }
+    for (std::size_t k = first; k < s_.size();) {
+      const char c = s_[k];
+      if (c == '\'') {
         i_ = k + 1;
         return literal(begin);
       }
+      if (c == '/' || (c == '\n' && at(k + 1) != '\'')) return false;
+      k += c == '\\' ? 2 : 1;
     }
     return false;
   }
 
   bool lifetime_or_char() {
     const std::size_t begin = i_;
-    if (at(i_ + 1) == '\\') return single_quoted(begin, begin);
-    if (i_ + 1 >= s_.size()) return false;
-    const std::size_t len = char_length(i_ + 1);
-    if (len == 0) return false;
-    if (at(i_ + 1 + len) == '\'') {
-      i_ += len + 2;
-      return literal(begin);
+    // `'x'` is surely a character; so is anything not starting like a name.
+    const char first = at(i_ + 1);
+    if (at(i_ + 2) == '\'' || !(ident_start(first) || is_digit(first)) || first == '\0') {
+      return single_quoted(begin, begin);
     }
-    if (!ident_start(s_[i_ + 1]) && !is_digit(s_[i_ + 1])) return false;
     std::size_t k = i_ + 1;
     bool raw = false;
     if (s_[k] == 'r' && at(k + 1) == '#' && ident_start(at(k + 2))) {
@@ -198,8 +225,8 @@ class Lexer {
       k += 2;
     }
     const std::size_t name = k;
-    while (k < s_.size() && ident_continue(s_[k])) ++k;
-    if (at(k) == '\'') {
+    k = ident_end(k);
+    if (!raw && at(k) == '\'') {
       // Several characters in quotes: lexically a literal.
       i_ = k + 1;
       return literal(begin);
@@ -212,46 +239,43 @@ class Lexer {
 
   bool number() {
     const std::size_t begin = i_;
-    const bool decimal = !(s_[i_] == '0' && (at(i_ + 1) == 'x' || at(i_ + 1) == 'o' || at(i_ + 1) == 'b'));
-    auto digits = [&] {
-      while (i_ < s_.size()) {
-        const char c = s_[i_];
-        if (decimal && (c == 'e' || c == 'E') && (at(i_ + 1) == '+' || at(i_ + 1) == '-') && is_digit(at(i_ + 2))) {
-          i_ += 3;
-        } else if (ident_continue(c)) {
-          ++i_;
-        } else {
-          break;
-        }
-      }
+    auto eat_digits = [&] {
+      while (is_digit(at(i_)) || at(i_) == '_') ++i_;
     };
-    digits();
-    // `1.5` and `1.` are one literal; `1..2`, `1.max(2)` and `x.0.1` are not.
-    if (decimal && at(i_) == '.' && at(i_ + 1) != '.' && !ident_start(at(i_ + 1))) {
-      ++i_;
-      if (is_digit(at(i_))) digits();
+    const char base = at(i_ + 1);
+    if (s_[i_] == '0' && (base == 'x' || base == 'o' || base == 'b')) {
+      // Hexadecimal digits and the suffix run together, as they do for the
+      // compiler.
+      i_ += 2;
+    } else {
+      eat_digits();
+      // `1.5` and `1.` are one literal; `1..2`, `1.max(2)` and `x.0.1` are
+      // not.
+      if (at(i_) == '.' && at(i_ + 1) != '.' && !ident_start(at(i_ + 1))) {
+        ++i_;
+        eat_digits();
+      }
+      const char sign = at(i_ + 1);
+      if ((at(i_) == 'e' || at(i_) == 'E') &&
+          (is_digit(sign) || ((sign == '+' || sign == '-') && is_digit(at(i_ + 2))))) {
+        i_ += is_digit(sign) ? 1 : 2;
+        eat_digits();
+      }
     }
+    i_ = ident_end(i_);  // the suffix
     top().push_back(TokenTree::literal(std::string(s_.substr(begin, i_ - begin)), Span{0}));
     return true;
   }
 
   bool word() {
     const std::size_t begin = i_;
-    while (i_ < s_.size() && ident_continue(s_[i_])) {
-      const std::size_t len = char_length(i_);
-      if (len == 0) return false;
-      if (len > 1) {
-        char32_t c = 0;
-        utf8_at(s_, i_, c);
-        if (c == 0x85 || c == 0x200e || c == 0x200f || c == 0x2028 || c == 0x2029) break;
-      }
-      i_ += len;
-    }
+    i_ = ident_end(i_);
+    if (i_ == begin) return false;  // not UTF-8
     const std::string_view text = s_.substr(begin, i_ - begin);
     const char next = at(i_);
     if (text == "r" && next == '#' && ident_start(at(i_ + 1))) {
       const std::size_t name = ++i_;
-      while (i_ < s_.size() && ident_continue(s_[i_])) ++i_;
+      i_ = ident_end(i_);
       top().push_back(TokenTree::ident(std::string(s_.substr(name, i_ - name)), Span{0}, true));
       return true;
     }
