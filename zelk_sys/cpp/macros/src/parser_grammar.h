@@ -128,6 +128,8 @@ class Grammar {
   friend class Nest;
 
   Result<Expr> prefix(Cursor& c, unsigned r);
+  Result<Expr> prefix_operand(Cursor& c, unsigned r);
+  Result<Expr> prefix_range(Cursor& c, unsigned r);
   Result<Expr> postfix(Cursor& c, unsigned r, Expr base, std::uint32_t begin);
   Result<Expr> primary(Cursor& c, unsigned r);
   Result<Expr> keyword_expr(Cursor& c, unsigned r);
