@@ -143,7 +143,7 @@ Result<Expr> Grammar::assoc(Cursor& c, Prec min, unsigned r) {
 
   while (std::optional<Operator> op = peek_operator(c)) {
     if (op->prec < min) break;
-    if (op->kind == OpKind::BadRange) return fail(c, std::string(kBadRange));
+    if (op->kind == OpKind::BadRange) return fail(c, kBadRange);
     if (op->prec == Prec::Compare && lhs.kind == ExprKind::Binary && is_comparison(lhs.binary_op)) {
       // At the operator that would continue the chain.
       MacroError e = fail(c, "comparison operators cannot be chained");
@@ -191,7 +191,7 @@ Result<Expr> Grammar::assoc(Cursor& c, Prec min, unsigned r) {
 // after its upper bound, and stands alone or as a prefix operator's operand.
 Result<Expr> Grammar::prefix_range(Cursor& c, unsigned r) {
   const std::uint32_t begin = c.pos;
-  if (at_op(c, "...")) return fail(c, std::string(kBadRange));
+  if (at_op(c, "...")) return fail(c, kBadRange);
   const bool inclusive = at_op(c, "..=");
   c.pos += inclusive ? 3 : 2;
   Expr range = node(ExprKind::Range, c, begin);
