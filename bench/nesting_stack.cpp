@@ -12,9 +12,9 @@
 // build.rs), which frames differ from those of this build: to measure its
 // core, link this program's object with the archive the crate's build
 // writes (target/*/build/zelk_sys-*/out/libzelk_core.a) in place of the
-// CMake libraries, e.g.
-//   g++ -o nesting_stack_crate build/bench/CMakeFiles/nesting_stack.dir/nesting_stack.cpp.o \
-//       build/host/libzelk_host.a target/debug/build/zelk_sys-*/out/libzelk_core.a -lpthread
+// CMake libraries: `g++ -o nesting_stack_crate` with
+// build/bench/CMakeFiles/nesting_stack.dir/nesting_stack.cpp.o,
+// build/host/libzelk_host.a, that archive and -lpthread.
 
 #include <pthread.h>
 #include <sys/mman.h>
