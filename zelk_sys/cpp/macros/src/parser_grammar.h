@@ -202,9 +202,11 @@ bool is_block_like(const Expr& e);
 
 }  // namespace zelk::macros::grammar
 
-// Early return of a MacroError from a Result or Status.
-#define ZELK_CAT2(a, b) a##b
-#define ZELK_CAT(a, b) ZELK_CAT2(a, b)
+// Early return of a MacroError from a Result or Status. The Result lives in
+// a statement expression (GCC and clang, the compilers the core supports), so
+// that it dies with the statement: the frames of the recursive grammar then
+// share one slot for the Results of all their steps instead of holding one
+// each, which is much of the stack a level of nesting takes.
 #define ZELK_TRY(decl, expression)                       \
   decl = ({                                              \
     auto zelk_try_ = (expression);                       \
