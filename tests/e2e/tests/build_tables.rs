@@ -427,3 +427,32 @@ fn values_are_one_expression_each() {
     let table = map.build().expect("values that are one expression each");
     assert!(table.as_str().contains("\"20), (3u8, 30\""), "{table}");
 }
+
+/// A build script's `main` that returns `Result` prints its error as
+/// `Error: {error:?}`: for zelk_build's errors that is the sentence, not
+/// the variant's fields. Run through a real program of that form, with a
+/// set of distinct keys as the control.
+#[test]
+fn a_main_returning_result_prints_the_error_as_a_sentence() {
+    let program = env!("CARGO_BIN_EXE_set_from_args");
+    let run = |keys: &[&str]| {
+        Command::new(program)
+            .args(keys)
+            .output()
+            .expect("running set_from_args")
+    };
+
+    let output = run(&["zebra", "zygotes", "zygotes"]);
+    assert_eq!(output.status.code(), Some(1));
+    assert_eq!(
+        String::from_utf8(output.stderr).unwrap(),
+        "Error: duplicate key: entry 2 (`\"zygotes\"`) has the same key as entry 1 (`\"zygotes\"`)\n"
+    );
+    assert!(output.stdout.is_empty(), "nothing is written on error");
+
+    let output = run(&["zebra", "zygotes"]);
+    assert!(output.status.success(), "{output:?}");
+    let source = String::from_utf8(output.stdout).unwrap();
+    assert!(source.starts_with("zelk::__build::Set {"), "{source}");
+    assert!(source.contains("\"zygotes\""), "{source}");
+}

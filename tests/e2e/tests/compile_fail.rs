@@ -151,3 +151,153 @@ fn wrong_lookups_point_at_the_method_not_at_an_internal_macro() {
         );
     }
 }
+
+/// The nesting limit of the C++ core, read from its header.
+fn max_nesting() -> usize {
+    let header =
+        fs::read_to_string(repo_root().join("zelk_sys/cpp/macros/include/zelk/macros/limits.h"))
+            .expect("reading limits.h");
+    let at = header
+        .find("kMaxNesting = ")
+        .expect("kMaxNesting in limits.h")
+        + "kMaxNesting = ".len();
+    let digits: String = header[at..]
+        .chars()
+        .take_while(char::is_ascii_digit)
+        .collect();
+    digits.parse().expect("the limit is a number")
+}
+
+/// Values nested as deep as the limit allows, in the forms that take the
+/// most stack, expand on the 2 MiB thread that a host running proc macros
+/// on a std thread gives them: rustc's cross-thread strategy (a `-Z` flag,
+/// which `RUSTC_BOOTSTRAP` opens on a stable toolchain) is such a host. A
+/// stack overflow there kills rustc with SIGSEGV.
+#[test]
+fn values_at_the_nesting_limit_expand_on_a_two_mebibyte_thread() {
+    let dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("small-stack");
+    fs::create_dir_all(&dir).expect("creating the directory of the case");
+    let toolchain = toolchain();
+    let d = max_nesting();
+    let nest = |open: &str, core: &str, close: &str| {
+        format!("{}{core}{}", open.repeat(d), close.repeat(d))
+    };
+    let values = [
+        ("if branches", nest("if true { ", "1", " } else { 2 }")),
+        ("matches", nest("match 0 { _ => ", "1", " }")),
+        ("blocks", nest("{", "1", "}")),
+        ("parentheses", nest("(", "1", ")")),
+        ("bitwise nots", nest("!", "1", "")),
+        (
+            "else if chain",
+            format!("{}{{ 1 }}", "if false { 0 } else ".repeat(d)),
+        ),
+    ];
+    let entries: Vec<String> = values
+        .iter()
+        .map(|(name, value)| format!("    {name:?} => {value},\n"))
+        .collect();
+    let source = format!(
+        "#![allow(unused_parens, unused_braces, clippy::all)]\nuse zelk::{{zelk_map, Map}};\n\n\
+         static DEEP: Map<&str, i32> = zelk_map! {{\n{}}};\n\n\
+         static LOOPS: Map<&str, ()> = zelk_map! {{ \"while\" => {} }};\n\n\
+         fn main() {{\n    let _ = (DEEP.get(\"blocks\"), LOOPS.get(\"while\"));\n}}\n",
+        entries.concat(),
+        nest("while false { ", "", " }"),
+    );
+    fs::write(dir.join("deep.rs"), source).expect("writing the case");
+    let output = run(toolchain
+        .rustc(&dir, "deep.rs")
+        .args(["-Z", "proc-macro-execution-strategy=cross-thread"])
+        .arg("--emit=metadata")
+        .arg("--out-dir")
+        .arg(&dir)
+        .env("RUSTC_BOOTSTRAP", "1")
+        .env_remove("RUST_MIN_STACK"));
+    assert!(
+        output.status.success(),
+        "rustc failed ({}):\n{}",
+        output.status,
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+/// A lookup with a type that no table can hold (`f64`) fails at the
+/// `ZelkHash` bound of the method, and the help lists the key types, with
+/// no internal macro in between: the integers' impls are generated, the
+/// diagnostics must not show it.
+#[test]
+fn an_unhashable_lookup_type_lists_the_key_types_not_an_internal_macro() {
+    let dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("unhashable-lookup");
+    fs::create_dir_all(&dir).expect("creating the directory of the case");
+    let source =
+        "static T: zelk::Map<f64, u8> = zelk::Map { key: 0, disps: &[], entries: &[] };\n\n\
+                  fn main() {\n    let _ = T.get(&1.5);\n    let _ = zelk::hash(&1.5f32, 7);\n}\n";
+    fs::write(dir.join("main.rs"), source).expect("writing the case");
+    let output = run(toolchain()
+        .rustc(&dir, "main.rs")
+        .arg("--emit=metadata")
+        .arg("--out-dir")
+        .arg(&dir));
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    assert!(!output.status.success(), "main.rs compiled");
+    for expected in [
+        "the trait bound `f64: ZelkHash` is not satisfied",
+        "required by a bound in `zelk::Map::<K, V>::get`",
+        "the trait bound `f32: ZelkHash` is not satisfied",
+        "required by a bound in `zelk::hash`",
+        "the following other types implement trait `ZelkHash`",
+        "i128",
+        "u16",
+    ] {
+        assert!(stderr.contains(expected), "no {expected:?} in:\n{stderr}");
+    }
+    assert!(
+        !stderr.contains("macro"),
+        "an internal macro shows through:\n{stderr}"
+    );
+}
+
+/// A renamed dependency (`zk = { package = "zelk" }`) has no `zelk` in
+/// scope, which the expansion names: the call fails with E0433 until the
+/// module brings the name in with `use zk as zelk;`, as the crate docs
+/// say, and then the table compiles and answers lookups.
+#[test]
+fn a_renamed_dependency_needs_use_as_zelk() {
+    let dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("renamed-dependency");
+    fs::create_dir_all(&dir).expect("creating the directory of the cases");
+    let program = |prelude: &str| {
+        format!(
+            "{prelude}static M: zk::Map<&str, u8> = zk::zelk_map! {{ \"a\" => 1, \"b\" => 2 }};\n\n\
+             fn main() {{\n    assert_eq!(M.get(\"b\"), Some(&2));\n    println!(\"{{}}\", M.len());\n}}\n"
+        )
+    };
+    let compile = |name: &str, source: String| {
+        fs::write(dir.join(name), source).expect("writing a case");
+        run(toolchain()
+            .rustc_with_zelk_as(&dir, name, "zk")
+            .arg("-o")
+            .arg(dir.join(name.replace(".rs", ""))))
+    };
+
+    let output = compile("without_use.rs", program(""));
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    assert!(
+        !output.status.success(),
+        "compiled without `use zk as zelk;`"
+    );
+    assert!(
+        stderr.contains("error[E0433]") && stderr.contains("`zelk`"),
+        "{stderr}"
+    );
+
+    let output = compile("with_use.rs", program("use zk as zelk;\n\n"));
+    assert!(
+        output.status.success(),
+        "{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let ran = run(&mut std::process::Command::new(dir.join("with_use")));
+    assert!(ran.status.success(), "{ran:?}");
+    assert_eq!(String::from_utf8_lossy(&ran.stdout), "2\n");
+}
