@@ -2,7 +2,7 @@
 // crash, and a successful stream keeps the token model's invariants. The
 // value tokenizer of the build-time tables never crashes either, and where
 // both lex a text (doc comments aside, which it takes for comments) they
-// agree on every tree.
+// agree on every tree (in text whose non-ASCII characters are whitespace).
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 
 #include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
+#include "zelk/macros/utf8.h"
 #include "zelk/macros/value_source.h"
 
 namespace {
@@ -60,6 +61,23 @@ std::string without_cr(std::string text) {
   return text;
 }
 
+// Whether every non-ASCII character is whitespace: the value tokenizer takes
+// any other for a character of an identifier, which the compiler refuses
+// where it is not one (or reads as an invalid character literal).
+bool ascii_but_whitespace(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t c = 0;
+    const std::size_t len = zelk::macros::utf8_at(text, i, c);
+    if (len == 0 || !(c == 0x85 || c == 0x200e || c == 0x200f || c == 0x2028 || c == 0x2029)) return false;
+    i += len;
+  }
+  return true;
+}
+
 // The same trees: kinds, texts, raw identifiers, spacing, delimiters.
 bool same_trees(const TokenStream& a, const TokenStream& b) {
   if (a.size() != b.size()) return false;
@@ -85,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)zelk::macros::is_one_expression(text);
   const bool doc_comments = text.find("///") != std::string_view::npos || text.find("//!") != std::string_view::npos ||
                             text.find("/**") != std::string_view::npos || text.find("/*!") != std::string_view::npos;
-  if (result.ok() && value && !doc_comments) check(same_trees(result.stream(), *value));
+  if (result.ok() && value && !doc_comments && ascii_but_whitespace(text)) check(same_trees(result.stream(), *value));
   if (!result.ok()) {
     const zelk::host::LexError& e = result.error();
     check(!e.message.empty() && e.range.begin <= e.range.end && e.range.end <= source.size());

@@ -31,7 +31,7 @@ const HOT: [&str; 3] = [
 ];
 
 /// Sources that only the feature `tables` needs.
-const TABLES: [&str; 1] = ["macros/src/table_abi.cpp"];
+const TABLES: [&str; 2] = ["macros/src/table_abi.cpp", "macros/src/value_source.cpp"];
 
 fn main() {
     let manifest_dir =

@@ -215,9 +215,8 @@ class Lexer {
     const std::size_t begin = i_;
     // `'x'` is surely a character; so is anything not starting like a name.
     const char first = at(i_ + 1);
-    if (at(i_ + 2) == '\'' || !(ident_start(first) || is_digit(first)) || first == '\0') {
-      return single_quoted(begin, begin);
-    }
+    const bool name_like = (ident_start(first) && ident_end(i_ + 1) > i_ + 1) || is_digit(first);
+    if (at(i_ + 2) == '\'' || !name_like) { return single_quoted(begin, begin); }
     std::size_t k = i_ + 1;
     bool raw = false;
     if (s_[k] == 'r' && at(k + 1) == '#' && ident_start(at(k + 2))) {
