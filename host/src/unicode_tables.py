@@ -25,8 +25,13 @@ def xid_start(c):
     return c != 0x5F and chr(c).isidentifier()
 
 
+# Unicode 15.1 made these identifier characters (the compiler's tables are
+# newer than this Python's): ZWNJ, ZWJ and the two katakana middle dots.
+XID_CONTINUE_SINCE_15_1 = {0x200C, 0x200D, 0x30FB, 0xFF65}
+
+
 def xid_continue(c):
-    return ("a" + chr(c)).isidentifier()
+    return ("a" + chr(c)).isidentifier() or c in XID_CONTINUE_SINCE_15_1
 
 
 def grapheme_extend(c):

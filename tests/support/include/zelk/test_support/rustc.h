@@ -1,0 +1,42 @@
+#pragma once
+
+// rustc as an oracle: finding the toolchain's compiler and running it over a
+// program a test writes.
+
+#include <filesystem>
+#include <string>
+
+namespace zelk::test_support {
+
+// The rustc of the toolchain ($HOME/.cargo/bin, then PATH), or empty.
+std::string find_rustc();
+
+// A path for the shell, in single quotes.
+std::string shell_quoted(const std::filesystem::path& p);
+
+// The whole content of a file (empty if it cannot be read).
+std::string slurp(const std::filesystem::path& p);
+
+// A fresh directory under the system's temporary one, removed with the
+// object.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& stem);
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RustcRun {
+  int status = 0;      // the shell's status: 0 when rustc succeeded
+  std::string output;  // what rustc printed on stderr
+};
+
+// Runs `rustc` with `arguments` (already quoted for the shell) over `source`.
+RustcRun run_rustc(const std::string& rustc, const std::filesystem::path& source, const std::string& arguments);
+
+}  // namespace zelk::test_support
