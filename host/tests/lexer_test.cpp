@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "token_dump.h"
+#include "zelk/test_support/token_text.h"
 
 namespace zelk::host {
 namespace {
@@ -14,7 +14,11 @@ namespace {
 using macros::Spacing;
 using macros::TokenStream;
 using macros::TokenTree;
-using testing::dump;
+
+// Each tree by its kind, as the rows below were printed under rustc.
+std::string dump(const TokenStream& stream) {
+  return test_support::token_text(stream, {.layout = test_support::Layout::Kinds});
+}
 
 struct Row {
   const char* source;

@@ -452,9 +452,9 @@ TEST(ParserTest, InvisibleGroups) {
   cases.push_back({{group({lit("1"), punct('+'), lit("2")}), punct('*'), lit("3")},
                    "Binary(*, Group(Binary(+, Lit(1), Lit(2))), Lit(3))",
                    3});
-  cases.push_back({{group({lit("1"), lit("2")}), punct(',')}, "Verbatim(«1 2»)", 1});
-  cases.push_back({{group({}), punct(',')}, "Verbatim(«»)", 1});
-  cases.push_back({{group({punct(',')})}, "Verbatim(«,»)", 1});
+  cases.push_back({{group({lit("1"), lit("2")}), punct(',')}, "Verbatim(⟦1 2⟧)", 1});
+  cases.push_back({{group({}), punct(',')}, "Verbatim(⟦⟧)", 1});
+  cases.push_back({{group({punct(',')})}, "Verbatim(⟦,⟧)", 1});
   cases.push_back({{lit("-5i8")}, "Lit(-5i8)", 1});
   for (const Case& c : cases) {
     Parser parser(c.stream, Span{0});

@@ -12,13 +12,15 @@
 #include "zelk/host/span_table.h"
 #include "zelk/macros/entry.h"
 #include "zelk/macros/parser.h"
+#include "zelk/macros/utf8.h"
+#include "zelk/test_support/token_text.h"
 
 namespace zelk::macros {
 namespace {
 
 using host::lex_input;
 using host::SpanTable;
-using testing::dump;
+using test_support::token_text;
 
 // The keys of a comma-separated list, evaluated as the macros evaluate
 // them but without their duplicate check.
@@ -105,37 +107,17 @@ TEST(TableAbi, WritesTheMacrosExpansion) {
     for (const MacroDecl& decl : kMacros) {
       const bool set = decl.input == InputKind::Set;
       auto input = lex_input(set ? body : map_body);
-      const std::string expected = dump(expand(decl, input.stream, SpanTable::kCallSite));
+      const std::string expected = token_text(expand(decl, input.stream, SpanTable::kCallSite));
       const auto shape = static_cast<ZelkTableShape>(&decl - kMacros.data());
       Reply reply = build(shape, table::encode_keys(keys), set ? std::vector<std::string>{} : values);
       ASSERT_EQ(reply.status, kZelkTableWritten) << decl.name << " " << body << ": " << reply.text();
-      EXPECT_EQ(dump(lex_input(reply.text()).stream), expected) << decl.name << " " << body;
+      EXPECT_EQ(token_text(lex_input(reply.text()).stream), expected) << decl.name << " " << body;
     }
   }
   // Large enough for many buckets and more than one attempt's worth.
   std::vector<ParsedKey> many;
   for (std::uint32_t i = 0; i < 20000; ++i) many.emplace_back(ParsedKey::Value("key" + std::to_string(i * 7919)));
   EXPECT_EQ(table::solve(many).state, generator::generate_hash(std::span<const ParsedKey>(many)));
-}
-
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-  return out;
 }
 
 // Every literal reads back, through the macros' own evaluation, as the key
@@ -147,7 +129,7 @@ TEST(TableAbi, LiteralsReadBackAsTheirKeys) {
     if (c >= 0xd800 && c <= 0xdfff) continue;
     keys.emplace_back(ParsedKey::Value(std::in_place_index<2>, c));
     std::string text = "x";
-    text += utf8(c);
+    append_utf8(text, c);
     text += 'y';
     keys.emplace_back(ParsedKey::Value(std::move(text)));
   }
