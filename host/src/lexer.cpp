@@ -758,13 +758,45 @@ class Lexer {
   std::vector<std::uint32_t> group_sizes_;
 };
 
+// A first line that starts with `#!` is a shebang, unless what follows the
+// `#!` (past whitespace and comments) is a `[`: that begins an inner
+// attribute.
+std::uint32_t shebang_length(std::string_view text) {
+  if (!text.starts_with("#!")) return 0;
+  std::size_t p = 2;
+  while (p < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[p]);
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++p;
+    } else if (text.substr(p).starts_with("//")) {
+      p = std::min(text.find('\n', p), text.size());
+    } else if (text.substr(p).starts_with("/*")) {
+      std::size_t depth = 0;
+      do {
+        if (text.substr(p).starts_with("/*")) ++depth, p += 2;
+        else if (text.substr(p).starts_with("*/")) --depth, p += 2;
+        else ++p;
+      } while (depth > 0 && p < text.size());
+    } else {
+      break;
+    }
+  }
+  if (p < text.size() && text[p] == '[') return 0;
+  return static_cast<std::uint32_t>(std::min(text.find('\n'), text.size()));
+}
+
 }  // namespace
 
 LexResult lex(const SourceFile& source, ByteRange range, SpanTable& spans) {
   range.end = std::min(range.end, source.size());
   range.begin = std::min(range.begin, range.end);
-  // The compiler skips a byte order mark at the start of a file.
-  if (range.begin == 0 && source.text().substr(0, range.end).starts_with("\xEF\xBB\xBF")) range.begin = 3;
+  // The compiler skips a byte order mark at the start of a file, and then a
+  // shebang line.
+  if (range.begin == 0) {
+    const std::string_view text = source.text().substr(0, range.end);
+    if (text.starts_with("\xEF\xBB\xBF")) range.begin = 3;
+    range.begin += shebang_length(text.substr(range.begin));
+  }
   Lexer lexer(source.text(), range, spans);
   try {
     return LexResult(lexer.run());
