@@ -137,6 +137,9 @@ std::string rustc_verdict(const std::string& rustc, const ts::ScratchDir& dir, s
 }
 
 TEST(LexerOracle, RecordedVerdictsAreRustcs) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the oracle runs rustc through a POSIX shell, which a Windows host lacks";
+#endif
   const std::string rustc = ts::find_rustc();
   if (rustc.empty()) GTEST_SKIP() << "rustc not found in $HOME/.cargo/bin or on PATH: the recorded verdicts stand";
   const std::vector<Case> cases = read_cases();

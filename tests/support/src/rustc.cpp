@@ -1,8 +1,7 @@
 #include "zelk/test_support/rustc.h"
 
-#include <unistd.h>
-
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -45,10 +44,13 @@ std::string slurp(const fs::path& p) {
 }
 
 ScratchDir::ScratchDir(const std::string& stem) {
+  // The clock tells processes apart, the counter the directories of one;
+  // a name already taken is never reused.
   static std::atomic<unsigned> counter{0};
-  path_ = fs::temp_directory_path() /
-          (stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
-  fs::create_directories(path_);
+  do {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    path_ = fs::temp_directory_path() / (stem + "-" + std::to_string(now) + "-" + std::to_string(counter.fetch_add(1)));
+  } while (!fs::create_directory(path_));
 }
 
 ScratchDir::~ScratchDir() {
