@@ -1,9 +1,6 @@
 #include "zelk/test_support/rustc.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace zelk::test_support {
@@ -34,28 +31,6 @@ std::string shell_quoted(const fs::path& p) {
   }
   out += '\'';
   return out;
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-ScratchDir::ScratchDir(const std::string& stem) {
-  // The clock tells processes apart, the counter the directories of one;
-  // a name already taken is never reused.
-  static std::atomic<unsigned> counter{0};
-  do {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = fs::temp_directory_path() / (stem + "-" + std::to_string(now) + "-" + std::to_string(counter.fetch_add(1)));
-  } while (!fs::create_directory(path_));
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
 }
 
 RustcRun run_rustc(const std::string& rustc, const fs::path& source, const std::string& arguments) {

@@ -79,10 +79,9 @@ TEST(RustcSplitOracle, AgreesWithOurParserOnEveryCase) {
           "    for (k, v) in cases { print!(\"{}\\u{1e}{}\\u{1f}\", k, v); }\n"
           "}\n";
   }
-  std::string compile = shell_quoted(rustc);
-  compile += " --edition 2021 -o " + shell_quoted(dir / "oracle") + " " + shell_quoted(dir / "oracle.rs");
-  compile += " 2> " + shell_quoted(dir / "rustc.log");
-  ASSERT_EQ(std::system(compile.c_str()), 0) << "rustc rejected the oracle program:\n" << slurp(dir / "rustc.log");
+  const test_support::RustcRun compiled =
+      test_support::run_rustc(rustc, dir / "oracle.rs", "--edition 2021 -o " + shell_quoted(dir / "oracle"));
+  ASSERT_EQ(compiled.status, 0) << "rustc rejected the oracle program:\n" << compiled.output;
   std::string run = shell_quoted(dir / "oracle");
   run += " > " + shell_quoted(dir / "out.txt");
   ASSERT_EQ(std::system(run.c_str()), 0);

@@ -1,10 +1,12 @@
 #pragma once
 
 // rustc as an oracle: finding the toolchain's compiler and running it over a
-// program a test writes.
+// program a test writes (in a ScratchDir, read back with slurp).
 
 #include <filesystem>
 #include <string>
+
+#include "zelk/test_support/files.h"
 
 namespace zelk::test_support {
 
@@ -13,23 +15,6 @@ std::string find_rustc();
 
 // A path for the shell, in single quotes.
 std::string shell_quoted(const std::filesystem::path& p);
-
-// The whole content of a file (empty if it cannot be read).
-std::string slurp(const std::filesystem::path& p);
-
-// A fresh directory under the system's temporary one, removed with the
-// object.
-class ScratchDir {
- public:
-  explicit ScratchDir(const std::string& stem);
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 struct RustcRun {
   int status = 0;      // the shell's status: 0 when rustc succeeded
