@@ -343,7 +343,8 @@ class Lexer {
     if (!doc_literal(content, literal)) {
       // At the first bare CR, as the compiler points.
       std::uint32_t cr = content_begin;
-      while (!(text_[cr] == '\r' && (cr + 1 >= content_end || text_[cr + 1] != '\n'))) ++cr;
+      while (cr < content_end && !(text_[cr] == '\r' && (cr + 1 >= content_end || text_[cr + 1] != '\n'))) ++cr;
+      if (cr == content_end) cr = begin;
       fail(block ? "bare CR not allowed in block doc-comment" : "bare CR not allowed in doc-comment", cr, cr + 1);
     }
     // #[doc = "..."] or #![doc = "..."], every token at the comment's span;
