@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,157 @@ TEST(LexerOracle, RecordedVerdictsAreRustcs) {
   }
   std::ofstream out(kCasesPath, std::ios::binary);
   for (const std::string& line : lines) out << line << "\n";
+}
+
+// Random literals of every quoted kind, built from pieces that the rules
+// above judge (escapes of every sort, valid or not, CR, NUL, non-ASCII,
+// combining marks), each the body of its own macro call in one program:
+// rustc's first error in each call, or none, must be the lexer's verdict.
+// Every literal is terminated, so that rustc reads on past any error.
+struct RandomCase {
+  std::string text;
+  std::uint32_t first_line = 0;  // in the program
+};
+
+std::vector<RandomCase> random_cases(std::size_t count) {
+  static const std::vector<std::string> kPieces = {"a",
+                                                   "Z",
+                                                   "0",
+                                                   " ",
+                                                   "\xC3\xA9",
+                                                   "\xF0\x9F\xA6\x80",
+                                                   "\xCC\x81",
+                                                   std::string(1, '\0'),
+                                                   "\t",
+                                                   "\r",
+                                                   "\r\n",
+                                                   "\n",
+                                                   "'",
+                                                   "\"",
+                                                   "\\n",
+                                                   "\\r",
+                                                   "\\t",
+                                                   "\\\\",
+                                                   "\\0",
+                                                   "\\'",
+                                                   "\\\"",
+                                                   "\\x41",
+                                                   "\\x7f",
+                                                   "\\x80",
+                                                   "\\xff",
+                                                   "\\x0",
+                                                   "\\xg1",
+                                                   "\\x",
+                                                   "\\u{41}",
+                                                   "\\u{10FFFF}",
+                                                   "\\u{110000}",
+                                                   "\\u{D800}",
+                                                   "\\u{}",
+                                                   "\\u{_41}",
+                                                   "\\u{4_1}",
+                                                   "\\u{0000041}",
+                                                   "\\u41",
+                                                   "\\u{41",
+                                                   "\\u{4g}",
+                                                   "\\q",
+                                                   "\\\xC3\xA9",
+                                                   "\\\n  ",
+                                                   "\\u{0}",
+                                                   "\\x00",
+                                                   "}"};
+  static const std::vector<std::string> kOpen = {"'", "b'", "\"", "b\"", "c\"", "r\"", "br\"", "cr\""};
+  std::mt19937 random(20261221);
+  std::vector<RandomCase> cases;
+  std::uint32_t line = 2;  // of the first call's `lex! {`, after the macro's definition
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& open = kOpen[random() % kOpen.size()];
+    const bool single = open.back() == '\'';
+    const bool raw = open.find('r') != std::string::npos;
+    const char quote = open.back();
+    std::string body;
+    const std::size_t pieces = random() % 4;
+    for (std::size_t k = 0; k < pieces; ++k) {
+      const std::string& piece = kPieces[random() % kPieces.size()];
+      // What would end the literal early, or (in a character literal) run
+      // it into a lifetime or past the line, is left out.
+      if (piece.find(quote) != std::string::npos && !(piece.size() == 2 && piece[0] == '\\' && !raw)) continue;
+      if (raw && piece[0] == '\\' && piece.find(quote) != std::string::npos) continue;
+      if (single && piece.find('\n') != std::string::npos) continue;
+      const bool word = piece == "a" || piece == "Z" || piece == "0" || piece == "\xC3\xA9";
+      if (open == "'" && body.empty() && word) {
+        // `'a...`: only identifier characters after it, so that it reads
+        // as one (bad) character literal rather than a lifetime.
+        body = piece;
+        while (random() % 2 == 0) body += "Z0"[random() % 2];
+        break;
+      }
+      body += piece;
+    }
+    RandomCase c;
+    c.text = open + body + quote;
+    c.first_line = line + 1;
+    for (char ch : c.text) line += ch == '\n';
+    line += 3;  // the literal's line and the call's braces, each on a line of its own
+    cases.push_back(std::move(c));
+  }
+  return cases;
+}
+
+TEST(LexerOracle, RandomLiteralsAgreeWithRustc) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the oracle runs rustc through a POSIX shell, which a Windows host lacks";
+#endif
+  const std::string rustc = ts::find_rustc();
+  if (rustc.empty()) GTEST_SKIP() << "rustc not found in $HOME/.cargo/bin or on PATH";
+  const std::vector<RandomCase> cases = random_cases(3000);
+  ts::ScratchDir dir("zelk-lex-random");
+  const fs::path source = dir.path() / "random.rs";
+  {
+    std::ofstream out(source, std::ios::binary);
+    out << "macro_rules! lex { ($($t:tt)*) => {}; }\n";
+    for (const RandomCase& c : cases) out << "lex! {\n" << c.text << "\n}\n";
+  }
+  const ts::RustcRun run = ts::run_rustc(
+      rustc, source,
+      "--edition 2021 --crate-type lib --emit=metadata --color never -o " + ts::shell_quoted(dir.path() / "out.rmeta"));
+  // The first error of each line: `error...: message` then ` --> path:line:column`.
+  std::map<std::uint32_t, std::pair<std::uint32_t, std::string>> first_error;  // line -> (column, message)
+  std::size_t at = 0;
+  while ((at = run.output.find("error", at)) != std::string::npos) {
+    const bool header = at == 0 || run.output[at - 1] == '\n';
+    const std::size_t eol = run.output.find('\n', at);
+    const std::size_t colon = run.output.find(": ", at);
+    // The arrow is indented by the width of the largest line number shown.
+    const std::size_t arrow = eol == std::string::npos ? eol : run.output.find_first_not_of(' ', eol + 1);
+    if (!header || arrow == std::string::npos || colon > eol || run.output.compare(arrow, 4, "--> ") != 0) {
+      at = eol == std::string::npos ? run.output.size() : eol;
+      continue;
+    }
+    const std::size_t arrow_end = run.output.find('\n', arrow);
+    const std::string where = run.output.substr(arrow + 4, arrow_end - arrow - 4);
+    const std::size_t c2 = where.rfind(':'), c1 = where.rfind(':', c2 - 1);
+    const auto line = static_cast<std::uint32_t>(std::stoul(where.substr(c1 + 1, c2 - c1 - 1)));
+    const auto column = static_cast<std::uint32_t>(std::stoul(where.substr(c2 + 1)));
+    auto [it, fresh] = first_error.try_emplace(line, column, run.output.substr(colon + 2, eol - colon - 2));
+    if (!fresh && column < it->second.first) it->second = {column, run.output.substr(colon + 2, eol - colon - 2)};
+    at = arrow_end;
+  }
+  std::size_t refused = 0;
+  for (const RandomCase& c : cases) {
+    std::string theirs = "ok";
+    const std::uint32_t lines = static_cast<std::uint32_t>(std::count(c.text.begin(), c.text.end(), '\n')) + 1;
+    for (std::uint32_t l = c.first_line; l < c.first_line + lines && theirs == "ok"; ++l) {
+      auto it = first_error.find(l);
+      if (it == first_error.end()) continue;
+      theirs = std::to_string(l - c.first_line + 1) + ":" + std::to_string(it->second.first) + " " + it->second.second;
+    }
+    refused += theirs != "ok";
+    EXPECT_EQ(our_verdict(Case{"tokens", c.text, c.text, ""}), theirs) << "literal: " << c.text;
+  }
+  // The pieces make both outcomes common; a run that refuses all or nothing
+  // has not read what rustc said.
+  EXPECT_GT(refused, cases.size() / 10) << "rustc said:\n" << run.output.substr(0, 3000);
+  EXPECT_LT(refused, cases.size() * 9 / 10);
 }
 
 }  // namespace
