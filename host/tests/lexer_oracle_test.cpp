@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "unicode.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/utf8.h"
 #include "zelk/test_support/rustc.h"
@@ -315,6 +316,53 @@ TEST(LexerOracle, RandomLiteralsAgreeWithRustc) {
   // has not read what rustc said.
   EXPECT_GT(refused, cases.size() / 10) << "rustc said:\n" << run.output.substr(0, 3000);
   EXPECT_LT(refused, cases.size() * 9 / 10);
+}
+
+// The lexer's identifier characters are rustc's, every one: rustc lists its
+// own through proc_macro::Ident (tests/oracle/identifiers, from which
+// unicode_tables.py writes the tables).
+TEST(LexerOracle, IdentifierCharactersAreRustcs) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the oracle runs rustc through a POSIX shell, which a Windows host lacks";
+#endif
+  const std::string rustc = ts::find_rustc();
+  if (rustc.empty()) GTEST_SKIP() << "rustc not found in $HOME/.cargo/bin or on PATH";
+  const fs::path probe = fs::path(ZELK_SOURCE_DIR) / "tests" / "oracle" / "identifiers";
+  ts::ScratchDir dir("zelk-identifiers");
+  const fs::path library = dir.path() / "libclasses.so", program = dir.path() / "print";
+  ts::RustcRun built =
+      ts::run_rustc(rustc, probe / "classes.rs",
+                    "--edition 2021 --crate-type proc-macro --crate-name classes -o " + ts::shell_quoted(library));
+  ASSERT_EQ(built.status, 0) << built.output;
+  built = ts::run_rustc(
+      rustc, probe / "print.rs",
+      "--edition 2021 --extern classes=" + ts::shell_quoted(library) + " -o " + ts::shell_quoted(program));
+  ASSERT_EQ(built.status, 0) << built.output;
+  const fs::path listing = dir.path() / "classes.txt";
+  ASSERT_EQ(std::system((ts::shell_quoted(program) + " > " + ts::shell_quoted(listing)).c_str()), 0);
+
+  // Characters absent from the listing are neither.
+  std::vector<std::uint8_t> theirs(0x110000, 0);  // bit 0: starts, bit 1: continues
+  std::ifstream in(listing);
+  std::string code, flags;
+  std::size_t listed = 0;
+  while (in >> code >> flags) {
+    theirs.at(std::stoul(code, nullptr, 16)) = (flags[0] == '1' ? 1 : 0) | (flags[1] == '1' ? 2 : 0);
+    ++listed;
+  }
+  ASSERT_GT(listed, 100000u) << "the listing is too short to be rustc's";
+  std::size_t differ = 0;
+  for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const std::uint8_t ours = (unicode::is_id_start(c) ? 1 : 0) | (unicode::is_id_continue(c) ? 2 : 0);
+    if (ours == theirs[c]) continue;
+    if (++differ <= 20) {
+      ADD_FAILURE() << "U+" << std::hex << static_cast<std::uint32_t>(c) << ": ours " << int(ours) << ", rustc's "
+                    << int(theirs[c]) << " (1: starts, 2: continues)";
+    }
+  }
+  EXPECT_EQ(differ, 0u) << "a rustc of a newer Unicode? python3 host/src/unicode_tables.py > "
+                           "host/src/unicode_tables.cpp writes its tables";
 }
 
 }  // namespace
