@@ -292,7 +292,8 @@ Result<Expr> Grammar::closure(Cursor& c, unsigned r) {
   }
   if (at_op(c, "->")) {
     c.pos += 2;
-    ZELK_CHECK(type(c, false));
+    // Bounds may follow: `|| -> impl Tr + 'a { .. }`.
+    ZELK_CHECK(type(c, true));
     if (!at_brace(c)) return fail(c, "expected `{`: a closure with a return type has a block as its body");
     ZELK_TRY(Expr body, block(c));
     return wrap(ExprKind::Closure, std::move(body), c, begin);

@@ -134,22 +134,7 @@ Result<Expr> Grammar::assoc(Cursor& c, Prec min, unsigned r) {
   if (!nest.ok()) return nest.error(c);
   const std::uint32_t begin = c.pos;
 
-  // A range without a lower bound takes nothing after its upper bound.
-  if (at_op(c, "...")) return fail(c, std::string(kBadRange));
-  if (at_op(c, "..")) {
-    const bool inclusive = at_op(c, "..=");
-    c.pos += inclusive ? 3 : 2;
-    Expr range = node(ExprKind::Range, c, begin);
-    range.name = inclusive ? "..=" : "..";
-    if (at_range_end(c, r)) {
-      ZELK_TRY(Expr upper, assoc(c, stronger(Prec::Range), r & ~kStmt));
-      range.children.push_back(std::move(upper));
-    } else if (inclusive) {
-      return fail(c, "expected the upper bound of the inclusive range");
-    }
-    range.end = c.pos;
-    return range;
-  }
+  if (at_op(c, "..")) return prefix_range(c, r);
 
   ZELK_TRY(Expr lhs, prefix(c, r));
   // In statement position `{ .. }`, `if ..` and the like end the statement.
@@ -158,7 +143,7 @@ Result<Expr> Grammar::assoc(Cursor& c, Prec min, unsigned r) {
 
   while (std::optional<Operator> op = peek_operator(c)) {
     if (op->prec < min) break;
-    if (op->kind == OpKind::BadRange) return fail(c, std::string(kBadRange));
+    if (op->kind == OpKind::BadRange) return fail(c, kBadRange);
     if (op->prec == Prec::Compare && lhs.kind == ExprKind::Binary && is_comparison(lhs.binary_op)) {
       // At the operator that would continue the chain.
       MacroError e = fail(c, "comparison operators cannot be chained");
@@ -202,6 +187,31 @@ Result<Expr> Grammar::assoc(Cursor& c, Prec min, unsigned r) {
   return lhs;
 }
 
+// A range without a lower bound: `..`, `..b`, `..=b`. It takes nothing
+// after its upper bound, and stands alone or as a prefix operator's operand.
+Result<Expr> Grammar::prefix_range(Cursor& c, unsigned r) {
+  const std::uint32_t begin = c.pos;
+  if (at_op(c, "...")) return fail(c, kBadRange);
+  const bool inclusive = at_op(c, "..=");
+  c.pos += inclusive ? 3 : 2;
+  Expr range = node(ExprKind::Range, c, begin);
+  range.name = inclusive ? "..=" : "..";
+  if (at_range_end(c, r)) {
+    ZELK_TRY(Expr upper, assoc(c, stronger(Prec::Range), r & ~kStmt));
+    range.children.push_back(std::move(upper));
+  } else if (inclusive) {
+    return fail(c, "expected the upper bound of the inclusive range");
+  }
+  range.end = c.pos;
+  return range;
+}
+
+// The operand of a prefix operator: `&..=5` is a reference to a range.
+Result<Expr> Grammar::prefix_operand(Cursor& c, unsigned r) {
+  if (at_op(c, "..")) return prefix_range(c, r);
+  return prefix(c, r);
+}
+
 Result<Expr> Grammar::prefix(Cursor& c, unsigned r) {
   const std::uint32_t begin = c.pos;
   const TokenTree* t = c.peek();
@@ -209,6 +219,7 @@ Result<Expr> Grammar::prefix(Cursor& c, unsigned r) {
 
   if (t->is_punct('#')) {
     ZELK_CHECK(outer_attributes(c));
+    if (at_op(c, "..")) return fail(c, "attributes are not allowed on range expressions starting with `..`");
     ZELK_TRY(Expr e, prefix(c, r));
     e.attributed = true;
     e.begin = begin;
@@ -219,7 +230,7 @@ Result<Expr> Grammar::prefix(Cursor& c, unsigned r) {
     Nest nest(*this);
     if (!nest.ok()) return nest.error(c);
     ++c.pos;
-    ZELK_TRY(Expr operand, prefix(c, r));
+    ZELK_TRY(Expr operand, prefix_operand(c, r));
     Expr e = wrap(ExprKind::Unary, std::move(operand), c, begin);
     e.unary_op = t->is_punct('!') ? UnaryOp::Not : t->is_punct('-') ? UnaryOp::Neg : UnaryOp::Deref;
     return e;
@@ -237,7 +248,7 @@ Result<Expr> Grammar::prefix(Cursor& c, unsigned r) {
     } else {
       eat_keyword(c, "mut");
     }
-    ZELK_TRY(Expr operand, prefix(c, r));
+    ZELK_TRY(Expr operand, prefix_operand(c, r));
     return wrap(kind, std::move(operand), c, begin);
   }
 
