@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "nesting_forms.h"
 #include "zelk/host/expand_command.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/abi.h"
 #include "zelk/macros/limits.h"
+#include "zelk/test_support/nesting_forms.h"
 
 namespace zelk::host {
 namespace {
@@ -150,7 +150,7 @@ TEST(Nesting, EveryFormAtTheLimitFitsATwoMebibyteThread) {
   stack *= 4;
   std::printf("AddressSanitizer build: a %zu MiB thread stands in for 2 MiB\n", stack >> 20);
 #endif
-  for (const testing::NestingForm& form : testing::nesting_forms()) {
+  for (const test_support::NestingForm& form : test_support::nesting_forms()) {
     SCOPED_TRACE(form.name);
     const std::string deepest = form.value(kMaxNesting);
     Outcome expand, entry;
