@@ -27,13 +27,7 @@ namespace {
 
 using macros::kMaxNesting;
 
-std::string wrap(std::string_view open, std::size_t d, std::string_view core, std::string_view close) {
-  std::string s;
-  for (std::size_t i = 0; i < d; ++i) s += open;
-  s += core;
-  for (std::size_t i = 0; i < d; ++i) s += close;
-  return s;
-}
+using test_support::nest;
 
 // The parts one after another.
 std::string join(std::initializer_list<std::string_view> parts) {
@@ -73,14 +67,14 @@ Outcome through_the_c_entry(const std::string& body) {
 
 TEST(Nesting, BothHostsAcceptTheLimitAndRefuseOneLevelMore) {
   const std::vector<std::pair<std::string, std::function<std::string(std::size_t)>>> forms = {
-      {"parentheses", [](std::size_t d) { return wrap("(", d, "1", ")"); }},
-      {"brackets", [](std::size_t d) { return wrap("[", d, "1", "]"); }},
-      {"blocks", [](std::size_t d) { return wrap("{", d, "1", "}"); }},
-      {"unary minus", [](std::size_t d) { return wrap("-", d, "1", ""); }},
-      {"closures", [](std::size_t d) { return wrap("|x| ", d, "x", ""); }},
+      {"parentheses", [](std::size_t d) { return nest("(", d, "1", ")"); }},
+      {"brackets", [](std::size_t d) { return nest("[", d, "1", "]"); }},
+      {"blocks", [](std::size_t d) { return nest("{", d, "1", "}"); }},
+      {"unary minus", [](std::size_t d) { return nest("-", d, "1", ""); }},
+      {"closures", [](std::size_t d) { return nest("|x| ", d, "x", ""); }},
       {"generic types",
        [](std::size_t d) {
-         return join({"f::<", wrap("Vec<", d - 1, "u8", ">"), ">()"});
+         return join({"f::<", nest("Vec<", d - 1, "u8", ">"), ">()"});
        }},
   };
   for (const auto& [name, form] : forms) {
