@@ -106,7 +106,7 @@ impl OwnedReply {
             &[]
         } else {
             // SAFETY: the C side gave `len` initialised bytes at `data`, which
-            // stay untouched until `zelk_macros_free`.
+            // stay untouched until `zelk_free`.
             unsafe { std::slice::from_raw_parts(self.0.data, self.0.len) }
         }
     }
