@@ -45,7 +45,7 @@ struct Reply {
 };
 
 // zelk_table_build over `keys`, with `values` (one per entry) for a map.
-Reply build(ZelkShape shape, const std::vector<std::uint8_t>& keys, const std::vector<std::string>& values = {},
+Reply build(std::uint32_t shape, const std::vector<std::uint8_t>& keys, const std::vector<std::string>& values = {},
             std::uint32_t flags = 0) {
   std::string blob;
   std::vector<std::size_t> ends;
@@ -270,7 +270,7 @@ TEST(TableAbi, MalformedRequestsComeBackAsPanics) {
   const std::vector<std::uint8_t> one_key = table::encode_keys(keys_of("1u8"));
   EXPECT_EQ(build(ZELK_SHAPE_MAP, one_key).text(), "zelk_build: one value per entry");
   EXPECT_EQ(build(ZELK_SHAPE_SET, one_key, {"1"}).text(), "zelk_build: one value per entry");
-  EXPECT_EQ(build(static_cast<ZelkShape>(4), one_key).text(), "zelk_build: unknown table shape");
+  EXPECT_EQ(build(4, one_key).text(), "zelk_build: unknown table shape");
   EXPECT_EQ(build(ZELK_SHAPE_SET, one_key, {}, 2).text(), "zelk_build: unknown flags");
   std::size_t bad_end = 5;
   ZelkReply reply = zelk_table_build(ZELK_SHAPE_MAP, 0, one_key.data(), one_key.size(), nullptr, 0, &bad_end, 1);
