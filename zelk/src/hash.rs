@@ -165,150 +165,41 @@ impl ZelkHash for bool {
     }
 }
 
-impl ZelkHash for i8 {
-    #[inline]
-    fn zelk_hash(&self, state: &mut SipHasher13) {
-        state.write(&self.to_le_bytes());
-    }
+// The integers: each feeds its bits, little-endian at its full width, and
+// hashes them in one pass at that width. The tables were built on a 64-bit
+// host, so machine-word keys are 8 bytes wide on every target. A signed
+// value's bits are those of its two's complement.
+macro_rules! integer_hashes {
+    ($($t:ty => $words:ident(|$v:ident| $bits:expr)),* $(,)?) => {$(
+        impl ZelkHash for $t {
+            #[inline]
+            fn zelk_hash(&self, state: &mut SipHasher13) {
+                let $v = *self;
+                state.write(&$bits.to_le_bytes());
+            }
 
-    #[inline(always)]
-    fn zelk_hash_one(&self, key: u64) -> Hashes {
-        u8_words(key, self.cast_unsigned())
-    }
+            #[inline(always)]
+            fn zelk_hash_one(&self, key: u64) -> Hashes {
+                let $v = *self;
+                $words(key, $bits)
+            }
+        }
+    )*};
 }
 
-impl ZelkHash for u8 {
-    #[inline]
-    fn zelk_hash(&self, state: &mut SipHasher13) {
-        state.write(&self.to_le_bytes());
-    }
-
-    #[inline(always)]
-    fn zelk_hash_one(&self, key: u64) -> Hashes {
-        u8_words(key, *self)
-    }
-}
-
-impl ZelkHash for i16 {
-    #[inline]
-    fn zelk_hash(&self, state: &mut SipHasher13) {
-        state.write(&self.to_le_bytes());
-    }
-
-    #[inline(always)]
-    fn zelk_hash_one(&self, key: u64) -> Hashes {
-        u16_words(key, self.cast_unsigned())
-    }
-}
-
-impl ZelkHash for u16 {
-    #[inline]
-    fn zelk_hash(&self, state: &mut SipHasher13) {
-        state.write(&self.to_le_bytes());
-    }
-
-    #[inline(always)]
-    fn zelk_hash_one(&self, key: u64) -> Hashes {
-        u16_words(key, *self)
-    }
-}
-
-impl ZelkHash for i32 {
-    #[inline]
-    fn zelk_hash(&self, state: &mut SipHasher13) {
-        state.write(&self.to_le_bytes());
-    }
-
-    #[inline(always)]
-    fn zelk_hash_one(&self, key: u64) -> Hashes {
-        u32_words(key, self.cast_unsigned())
-    }
-}
-
-impl ZelkHash for u32 {
-    #[inline]
-    fn zelk_hash(&self, state: &mut SipHasher13) {
-        state.write(&self.to_le_bytes());
-    }
-
-    #[inline(always)]
-    fn zelk_hash_one(&self, key: u64) -> Hashes {
-        u32_words(key, *self)
-    }
-}
-
-impl ZelkHash for i64 {
-    #[inline]
-    fn zelk_hash(&self, state: &mut SipHasher13) {
-        state.write(&self.to_le_bytes());
-    }
-
-    #[inline(always)]
-    fn zelk_hash_one(&self, key: u64) -> Hashes {
-        u64_words(key, self.cast_unsigned())
-    }
-}
-
-impl ZelkHash for u64 {
-    #[inline]
-    fn zelk_hash(&self, state: &mut SipHasher13) {
-        state.write(&self.to_le_bytes());
-    }
-
-    #[inline(always)]
-    fn zelk_hash_one(&self, key: u64) -> Hashes {
-        u64_words(key, *self)
-    }
-}
-
-impl ZelkHash for i128 {
-    #[inline]
-    fn zelk_hash(&self, state: &mut SipHasher13) {
-        state.write(&self.to_le_bytes());
-    }
-
-    #[inline(always)]
-    fn zelk_hash_one(&self, key: u64) -> Hashes {
-        u128_words(key, self.cast_unsigned())
-    }
-}
-
-impl ZelkHash for u128 {
-    #[inline]
-    fn zelk_hash(&self, state: &mut SipHasher13) {
-        state.write(&self.to_le_bytes());
-    }
-
-    #[inline(always)]
-    fn zelk_hash_one(&self, key: u64) -> Hashes {
-        u128_words(key, *self)
-    }
-}
-
-// The tables were built on a 64-bit host, so machine-word keys are 8 bytes
-// wide on every target.
-impl ZelkHash for isize {
-    #[inline]
-    fn zelk_hash(&self, state: &mut SipHasher13) {
-        state.write(&(*self as i64).to_le_bytes());
-    }
-
-    #[inline(always)]
-    fn zelk_hash_one(&self, key: u64) -> Hashes {
-        u64_words(key, (*self as i64).cast_unsigned())
-    }
-}
-
-impl ZelkHash for usize {
-    #[inline]
-    fn zelk_hash(&self, state: &mut SipHasher13) {
-        state.write(&(*self as u64).to_le_bytes());
-    }
-
-    #[inline(always)]
-    fn zelk_hash_one(&self, key: u64) -> Hashes {
-        u64_words(key, *self as u64)
-    }
+integer_hashes! {
+    u8 => u8_words(|v| v),
+    i8 => u8_words(|v| v.cast_unsigned()),
+    u16 => u16_words(|v| v),
+    i16 => u16_words(|v| v.cast_unsigned()),
+    u32 => u32_words(|v| v),
+    i32 => u32_words(|v| v.cast_unsigned()),
+    u64 => u64_words(|v| v),
+    i64 => u64_words(|v| v.cast_unsigned()),
+    u128 => u128_words(|v| v),
+    i128 => u128_words(|v| v.cast_unsigned()),
+    usize => u64_words(|v| v as u64),
+    isize => u64_words(|v| (v as i64).cast_unsigned()),
 }
 
 impl<T: ?Sized + ZelkHash> ZelkHash for &T {

@@ -165,6 +165,7 @@ mod ordered_map;
 mod ordered_set;
 mod set;
 mod sip;
+mod table;
 
 pub use crate::hash::{displace, hash, Hashes, ZelkHash};
 pub use crate::iter::{

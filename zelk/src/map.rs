@@ -5,9 +5,9 @@ use core::fmt;
 use core::hash::{Hash, Hasher};
 use core::ops::Index;
 
-use crate::eq::bytes_eq;
-use crate::hash::{bytes_words, slot, ZelkHash};
+use crate::hash::ZelkHash;
 use crate::iter::{Iter, Keys, Values};
+use crate::table::Table;
 
 /// A static map built at compile time by [`zelk_map!`](crate#macros), with a
 /// minimal perfect hash over its keys: a lookup hashes the key once and
@@ -104,7 +104,7 @@ impl<K, V> Map<K, V> {
         K: Borrow<Q>,
         Q: ?Sized + ZelkHash + Eq,
     {
-        self.find(key).map(|(_, value)| value)
+        self.table().find(key).map(|(_, (_, value))| value)
     }
 
     /// The stored key and the value of `key`, if the map holds it.
@@ -125,7 +125,7 @@ impl<K, V> Map<K, V> {
         K: Borrow<Q>,
         Q: ?Sized + ZelkHash + Eq,
     {
-        self.find(key).map(|(k, v)| (k, v))
+        self.table().find(key).map(|(_, (k, v))| (k, v))
     }
 
     /// Whether the map holds `key`.
@@ -145,7 +145,7 @@ impl<K, V> Map<K, V> {
         K: Borrow<Q>,
         Q: ?Sized + ZelkHash + Eq,
     {
-        self.find(key).is_some()
+        self.table().find(key).is_some()
     }
 
     /// An iterator over the entries, in the table's slot order.
@@ -199,24 +199,14 @@ impl<K, V> Map<K, V> {
         Values::new(self.entries)
     }
 
-    // Always inlined, so that a lookup in a `static` table sees the table's
-    // sizes as constants and its remainders become multiplications.
+    /// The map's data as the lookup core reads it: entries in slot order.
     #[inline(always)]
-    fn find<Q>(&self, key: &Q) -> Option<&'static (K, V)>
-    where
-        K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
-    {
-        let entries: &'static [(K, V)] = self.entries;
-        let entry = entries.get(slot(
-            key.zelk_hash_one(self.key),
-            self.disps,
-            entries.len(),
-        )?)?;
-        if key.zelk_eq(entry.0.borrow()) {
-            Some(entry)
-        } else {
-            None
+    pub(crate) const fn table(&self) -> Table<K, V> {
+        Table {
+            key: self.key,
+            disps: self.disps,
+            idxs: None,
+            entries: self.entries,
         }
     }
 }
@@ -240,15 +230,7 @@ impl<V> Map<&'static str, V> {
     #[inline]
     #[must_use]
     pub const fn const_get(&self, key: &str) -> Option<&'static V> {
-        let entries: &'static [(&'static str, V)] = self.entries;
-        match slot(
-            bytes_words(self.key, key.as_bytes()),
-            self.disps,
-            entries.len(),
-        ) {
-            Some(s) if bytes_eq(entries[s].0.as_bytes(), key.as_bytes()) => Some(&entries[s].1),
-            _ => None,
-        }
+        self.table().const_get(key)
     }
 }
 
@@ -269,11 +251,7 @@ impl<V> Map<&'static [u8], V> {
     #[inline]
     #[must_use]
     pub const fn const_get(&self, key: &[u8]) -> Option<&'static V> {
-        let entries: &'static [(&'static [u8], V)] = self.entries;
-        match slot(bytes_words(self.key, key), self.disps, entries.len()) {
-            Some(s) if bytes_eq(entries[s].0, key) => Some(&entries[s].1),
-            _ => None,
-        }
+        self.table().const_get(key)
     }
 }
 
@@ -377,7 +355,7 @@ where
 /// ```
 impl<K: ZelkHash + Eq, V: PartialEq> PartialEq for Map<K, V> {
     fn eq(&self, other: &Self) -> bool {
-        self.len() == other.len() && self.iter().all(|(k, v)| other.get(k) == Some(v))
+        self.len() == other.len() && self.table().entries_in(&other.table())
     }
 }
 

@@ -5,9 +5,9 @@ use core::fmt;
 use core::hash::{Hash, Hasher};
 use core::ops::Index;
 
-use crate::eq::bytes_eq;
-use crate::hash::{bytes_words, slot, ZelkHash};
+use crate::hash::ZelkHash;
 use crate::iter::{Iter, Keys, Values};
+use crate::table::Table;
 
 /// A static map built at compile time by [`zelk_ordered_map!`](crate#macros)
 /// that keeps the order in which its entries were written: iteration follows
@@ -101,7 +101,7 @@ impl<K, V> OrderedMap<K, V> {
         K: Borrow<Q>,
         Q: ?Sized + ZelkHash + Eq,
     {
-        self.find(key).map(|(_, (_, value))| value)
+        self.table().find(key).map(|(_, (_, value))| value)
     }
 
     /// The stored key and the value of `key`, if the map holds it.
@@ -120,7 +120,7 @@ impl<K, V> OrderedMap<K, V> {
         K: Borrow<Q>,
         Q: ?Sized + ZelkHash + Eq,
     {
-        self.find(key).map(|(_, (k, v))| (k, v))
+        self.table().find(key).map(|(_, (k, v))| (k, v))
     }
 
     /// Whether the map holds `key`.
@@ -140,7 +140,7 @@ impl<K, V> OrderedMap<K, V> {
         K: Borrow<Q>,
         Q: ?Sized + ZelkHash + Eq,
     {
-        self.find(key).is_some()
+        self.table().find(key).is_some()
     }
 
     /// The position of `key` in the order of writing, if the map holds it.
@@ -160,7 +160,7 @@ impl<K, V> OrderedMap<K, V> {
         K: Borrow<Q>,
         Q: ?Sized + ZelkHash + Eq,
     {
-        self.find(key).map(|(index, _)| index)
+        self.table().find(key).map(|(index, _)| index)
     }
 
     /// The entry at position `index` in the order of writing.
@@ -287,26 +287,15 @@ impl<K, V> OrderedMap<K, V> {
         Values::new(self.entries)
     }
 
-    // The position and the entry of `key`. Always inlined, so that a lookup
-    // in a `static` table sees the table's sizes as constants and its
-    // remainders become multiplications.
+    /// The map's data as the lookup core reads it: slots lead to positions
+    /// through `idxs`.
     #[inline(always)]
-    fn find<Q>(&self, key: &Q) -> Option<(usize, &'static (K, V))>
-    where
-        K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
-    {
-        let entries: &'static [(K, V)] = self.entries;
-        let index = *self.idxs.get(slot(
-            key.zelk_hash_one(self.key),
-            self.disps,
-            self.idxs.len(),
-        )?)?;
-        let entry = entries.get(index)?;
-        if key.zelk_eq(entry.0.borrow()) {
-            Some((index, entry))
-        } else {
-            None
+    pub(crate) const fn table(&self) -> Table<K, V> {
+        Table {
+            key: self.key,
+            disps: self.disps,
+            idxs: Some(self.idxs),
+            entries: self.entries,
         }
     }
 }
@@ -330,20 +319,7 @@ impl<V> OrderedMap<&'static str, V> {
     #[inline]
     #[must_use]
     pub const fn const_get(&self, key: &str) -> Option<&'static V> {
-        let entries: &'static [(&'static str, V)] = self.entries;
-        match slot(
-            bytes_words(self.key, key.as_bytes()),
-            self.disps,
-            self.idxs.len(),
-        ) {
-            Some(s)
-                if self.idxs[s] < entries.len()
-                    && bytes_eq(entries[self.idxs[s]].0.as_bytes(), key.as_bytes()) =>
-            {
-                Some(&entries[self.idxs[s]].1)
-            }
-            _ => None,
-        }
+        self.table().const_get(key)
     }
 }
 
@@ -364,13 +340,7 @@ impl<V> OrderedMap<&'static [u8], V> {
     #[inline]
     #[must_use]
     pub const fn const_get(&self, key: &[u8]) -> Option<&'static V> {
-        let entries: &'static [(&'static [u8], V)] = self.entries;
-        match slot(bytes_words(self.key, key), self.disps, self.idxs.len()) {
-            Some(s) if self.idxs[s] < entries.len() && bytes_eq(entries[self.idxs[s]].0, key) => {
-                Some(&entries[self.idxs[s]].1)
-            }
-            _ => None,
-        }
+        self.table().const_get(key)
     }
 }
 

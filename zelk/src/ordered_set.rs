@@ -336,12 +336,7 @@ impl<T: ZelkHash + Eq> OrderedSet<T> {
     /// ```
     #[must_use]
     pub fn is_disjoint(&self, other: &OrderedSet<T>) -> bool {
-        let (small, large) = if self.len() <= other.len() {
-            (self, other)
-        } else {
-            (other, self)
-        };
-        small.iter().all(|v| !large.contains(v))
+        self.map.table().is_disjoint(&other.map.table())
     }
 
     /// Whether every element of this set is in `other`, in any order.
@@ -358,7 +353,7 @@ impl<T: ZelkHash + Eq> OrderedSet<T> {
     /// ```
     #[must_use]
     pub fn is_subset(&self, other: &OrderedSet<T>) -> bool {
-        self.len() <= other.len() && self.iter().all(|v| other.contains(v))
+        self.map.table().is_subset(&other.map.table())
     }
 
     /// Whether every element of `other` is in this set, in any order.
@@ -382,7 +377,7 @@ impl<T: ZelkHash + Eq> OrderedSet<T> {
 impl<T: ZelkHash + Eq> Lookup<T> for OrderedSet<T> {
     #[inline]
     fn has(&self, value: &T) -> bool {
-        self.contains(value)
+        self.map.table().contains(value)
     }
 }
 

@@ -251,12 +251,7 @@ impl<T: ZelkHash + Eq> Set<T> {
     /// ```
     #[must_use]
     pub fn is_disjoint(&self, other: &Set<T>) -> bool {
-        let (small, large) = if self.len() <= other.len() {
-            (self, other)
-        } else {
-            (other, self)
-        };
-        small.iter().all(|v| !large.contains(v))
+        self.map.table().is_disjoint(&other.map.table())
     }
 
     /// Whether every element of this set is in `other`.
@@ -273,7 +268,7 @@ impl<T: ZelkHash + Eq> Set<T> {
     /// ```
     #[must_use]
     pub fn is_subset(&self, other: &Set<T>) -> bool {
-        self.len() <= other.len() && self.iter().all(|v| other.contains(v))
+        self.map.table().is_subset(&other.map.table())
     }
 
     /// Whether every element of `other` is in this set.
@@ -297,7 +292,7 @@ impl<T: ZelkHash + Eq> Set<T> {
 impl<T: ZelkHash + Eq> Lookup<T> for Set<T> {
     #[inline]
     fn has(&self, value: &T) -> bool {
-        self.contains(value)
+        self.map.table().contains(value)
     }
 }
 
@@ -418,7 +413,7 @@ impl<'a, T> IntoIterator for &'a Set<T> {
 /// ```
 impl<T: ZelkHash + Eq> PartialEq for Set<T> {
     fn eq(&self, other: &Self) -> bool {
-        self.len() == other.len() && self.is_subset(other)
+        self.map == other.map
     }
 }
 

@@ -661,7 +661,8 @@ where
         assert_eq!(std_hash(&forward), std_hash(&reversed));
     }
     let fewer = build(&WORDS[1..]);
-    assert!(forward != fewer && fewer != forward);
+    assert!(forward != fewer, "an entry more");
+    assert!(fewer != forward, "an entry fewer");
     let other = build(&["other"]);
     assert!(build(&["x"]) != other);
     if <Of<T>>::IS_MAP {

@@ -108,10 +108,11 @@ impl Key for bool {
 }
 
 // The integers: the value at the kind's width (isize and usize at 64 bits,
-// as the macros hash them) and a literal with the type's suffix. A negative
-// value is written as a negation of its magnitude, which reads back as
-// itself also for the type's minimum (-128i8).
-macro_rules! unsigned_keys {
+// as the macros hash them), little-endian, two's complement for the signed
+// kinds. The C++ core writes the literal with the type's suffix, a negative
+// value as a negation of its magnitude, which reads back as itself also for
+// the type's minimum (-128i8).
+macro_rules! integer_keys {
     ($($t:ty => $kind:ident as $wide:ty),* $(,)?) => {$(
         impl sealed::Sealed for $t {}
         impl Key for $t {
@@ -123,23 +124,9 @@ macro_rules! unsigned_keys {
     )*};
 }
 
-macro_rules! signed_keys {
-    ($($t:ty => $kind:ident as $wide:ty),* $(,)?) => {$(
-        impl sealed::Sealed for $t {}
-        impl Key for $t {
-            fn encode(&self, request: &mut Vec<u8>) {
-                request.push(kind::$kind);
-                request.extend_from_slice(&(*self as $wide).to_le_bytes());
-            }
-        }
-    )*};
-}
-
-unsigned_keys! {
+integer_keys! {
     u8 => U8 as u8, u16 => U16 as u16, u32 => U32 as u32, u64 => U64 as u64, u128 => U128 as u128,
     usize => USIZE as u64,
-}
-signed_keys! {
     i8 => I8 as i8, i16 => I16 as i16, i32 => I32 as i32, i64 => I64 as i64, i128 => I128 as i128,
     isize => ISIZE as i64,
 }

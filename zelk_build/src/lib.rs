@@ -71,7 +71,7 @@
 
 #![deny(missing_docs)]
 
-mod core;
+mod cpp;
 mod key;
 
 use std::fmt;
@@ -93,7 +93,7 @@ use zelk_sys::table as sys;
 ///     Error::DuplicateKey { first: 0, second: 2, key: "97u8".to_owned() }
 /// );
 /// ```
-#[derive(Debug, Clone, PartialEq, Eq)]
+#[derive(Clone, PartialEq, Eq)]
 #[non_exhaustive]
 pub enum Error {
     /// Two entries have the same key: `second` is the first entry whose key
@@ -172,6 +172,26 @@ impl fmt::Display for Error {
             }
             Error::Internal { message } => write!(f, "zelk_build: internal error: {message}"),
         }
+    }
+}
+
+/// The same sentence as [`Display`](fmt::Display): what `main` prints for
+/// an error it returns, so that a build script written as `fn main() ->
+/// Result<(), Box<dyn std::error::Error>>` stops with `Error: duplicate
+/// key: ...` rather than with the variant's fields.
+///
+/// ```
+/// use zelk_build::SetBuilder;
+///
+/// let mut letters = SetBuilder::new();
+/// letters.key('a').key('a');
+/// let error = letters.build().unwrap_err();
+/// assert_eq!(format!("{error:?}"), error.to_string());
+/// assert!(format!("{error:?}").starts_with("duplicate key: "));
+/// ```
+impl fmt::Debug for Error {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        fmt::Display::fmt(self, f)
     }
 }
 
@@ -265,7 +285,7 @@ impl<K: Key> Entries<K> {
         } else {
             0
         };
-        let source = core::build(
+        let source = cpp::build(
             shape,
             flags,
             &request,

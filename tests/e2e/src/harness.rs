@@ -76,6 +76,12 @@ impl Toolchain {
     /// A rustc command that compiles the binary crate `source` with `zelk`
     /// in scope, run in `dir` so that diagnostics name the file relative to it.
     pub fn rustc(&self, dir: &Path, source: &str) -> Command {
+        self.rustc_with_zelk_as(dir, source, "zelk")
+    }
+
+    /// The same, with the runtime crate in scope under the name `name`, as
+    /// a renamed dependency (`name = { package = "zelk" }`) gives it.
+    pub fn rustc_with_zelk_as(&self, dir: &Path, source: &str, name: &str) -> Command {
         let mut cmd = Command::new(&self.rustc);
         cmd.current_dir(dir)
             .arg(source)
@@ -90,7 +96,7 @@ impl Toolchain {
             .arg("-L")
             .arg(format!("dependency={}", self.deps_dir.display()))
             .arg("--extern")
-            .arg(format!("zelk={}", self.zelk_rlib.display()))
+            .arg(format!("{name}={}", self.zelk_rlib.display()))
             .env_remove("RUST_BACKTRACE");
         cmd
     }

@@ -346,3 +346,32 @@ fn errors_name_both_entries() {
         "duplicate key: entry 2 (`'x'`) has the same key as entry 0 (`'x'`)"
     );
 }
+
+/// A build script's `main` that returns `Result` prints its error as
+/// `Error: {error:?}`: for zelk_build's errors that is the sentence, not
+/// the variant's fields. Run through a real program of that form, with a
+/// set of distinct keys as the control.
+#[test]
+fn a_main_returning_result_prints_the_error_as_a_sentence() {
+    let program = env!("CARGO_BIN_EXE_set_from_args");
+    let run = |keys: &[&str]| {
+        Command::new(program)
+            .args(keys)
+            .output()
+            .expect("running set_from_args")
+    };
+
+    let output = run(&["zebra", "zygotes", "zygotes"]);
+    assert_eq!(output.status.code(), Some(1));
+    assert_eq!(
+        String::from_utf8(output.stderr).unwrap(),
+        "Error: duplicate key: entry 2 (`\"zygotes\"`) has the same key as entry 1 (`\"zygotes\"`)\n"
+    );
+    assert!(output.stdout.is_empty(), "nothing is written on error");
+
+    let output = run(&["zebra", "zygotes"]);
+    assert!(output.status.success(), "{output:?}");
+    let source = String::from_utf8(output.stdout).unwrap();
+    assert!(source.starts_with("zelk::Set {"), "{source}");
+    assert!(source.contains("\"zygotes\""), "{source}");
+}

@@ -151,3 +151,83 @@ fn wrong_lookups_point_at_the_method_not_at_an_internal_macro() {
         );
     }
 }
+
+/// A lookup with a type that no table can hold (`f64`) fails at the
+/// `ZelkHash` bound of the method, and the help lists the key types, with
+/// no internal macro in between: the integers' impls are generated, the
+/// diagnostics must not show it.
+#[test]
+fn an_unhashable_lookup_type_lists_the_key_types_not_an_internal_macro() {
+    let dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("unhashable-lookup");
+    fs::create_dir_all(&dir).expect("creating the directory of the case");
+    let source =
+        "static T: zelk::Map<f64, u8> = zelk::Map { key: 0, disps: &[], entries: &[] };\n\n\
+                  fn main() {\n    let _ = T.get(&1.5);\n    let _ = zelk::hash(&1.5f32, 7);\n}\n";
+    fs::write(dir.join("main.rs"), source).expect("writing the case");
+    let output = run(toolchain()
+        .rustc(&dir, "main.rs")
+        .arg("--emit=metadata")
+        .arg("--out-dir")
+        .arg(&dir));
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    assert!(!output.status.success(), "main.rs compiled");
+    for expected in [
+        "the trait bound `f64: ZelkHash` is not satisfied",
+        "required by a bound in `zelk::Map::<K, V>::get`",
+        "the trait bound `f32: ZelkHash` is not satisfied",
+        "required by a bound in `zelk::hash`",
+        "the following other types implement trait `ZelkHash`",
+        "i128",
+        "u16",
+    ] {
+        assert!(stderr.contains(expected), "no {expected:?} in:\n{stderr}");
+    }
+    assert!(
+        !stderr.contains("macro"),
+        "an internal macro shows through:\n{stderr}"
+    );
+}
+
+/// A renamed dependency (`zk = { package = "zelk" }`) has no `zelk` in
+/// scope, which the expansion names: the call fails with E0433 until the
+/// module brings the name in with `use zk as zelk;`, as the crate docs
+/// say, and then the table compiles and answers lookups.
+#[test]
+fn a_renamed_dependency_needs_use_as_zelk() {
+    let dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("renamed-dependency");
+    fs::create_dir_all(&dir).expect("creating the directory of the cases");
+    let program = |prelude: &str| {
+        format!(
+            "{prelude}static M: zk::Map<&str, u8> = zk::zelk_map! {{ \"a\" => 1, \"b\" => 2 }};\n\n\
+             fn main() {{\n    assert_eq!(M.get(\"b\"), Some(&2));\n    println!(\"{{}}\", M.len());\n}}\n"
+        )
+    };
+    let compile = |name: &str, source: String| {
+        fs::write(dir.join(name), source).expect("writing a case");
+        run(toolchain()
+            .rustc_with_zelk_as(&dir, name, "zk")
+            .arg("-o")
+            .arg(dir.join(name.replace(".rs", ""))))
+    };
+
+    let output = compile("without_use.rs", program(""));
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    assert!(
+        !output.status.success(),
+        "compiled without `use zk as zelk;`"
+    );
+    assert!(
+        stderr.contains("error[E0433]") && stderr.contains("`zelk`"),
+        "{stderr}"
+    );
+
+    let output = compile("with_use.rs", program("use zk as zelk;\n\n"));
+    assert!(
+        output.status.success(),
+        "{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let ran = run(&mut std::process::Command::new(dir.join("with_use")));
+    assert!(ran.status.success(), "{ran:?}");
+    assert_eq!(String::from_utf8_lossy(&ran.stdout), "2\n");
+}
