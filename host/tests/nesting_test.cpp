@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#if __has_include(<pthread.h>)
+#include <pthread.h>
+#define ZELK_HAVE_PTHREAD 1
+#endif
+
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "nesting_forms.h"
 #include "zelk/host/expand_command.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/abi.h"
@@ -88,6 +95,76 @@ TEST(Nesting, BothHostsAcceptTheLimitAndRefuseOneLevelMore) {
         EXPECT_NE(expand.message.find(std::to_string(kMaxNesting) + " levels"), std::string::npos);
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace zelk::host
+
+namespace zelk::host {
+namespace {
+
+// The stack of a thread that std::thread or Rust's std::thread::spawn starts
+// by default, and so of a compiler that runs proc macros on such a thread.
+constexpr std::size_t kSmallStack = std::size_t{2} << 20;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELK_ASAN 1
+#endif
+#endif
+
+// `work` on a thread of `stack` bytes; false where threads with a chosen
+// stack cannot be started.
+bool on_thread_with_stack(std::size_t stack, const std::function<void()>& work) {
+#ifdef ZELK_HAVE_PTHREAD
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  if (pthread_attr_setstacksize(&attr, stack) != 0) return false;
+  pthread_t thread;
+  auto run = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  const bool started = pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&work)) == 0;
+  pthread_attr_destroy(&attr);
+  if (started) pthread_join(thread, nullptr);
+  return started;
+#else
+  (void)stack;
+  (void)work;
+  return false;
+#endif
+}
+
+// Every form nested as deep as the limit allows goes through both hosts on a
+// 2 MiB thread (a stack overflow ends the test binary); one unit more is
+// refused, so the value is the deepest accepted.
+TEST(Nesting, EveryFormAtTheLimitFitsATwoMebibyteThread) {
+  std::size_t stack = kSmallStack;
+#ifdef ZELK_ASAN
+  // AddressSanitizer's red zones make every frame several times larger: the
+  // stack figure holds for the build the crate makes, not for this one.
+  stack *= 4;
+  std::printf("AddressSanitizer build: a %zu MiB thread stands in for 2 MiB\n", stack >> 20);
+#endif
+  for (const testing::NestingForm& form : testing::nesting_forms()) {
+    SCOPED_TRACE(form.name);
+    const std::string deepest = form.value(kMaxNesting);
+    Outcome expand, entry;
+    const bool ran = on_thread_with_stack(stack, [&] {
+      expand = through_zelk_expand(deepest);
+      entry = through_the_c_entry(deepest);
+    });
+    if (!ran) GTEST_SKIP() << "no thread with a chosen stack size on this platform";
+    EXPECT_TRUE(expand.expanded) << expand.message.substr(0, 200);
+    EXPECT_TRUE(entry.expanded) << entry.message.substr(0, 200);
+    const Outcome beyond = through_zelk_expand(form.value(kMaxNesting + form.levels));
+    EXPECT_FALSE(beyond.expanded);
+    EXPECT_NE(beyond.message.find("nested deeper than " + std::to_string(kMaxNesting) + " levels"), std::string::npos)
+        << beyond.message.substr(0, 200);
   }
 }
 
