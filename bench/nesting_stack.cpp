@@ -45,8 +45,8 @@ void* run(void* arg) {
   auto* job = static_cast<Job*>(arg);
   ZelkReply r = zelk_macros_expand("zelk_map", 8, job->request->data(), job->request->size());
   std::string reply(reinterpret_cast<const char*>(r.data), r.len);
-  job->expanded = r.status == kZelkTokens && reply.find("compile_error") == std::string::npos;
-  zelk_macros_free(r.data, r.len);
+  job->expanded = r.status == ZELK_STATUS_OK && reply.find("compile_error") == std::string::npos;
+  zelk_free(r.data, r.len);
   return nullptr;
 }
 

@@ -57,8 +57,8 @@ Outcome through_the_c_entry(const std::string& body) {
   ZelkReply r = zelk_macros_expand("zelk_map", 8, request.data(), request.size());
   std::string reply(reinterpret_cast<const char*>(r.data), r.len);
   const std::uint32_t status = r.status;
-  zelk_macros_free(r.data, r.len);
-  EXPECT_EQ(status, kZelkTokens) << reply.substr(0, 300);
+  zelk_free(r.data, r.len);
+  EXPECT_EQ(status, ZELK_STATUS_OK) << reply.substr(0, 300);
   // A compile error's message is the one string literal of the reply.
   const std::size_t quote = reply.find("\"");
   if (reply.find("compile_error") == std::string::npos) return {true, ""};

@@ -203,16 +203,20 @@ bool is_block_like(const Expr& e);
 }  // namespace zelk::macros::grammar
 
 // Early return of a MacroError from a Result or Status. The Result lives in
-// a statement expression (GCC and clang, the compilers the core supports), so
-// that it dies with the statement: the frames of the recursive grammar then
-// share one slot for the Results of all their steps instead of holding one
-// each: a fifth less stack for each level of nesting.
-#define ZELK_TRY(decl, expression)                       \
-  decl = ({                                              \
+// a block of its own, so that it dies before the rest of the function runs:
+// the frames of the recursive grammar then share one slot for the Results of
+// all their steps instead of holding one each, a fifth less stack for each
+// level of nesting. `ZELK_TRY_EXPR(e, ...)` declares the expression `e`,
+// `ZELK_TRY_ASSIGN(e, ...)` assigns to it.
+#define ZELK_TRY_ASSIGN(target, expression)              \
+  do {                                                   \
     auto zelk_try_ = (expression);                       \
     if (!zelk_try_) return std::move(zelk_try_).error(); \
-    std::move(zelk_try_).value();                        \
-  })
+    target = std::move(zelk_try_).value();               \
+  } while (false)
+#define ZELK_TRY_EXPR(name, expression) \
+  Expr name;                            \
+  ZELK_TRY_ASSIGN(name, expression)
 #define ZELK_CHECK(expression)                               \
   do {                                                       \
     auto zelk_check_ = (expression);                         \

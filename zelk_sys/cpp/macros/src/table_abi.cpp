@@ -287,7 +287,7 @@ Solution solve(std::span<const ParsedKey> keys) {
   Solution solution;
   if (std::optional<DuplicatePair> duplicate =
           find_duplicate(keys.size(), [&](std::size_t i) -> const ParsedKey& { return keys[i]; })) {
-    solution.status = kZelkTableDuplicate;
+    solution.status = ZELK_STATUS_DUPLICATE;
     solution.duplicate.emplace(duplicate->first, duplicate->second);
     return solution;
   }
@@ -296,7 +296,7 @@ Solution solve(std::span<const ParsedKey> keys) {
   } catch (const Panic& e) {
     // Keys of different kinds with equal encodings, or a search that ran
     // out of candidates: the macros' "failed to solve ZELK".
-    solution.status = kZelkTableNoHash;
+    solution.status = ZELK_STATUS_NO_HASH;
     solution.message = e.what();
   }
   return solution;
@@ -333,10 +333,10 @@ void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
       key.value());
 }
 
-std::string write_table(ZelkTableShape shape, bool byte_arrays, std::span<const ParsedKey> keys,
+std::string write_table(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys,
                         std::span<const std::string_view> values, const generator::HashState& state) {
-  const bool ordered = shape == kZelkTableOrderedMap || shape == kZelkTableOrderedSet;
-  const bool set = shape == kZelkTableSet || shape == kZelkTableOrderedSet;
+  const bool ordered = shape == ZELK_SHAPE_ORDERED_MAP || shape == ZELK_SHAPE_ORDERED_SET;
+  const bool set = shape == ZELK_SHAPE_SET || shape == ZELK_SHAPE_ORDERED_SET;
   const std::size_t n = keys.size();
   if (state.map.size() != n || (!set && values.size() != n)) throw Panic("zelk_build: entries and hash state differ");
 
@@ -400,35 +400,19 @@ std::string write_table(ZelkTableShape shape, bool byte_arrays, std::span<const 
 
 namespace {
 
-// Hands `bytes` to the caller in memory that zelk_table_free releases.
-ZelkTableReply reply_of(const void* bytes, std::size_t len, ZelkTableStatus status) noexcept {
-  auto* data = static_cast<std::uint8_t*>(std::malloc(len == 0 ? 1 : len));
-  if (data == nullptr) return ZelkTableReply{nullptr, 0, kZelkTableOutOfMemory};
-  if (len != 0) std::memcpy(data, bytes, len);
-  return ZelkTableReply{data, len, status};
-}
-
-ZelkTableReply reply_of(const std::vector<std::uint8_t>& bytes, ZelkTableStatus status) noexcept {
-  return reply_of(bytes.data(), bytes.size(), status);
-}
-
-ZelkTableReply panic_reply(const char* message) noexcept {
-  return reply_of(message, std::strlen(message), kZelkTablePanic);
-}
-
 // The whole call without the C types' error handling.
-ZelkTableReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<const std::uint8_t> request,
-                           std::string_view values, std::span<const std::size_t> value_ends) {
+ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<const std::uint8_t> request,
+                      std::string_view values, std::span<const std::size_t> value_ends) {
   namespace table = zelk::macros::table;
-  if (shape_code > kZelkTableOrderedSet) throw zelk::shared::Panic("zelk_build: unknown table shape");
-  if ((flags & ~kZelkTableByteArrays) != 0) throw zelk::shared::Panic("zelk_build: unknown flags");
-  const auto shape = static_cast<ZelkTableShape>(shape_code);
-  const bool set = shape == kZelkTableSet || shape == kZelkTableOrderedSet;
+  if (shape_code > ZELK_SHAPE_ORDERED_SET) throw zelk::shared::Panic("zelk_build: unknown table shape");
+  if ((flags & ~ZELK_FLAG_BYTE_ARRAYS) != 0) throw zelk::shared::Panic("zelk_build: unknown flags");
+  const auto shape = static_cast<ZelkShape>(shape_code);
+  const bool set = shape == ZELK_SHAPE_SET || shape == ZELK_SHAPE_ORDERED_SET;
   const std::vector<zelk::macros::ParsedKey> keys = table::decode_keys(request);
   std::vector<std::uint8_t> reply;
-  if (keys.size() > UINT32_MAX) {
+  if (keys.size() > ZELK_MAX_ENTRIES) {
     put(reply, keys.size(), 8);
-    return reply_of(reply, kZelkTableTooMany);
+    return wire::reply_of(reply, ZELK_STATUS_TOO_MANY);
   }
   if (value_ends.size() != (set ? 0 : keys.size())) throw zelk::shared::Panic("zelk_build: one value per entry");
   std::vector<std::string_view> value_texts;
@@ -442,42 +426,33 @@ ZelkTableReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::s
 
   table::Solution solution = table::solve(keys);
   switch (solution.status) {
-    case kZelkTableWritten: {
+    case ZELK_STATUS_OK: {
       const std::string source =
-          table::write_table(shape, (flags & kZelkTableByteArrays) != 0, keys, value_texts, solution.state);
-      return reply_of(source.data(), source.size(), kZelkTableWritten);
+          table::write_table(shape, (flags & ZELK_FLAG_BYTE_ARRAYS) != 0, keys, value_texts, solution.state);
+      return wire::reply_of(source, ZELK_STATUS_OK);
     }
-    case kZelkTableDuplicate: {
+    case ZELK_STATUS_DUPLICATE: {
       const auto [first, second] = *solution.duplicate;
       put(reply, first, 8);
       put(reply, second, 8);
       std::string literal;
-      table::write_literal(literal, keys[second], (flags & kZelkTableByteArrays) != 0);
+      table::write_literal(literal, keys[second], (flags & ZELK_FLAG_BYTE_ARRAYS) != 0);
       put_text(reply, literal);
-      return reply_of(reply, kZelkTableDuplicate);
+      return wire::reply_of(reply, ZELK_STATUS_DUPLICATE);
     }
-    default: return reply_of(solution.message.data(), solution.message.size(), solution.status);
+    default: return wire::reply_of(solution.message, solution.status);
   }
 }
 
 }  // namespace
 }  // namespace zelk::macros::table
 
-// The helpers above live in the table namespace: the core is compiled in
-// merged units, where the C interface of the macros has helpers of the
-// same names.
-extern "C" ZelkTableReply zelk_table_build(std::uint32_t shape, std::uint32_t flags, const std::uint8_t* keys,
-                                           std::size_t keys_len, const std::uint8_t* values, std::size_t values_len,
-                                           const std::size_t* value_ends, std::size_t value_count) noexcept {
-  try {
+extern "C" ZelkReply zelk_table_build(std::uint32_t shape, std::uint32_t flags, const std::uint8_t* keys,
+                                      std::size_t keys_len, const std::uint8_t* values, std::size_t values_len,
+                                      const std::size_t* value_ends, std::size_t value_count) noexcept {
+  return zelk::macros::wire::guarded_reply("zelk_build: unknown C++ exception", [&] {
     return zelk::macros::table::build_reply(shape, flags, std::span<const std::uint8_t>(keys, keys_len),
                                             std::string_view(reinterpret_cast<const char*>(values), values_len),
                                             std::span<const std::size_t>(value_ends, value_count));
-  } catch (const std::bad_alloc&) {
-    return ZelkTableReply{nullptr, 0, kZelkTableOutOfMemory};
-  } catch (const std::exception& e) { return zelk::macros::table::panic_reply(e.what()); } catch (...) {
-    return zelk::macros::table::panic_reply("zelk_build: unknown C++ exception");
-  }
+  });
 }
-
-extern "C" void zelk_table_free(std::uint8_t* data, std::size_t /*len*/) noexcept { std::free(data); }

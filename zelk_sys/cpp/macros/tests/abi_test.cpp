@@ -376,7 +376,7 @@ struct Reply {
   explicit Reply(ZelkReply r) : raw(r) {}
   Reply(const Reply&) = delete;
   Reply& operator=(const Reply&) = delete;
-  ~Reply() { zelk_macros_free(raw.data, raw.len); }
+  ~Reply() { zelk_free(raw.data, raw.len); }
   std::uint32_t status() const { return raw.status; }
   std::vector<std::uint8_t> bytes() const { return {raw.data, raw.data + raw.len}; }
   std::string message() const { return std::string(reinterpret_cast<const char*>(raw.data), raw.len); }
@@ -388,11 +388,11 @@ Reply call(std::string_view name, const std::vector<std::uint8_t>& request) {
 
 TEST(CEntry, FailuresComeBackAsMessagesOrErrorsNeverAsExceptions) {
   Reply unknown = call("zelk_bag", wire::encode_request({}, 1));
-  EXPECT_EQ(unknown.status(), kZelkPanic);
+  EXPECT_EQ(unknown.status(), ZELK_STATUS_PANIC);
   EXPECT_EQ(unknown.message(), "zelk_macros: unknown macro `zelk_bag`");
 
   Reply deep = call("zelk_map", nested(100000));
-  ASSERT_EQ(deep.status(), kZelkTokens) << deep.message();
+  ASSERT_EQ(deep.status(), ZELK_STATUS_OK) << deep.message();
   EXPECT_EQ(dump(wire::decode_reply(deep.bytes(), decoded(wire::encode_request({}, 100001)))), [] {
     const std::string s = std::to_string(kMaxNesting + 1);
     const std::string at = "@" + s + "#0";
@@ -403,7 +403,7 @@ TEST(CEntry, FailuresComeBackAsMessagesOrErrorsNeverAsExceptions) {
   }());
 
   Reply garbage = call("zelk_set", {1, 0, 0, 0, 4});
-  EXPECT_EQ(garbage.status(), kZelkPanic);
+  EXPECT_EQ(garbage.status(), ZELK_STATUS_PANIC);
   EXPECT_EQ(garbage.message(), "zelk_macros: unbalanced group in token records");
 }
 
@@ -426,7 +426,7 @@ TokenStream two_entries() {
 TEST(CEntry, ATableReusesTheUsersKeyAndValueTokens) {
   std::vector<std::uint8_t> request = wire::encode_request(two_entries(), 8);
   Reply reply = call("zelk_map", request);
-  ASSERT_EQ(reply.status(), kZelkTokens) << reply.message();
+  ASSERT_EQ(reply.status(), ZELK_STATUS_OK) << reply.message();
   wire::Input input = decoded(request);
   // Two keys and two values, each one of the user's trees.
   EXPECT_EQ(count_tag(reply.bytes(), Tag::Reuse), 4u);
@@ -473,7 +473,7 @@ TEST(CEntry, TheReplyWrittenAsEmittedIsTheExpansionItself) {
       auto [trees, spans] = entries_of(n, map);
       std::vector<std::uint8_t> request = wire::encode_request(trees, spans);
       Reply reply = call(decl.name, request);
-      ASSERT_EQ(reply.status(), kZelkTokens) << reply.message();
+      ASSERT_EQ(reply.status(), ZELK_STATUS_OK) << reply.message();
       wire::Input input = decoded(request);
       std::string label = std::string(decl.name) + " of " + std::to_string(n);
       // Origins and spans included: the user's trees are the input's own.
@@ -491,7 +491,7 @@ TEST(CEntry, UserErrorsAreTokensAndPanicsAreMessages) {
   TokenStream missing_arrow{TokenTree::literal("\"a\"", Span{1}), TokenTree::literal("1", Span{2})};
   std::vector<std::uint8_t> request = wire::encode_request(missing_arrow, 3);
   Reply error = call("zelk_map", request);
-  ASSERT_EQ(error.status(), kZelkTokens) << error.message();
+  ASSERT_EQ(error.status(), ZELK_STATUS_OK) << error.message();
   TokenStream out = wire::decode_reply(error.bytes(), decoded(request));
   EXPECT_EQ(dump(out),
             "Punct(':' joint)@2#0 Punct(':' alone)@2#0 Ident(core)@2#0 Punct(':' joint)@2#0 Punct(':' alone)@2#0 "
@@ -499,7 +499,7 @@ TEST(CEntry, UserErrorsAreTokensAndPanicsAreMessages) {
 
   // 256u8 does not fit its width: the pipeline panics, the boundary reports it.
   Reply panic = call("zelk_set", wire::encode_request({TokenTree::literal("256u8", Span{1})}, 2));
-  ASSERT_EQ(panic.status(), kZelkPanic);
+  ASSERT_EQ(panic.status(), ZELK_STATUS_PANIC);
   EXPECT_NE(panic.message().find("number too large to fit in target type"), std::string::npos) << panic.message();
 }
 

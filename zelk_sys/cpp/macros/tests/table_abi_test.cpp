@@ -47,7 +47,7 @@ struct Reply {
 };
 
 // zelk_table_build over `keys`, with `values` (one per entry) for a map.
-Reply build(ZelkTableShape shape, const std::vector<std::uint8_t>& keys, const std::vector<std::string>& values = {},
+Reply build(std::uint32_t shape, const std::vector<std::uint8_t>& keys, const std::vector<std::string>& values = {},
             std::uint32_t flags = 0) {
   std::string blob;
   std::vector<std::size_t> ends;
@@ -55,11 +55,11 @@ Reply build(ZelkTableShape shape, const std::vector<std::uint8_t>& keys, const s
     blob += v;
     ends.push_back(blob.size());
   }
-  ZelkTableReply reply =
+  ZelkReply reply =
       zelk_table_build(shape, flags, keys.data(), keys.size(), reinterpret_cast<const std::uint8_t*>(blob.data()),
                        blob.size(), ends.data(), ends.size());
   Reply out{reply.status, std::vector<std::uint8_t>(reply.data, reply.data + reply.len)};
-  zelk_table_free(reply.data, reply.len);
+  zelk_free(reply.data, reply.len);
   return out;
 }
 
@@ -91,7 +91,7 @@ TEST(TableAbi, WritesTheMacrosExpansion) {
     const std::vector<ParsedKey> keys = keys_of(body);
     EXPECT_EQ(table::decode_keys(table::encode_keys(keys)), keys) << body;
     table::Solution solution = table::solve(keys);
-    ASSERT_EQ(solution.status, kZelkTableWritten) << body;
+    ASSERT_EQ(solution.status, ZELK_STATUS_OK) << body;
     EXPECT_EQ(solution.state, generator::generate_hash(std::span<const ParsedKey>(keys))) << body;
 
     std::string map_body;
@@ -108,9 +108,9 @@ TEST(TableAbi, WritesTheMacrosExpansion) {
       const bool set = decl.input == InputKind::Set;
       auto input = lex_input(set ? body : map_body);
       const std::string expected = token_text(expand(decl, input.stream, SpanTable::kCallSite));
-      const auto shape = static_cast<ZelkTableShape>(&decl - kMacros.data());
+      const auto shape = static_cast<ZelkShape>(&decl - kMacros.data());
       Reply reply = build(shape, table::encode_keys(keys), set ? std::vector<std::string>{} : values);
-      ASSERT_EQ(reply.status, kZelkTableWritten) << decl.name << " " << body << ": " << reply.text();
+      ASSERT_EQ(reply.status, ZELK_STATUS_OK) << decl.name << " " << body << ": " << reply.text();
       EXPECT_EQ(token_text(lex_input(reply.text()).stream), expected) << decl.name << " " << body;
     }
   }
@@ -204,9 +204,9 @@ TEST(TableAbi, DuplicatesByTheMacrosIdentity) {
     ASSERT_FALSE(rejected) << row.body;
     EXPECT_EQ(rejected.error().messages[0].text, "duplicate key");
 
-    for (ZelkTableShape shape : {kZelkTableSet, kZelkTableOrderedSet}) {
+    for (ZelkShape shape : {ZELK_SHAPE_SET, ZELK_SHAPE_ORDERED_SET}) {
       Reply reply = build(shape, table::encode_keys(keys_of(row.body)));
-      ASSERT_EQ(reply.status, kZelkTableDuplicate) << row.body;
+      ASSERT_EQ(reply.status, ZELK_STATUS_DUPLICATE) << row.body;
       EXPECT_EQ(number(reply.data, 0), row.first) << row.body;
       EXPECT_EQ(number(reply.data, 8), row.second) << row.body;
       EXPECT_EQ(std::string(reply.data.begin() + 16, reply.data.end()), row.literal) << row.body;
@@ -214,15 +214,15 @@ TEST(TableAbi, DuplicatesByTheMacrosIdentity) {
   }
   // Kinds are part of the identity: equal values of other kinds, with
   // encodings that differ, are distinct keys.
-  Reply distinct = build(kZelkTableSet, table::encode_keys(keys_of("1u8, 1u16, 1i32, \"a\", b\"a\\x00\", 'a'")));
-  EXPECT_EQ(distinct.status, kZelkTableWritten) << distinct.text();
+  Reply distinct = build(ZELK_SHAPE_SET, table::encode_keys(keys_of("1u8, 1u16, 1i32, \"a\", b\"a\\x00\", 'a'")));
+  EXPECT_EQ(distinct.status, ZELK_STATUS_OK) << distinct.text();
 }
 
 // Different kinds, same bytes: no hash separates them, as the macros find.
 TEST(TableAbi, EqualEncodingsFindNoHash) {
   for (const std::string body : {"\"x\", b\"x\"", "1i8, true", "'A', 65u32", "-1i64, 18446744073709551615usize"}) {
-    Reply reply = build(kZelkTableSet, table::encode_keys(keys_of(body)));
-    EXPECT_EQ(reply.status, kZelkTableNoHash) << body;
+    Reply reply = build(ZELK_SHAPE_SET, table::encode_keys(keys_of(body)));
+    EXPECT_EQ(reply.status, ZELK_STATUS_NO_HASH) << body;
     EXPECT_EQ(reply.text(), "failed to solve ZELK") << body;
   }
 }
@@ -245,20 +245,20 @@ TEST(TableAbi, MalformedRequestsComeBackAsPanics) {
       {{0, 3, 0, 0, 0, 0, 0, 0, 0, 0xed, 0xa0, 0x80}, "zelk_build: a string key that is not UTF-8"},
   };
   for (const Row& row : rows) {
-    Reply reply = build(kZelkTableSet, row.keys);
-    EXPECT_EQ(reply.status, kZelkTablePanic);
+    Reply reply = build(ZELK_SHAPE_SET, row.keys);
+    EXPECT_EQ(reply.status, ZELK_STATUS_PANIC);
     EXPECT_EQ(reply.text(), row.message);
   }
   const std::vector<std::uint8_t> one_key = table::encode_keys(keys_of("1u8"));
-  EXPECT_EQ(build(kZelkTableMap, one_key).text(), "zelk_build: one value per entry");
-  EXPECT_EQ(build(kZelkTableSet, one_key, {"1"}).text(), "zelk_build: one value per entry");
-  EXPECT_EQ(build(static_cast<ZelkTableShape>(4), one_key).text(), "zelk_build: unknown table shape");
-  EXPECT_EQ(build(kZelkTableSet, one_key, {}, 2).text(), "zelk_build: unknown flags");
+  EXPECT_EQ(build(ZELK_SHAPE_MAP, one_key).text(), "zelk_build: one value per entry");
+  EXPECT_EQ(build(ZELK_SHAPE_SET, one_key, {"1"}).text(), "zelk_build: one value per entry");
+  EXPECT_EQ(build(4, one_key).text(), "zelk_build: unknown table shape");
+  EXPECT_EQ(build(ZELK_SHAPE_SET, one_key, {}, 2).text(), "zelk_build: unknown flags");
   std::size_t bad_end = 5;
-  ZelkTableReply reply = zelk_table_build(kZelkTableMap, 0, one_key.data(), one_key.size(), nullptr, 0, &bad_end, 1);
-  EXPECT_EQ(reply.status, kZelkTablePanic);
+  ZelkReply reply = zelk_table_build(ZELK_SHAPE_MAP, 0, one_key.data(), one_key.size(), nullptr, 0, &bad_end, 1);
+  EXPECT_EQ(reply.status, ZELK_STATUS_PANIC);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(reply.data), reply.len), "zelk_build: value ends out of range");
-  zelk_table_free(reply.data, reply.len);
+  zelk_free(reply.data, reply.len);
 }
 
 }  // namespace
