@@ -5,7 +5,7 @@
 //
 //   nesting_stack [LEVELS]    (default: the limit)
 //
-// Prints, per form of host/tests/nesting_forms.h, the stack used at LEVELS and
+// Prints, per form of zelk/test_support/nesting_forms.h, the stack used at LEVELS and
 // at LEVELS / 2 levels and the bytes per level between them.
 //
 // The crate compiles the parser at -O1 as a few merged units (zelk_sys's
@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "nesting_forms.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/abi.h"
 #include "zelk/macros/limits.h"
+#include "zelk/test_support/nesting_forms.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ void* run(void* arg) {
   auto* job = static_cast<Job*>(arg);
   ZelkReply r = zelk_macros_expand("zelk_map", 8, job->request->data(), job->request->size());
   std::string reply(reinterpret_cast<const char*>(r.data), r.len);
-  job->expanded = r.status == kZelkTokens && reply.find("compile_error") == std::string::npos;
-  zelk_macros_free(r.data, r.len);
+  job->expanded = r.status == ZELK_STATUS_OK && reply.find("compile_error") == std::string::npos;
+  zelk_free(r.data, r.len);
   return nullptr;
 }
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   std::printf("%-32s %14s %14s %10s\n", "form", "stack at half", "stack at full", "per level");
   std::size_t worst = 0, deepest = 0;
   const char* worst_form = "";
-  for (const zelk::host::testing::NestingForm& form : zelk::host::testing::nesting_forms()) {
+  for (const zelk::test_support::NestingForm& form : zelk::test_support::nesting_forms()) {
     const std::size_t half = stack_used(form.value(levels / 2));
     const std::size_t full = stack_used(form.value(levels));
     if (half == 0 || full == 0) {

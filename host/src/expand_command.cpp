@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iomanip>
 #include <istream>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "zelk/macros/entry.h"
 #include "zelk/macros/literal.h"
 #include "zelk/macros/pipeline.h"
+#include "zelk/shared/vocabulary.h"
 
 namespace zelk::host {
 
@@ -289,6 +291,10 @@ int expand_command(const std::vector<std::string>& args, std::istream& in, std::
   TokenStream output;
   try {
     output = macros::expand(*call.decl, call.body->stream, call_site, &times);
+  } catch (const std::bad_alloc&) {
+    // As the proc-macro crate words its reply ZELK_STATUS_OUT_OF_MEMORY.
+    err << render_panic(source, call.range, ZELK_OUT_OF_MEMORY_MESSAGE);
+    return kExitPanic;
   } catch (const std::exception& panic) {
     err << render_panic(source, call.range, panic.what());
     return kExitPanic;
@@ -324,6 +330,10 @@ int expand_command(const std::vector<std::string>& args, std::istream& in, std::
 int run_expand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   try {
     return expand_command(args, in, out, err);
+  } catch (const std::bad_alloc&) {
+    // Reading, lexing or rendering ran out, or the rendering of the macro's
+    // own out-of-memory panic did.
+    err << kOutOfMemoryLine;
   } catch (const std::exception& e) {
     // Rendering at the call may itself have failed here; the plain line
     // needs no memory of its own.

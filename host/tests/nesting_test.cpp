@@ -16,24 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "nesting_forms.h"
 #include "zelk/host/expand_command.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/abi.h"
 #include "zelk/macros/limits.h"
+#include "zelk/test_support/nesting_forms.h"
 
 namespace zelk::host {
 namespace {
 
 using macros::kMaxNesting;
 
-std::string wrap(std::string_view open, std::size_t d, std::string_view core, std::string_view close) {
-  std::string s;
-  for (std::size_t i = 0; i < d; ++i) s += open;
-  s += core;
-  for (std::size_t i = 0; i < d; ++i) s += close;
-  return s;
-}
+using test_support::nest;
 
 // The parts one after another.
 std::string join(std::initializer_list<std::string_view> parts) {
@@ -63,8 +57,8 @@ Outcome through_the_c_entry(const std::string& body) {
   ZelkReply r = zelk_macros_expand("zelk_map", 8, request.data(), request.size());
   std::string reply(reinterpret_cast<const char*>(r.data), r.len);
   const std::uint32_t status = r.status;
-  zelk_macros_free(r.data, r.len);
-  EXPECT_EQ(status, kZelkTokens) << reply.substr(0, 300);
+  zelk_free(r.data, r.len);
+  EXPECT_EQ(status, ZELK_STATUS_OK) << reply.substr(0, 300);
   // A compile error's message is the one string literal of the reply.
   const std::size_t quote = reply.find("\"");
   if (reply.find("compile_error") == std::string::npos) return {true, ""};
@@ -73,14 +67,14 @@ Outcome through_the_c_entry(const std::string& body) {
 
 TEST(Nesting, BothHostsAcceptTheLimitAndRefuseOneLevelMore) {
   const std::vector<std::pair<std::string, std::function<std::string(std::size_t)>>> forms = {
-      {"parentheses", [](std::size_t d) { return wrap("(", d, "1", ")"); }},
-      {"brackets", [](std::size_t d) { return wrap("[", d, "1", "]"); }},
-      {"blocks", [](std::size_t d) { return wrap("{", d, "1", "}"); }},
-      {"unary minus", [](std::size_t d) { return wrap("-", d, "1", ""); }},
-      {"closures", [](std::size_t d) { return wrap("|x| ", d, "x", ""); }},
+      {"parentheses", [](std::size_t d) { return nest("(", d, "1", ")"); }},
+      {"brackets", [](std::size_t d) { return nest("[", d, "1", "]"); }},
+      {"blocks", [](std::size_t d) { return nest("{", d, "1", "}"); }},
+      {"unary minus", [](std::size_t d) { return nest("-", d, "1", ""); }},
+      {"closures", [](std::size_t d) { return nest("|x| ", d, "x", ""); }},
       {"generic types",
        [](std::size_t d) {
-         return join({"f::<", wrap("Vec<", d - 1, "u8", ">"), ">()"});
+         return join({"f::<", nest("Vec<", d - 1, "u8", ">"), ">()"});
        }},
   };
   for (const auto& [name, form] : forms) {
@@ -150,7 +144,7 @@ TEST(Nesting, EveryFormAtTheLimitFitsATwoMebibyteThread) {
   stack *= 4;
   std::printf("AddressSanitizer build: a %zu MiB thread stands in for 2 MiB\n", stack >> 20);
 #endif
-  for (const testing::NestingForm& form : testing::nesting_forms()) {
+  for (const test_support::NestingForm& form : test_support::nesting_forms()) {
     SCOPED_TRACE(form.name);
     const std::string deepest = form.value(kMaxNesting);
     Outcome expand, entry;

@@ -184,7 +184,11 @@ impl fmt::Display for Error {
                 f.write_str("failed to find a perfect hash for the keys (failed to solve ZELK)")
             }
             Error::TooManyEntries { count } => {
-                write!(f, "{count} entries do not fit a table; at most 4294967295 (2^32 - 1) are supported")
+                write!(
+                    f,
+                    "{count} entries do not fit a table; at most {} (2^32 - 1) are supported",
+                    zelk_sys::MAX_ENTRIES
+                )
             }
             Error::NotOneExpression { entry, value } => {
                 write!(

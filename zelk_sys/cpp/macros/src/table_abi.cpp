@@ -249,11 +249,11 @@ Solution run_table(std::span<const ParsedKey> keys, std::span<const std::string_
         },
         [&](const CheckedKeys& failed) {
           if (failed.bad_value) {
-            solution.status = kZelkTableNotOneExpression;
+            solution.status = ZELK_STATUS_NOT_ONE_EXPRESSION;
             solution.bad_value = *failed.bad_value;
             return;
           }
-          solution.status = kZelkTableDuplicate;
+          solution.status = ZELK_STATUS_DUPLICATE;
           solution.duplicate.emplace(failed.duplicate->first, failed.duplicate->second);
         },
         emit, &hook);
@@ -261,7 +261,7 @@ Solution run_table(std::span<const ParsedKey> keys, std::span<const std::string_
     if (!hook.searching) throw;
     // Keys of different kinds with equal encodings, or a search that ran
     // out of candidates: the macros' "failed to solve ZELK".
-    solution.status = kZelkTableNoHash;
+    solution.status = ZELK_STATUS_NO_HASH;
     solution.message = e.what();
   }
   return solution;
@@ -312,7 +312,7 @@ void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
       key.value());
 }
 
-std::string write_table(ZelkTableShape shape, bool byte_arrays, std::span<const ParsedKey> keys,
+std::string write_table(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys,
                         std::span<const std::string_view> values, const generator::HashState& state) {
   // The shapes are in the order of the macros' declarations.
   const MacroDecl& decl = kMacros.at(shape);
@@ -332,35 +332,19 @@ std::string write_table(ZelkTableShape shape, bool byte_arrays, std::span<const 
 
 namespace {
 
-// Hands `bytes` to the caller in memory that zelk_table_free releases.
-ZelkTableReply reply_of(const void* bytes, std::size_t len, ZelkTableStatus status) noexcept {
-  auto* data = static_cast<std::uint8_t*>(std::malloc(len == 0 ? 1 : len));
-  if (data == nullptr) return ZelkTableReply{nullptr, 0, kZelkTableOutOfMemory};
-  if (len != 0) std::memcpy(data, bytes, len);
-  return ZelkTableReply{data, len, status};
-}
-
-ZelkTableReply reply_of(const std::vector<std::uint8_t>& bytes, ZelkTableStatus status) noexcept {
-  return reply_of(bytes.data(), bytes.size(), status);
-}
-
-ZelkTableReply panic_reply(const char* message) noexcept {
-  return reply_of(message, std::strlen(message), kZelkTablePanic);
-}
-
 // The whole call without the C types' error handling.
-ZelkTableReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<const std::uint8_t> request,
-                           std::string_view values, std::span<const std::size_t> value_ends) {
+ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<const std::uint8_t> request,
+                      std::string_view values, std::span<const std::size_t> value_ends) {
   namespace table = zelk::macros::table;
-  if (shape_code > kZelkTableOrderedSet) throw zelk::shared::Panic("zelk_build: unknown table shape");
-  if ((flags & ~kZelkTableByteArrays) != 0) throw zelk::shared::Panic("zelk_build: unknown flags");
-  const auto shape = static_cast<ZelkTableShape>(shape_code);
-  const bool set = shape == kZelkTableSet || shape == kZelkTableOrderedSet;
+  if (shape_code > ZELK_SHAPE_ORDERED_SET) throw zelk::shared::Panic("zelk_build: unknown table shape");
+  if ((flags & ~ZELK_FLAG_BYTE_ARRAYS) != 0) throw zelk::shared::Panic("zelk_build: unknown flags");
+  const auto shape = static_cast<ZelkShape>(shape_code);
+  const bool set = shape == ZELK_SHAPE_SET || shape == ZELK_SHAPE_ORDERED_SET;
   const std::vector<zelk::macros::ParsedKey> keys = table::decode_keys(request);
   std::vector<std::uint8_t> reply;
-  if (keys.size() > UINT32_MAX) {
+  if (keys.size() > ZELK_MAX_ENTRIES) {
     put(reply, keys.size(), 8);
-    return reply_of(reply, kZelkTableTooMany);
+    return wire::reply_of(reply, ZELK_STATUS_TOO_MANY);
   }
   if (value_ends.size() != (set ? 0 : keys.size())) throw zelk::shared::Panic("zelk_build: one value per entry");
   std::vector<std::string_view> value_texts;
@@ -372,48 +356,39 @@ ZelkTableReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::s
     start = end;
   }
 
-  const bool byte_arrays = (flags & kZelkTableByteArrays) != 0;
+  const bool byte_arrays = (flags & ZELK_FLAG_BYTE_ARRAYS) != 0;
   std::string source;
   table::Solution solution =
       table::run_table(keys, value_texts, [&](std::span<const ParsedKey> distinct, const generator::HashState& state) {
         source = table::write_table(shape, byte_arrays, distinct, value_texts, state);
       });
   switch (solution.status) {
-    case kZelkTableWritten: return reply_of(source.data(), source.size(), kZelkTableWritten);
-    case kZelkTableNotOneExpression:
+    case ZELK_STATUS_OK: return wire::reply_of(source, ZELK_STATUS_OK);
+    case ZELK_STATUS_NOT_ONE_EXPRESSION:
       put(reply, solution.bad_value, 8);
-      return reply_of(reply, kZelkTableNotOneExpression);
-    case kZelkTableDuplicate: {
+      return wire::reply_of(reply, ZELK_STATUS_NOT_ONE_EXPRESSION);
+    case ZELK_STATUS_DUPLICATE: {
       const auto [first, second] = *solution.duplicate;
       put(reply, first, 8);
       put(reply, second, 8);
       std::string literal;
       table::write_literal(literal, keys[second], byte_arrays);
       put_text(reply, literal);
-      return reply_of(reply, kZelkTableDuplicate);
+      return wire::reply_of(reply, ZELK_STATUS_DUPLICATE);
     }
-    default: return reply_of(solution.message.data(), solution.message.size(), solution.status);
+    default: return wire::reply_of(solution.message, solution.status);
   }
 }
 
 }  // namespace
 }  // namespace zelk::macros::table
 
-// The helpers above live in the table namespace: the core is compiled in
-// merged units, where the C interface of the macros has helpers of the
-// same names.
-extern "C" ZelkTableReply zelk_table_build(std::uint32_t shape, std::uint32_t flags, const std::uint8_t* keys,
-                                           std::size_t keys_len, const std::uint8_t* values, std::size_t values_len,
-                                           const std::size_t* value_ends, std::size_t value_count) noexcept {
-  try {
+extern "C" ZelkReply zelk_table_build(std::uint32_t shape, std::uint32_t flags, const std::uint8_t* keys,
+                                      std::size_t keys_len, const std::uint8_t* values, std::size_t values_len,
+                                      const std::size_t* value_ends, std::size_t value_count) noexcept {
+  return zelk::macros::wire::guarded_reply("zelk_build: unknown C++ exception", [&] {
     return zelk::macros::table::build_reply(shape, flags, std::span<const std::uint8_t>(keys, keys_len),
                                             std::string_view(reinterpret_cast<const char*>(values), values_len),
                                             std::span<const std::size_t>(value_ends, value_count));
-  } catch (const std::bad_alloc&) {
-    return ZelkTableReply{nullptr, 0, kZelkTableOutOfMemory};
-  } catch (const std::exception& e) { return zelk::macros::table::panic_reply(e.what()); } catch (...) {
-    return zelk::macros::table::panic_reply("zelk_build: unknown C++ exception");
-  }
+  });
 }
-
-extern "C" void zelk_table_free(std::uint8_t* data, std::size_t /*len*/) noexcept { std::free(data); }

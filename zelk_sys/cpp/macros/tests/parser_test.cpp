@@ -17,15 +17,10 @@
 
 #include "expr_dump.h"
 #include "zelk/host/lexer.h"
+#include "zelk/test_support/positions.h"
 
 namespace zelk::macros {
 namespace {
-
-std::string position(const host::LexedInput& in, Span start, Span end) {
-  host::LineColumn a = in.start(start), b = in.end(end);
-  return std::to_string(a.line) + ":" + std::to_string(a.column) + "-" + std::to_string(b.line) + ":" +
-         std::to_string(b.column);
-}
 
 // "dump | remaining tokens", or "error: message @ start-end".
 std::string parse_one(std::string source) {
@@ -34,7 +29,7 @@ std::string parse_one(std::string source) {
   Result<Expr> e = parser.parse_expr();
   if (!e) {
     const ErrorMessage& m = e.error().messages.at(0);
-    return "error: " + m.text + " @ " + position(in, m.start, m.end);
+    return "error: " + m.text + " @ " + test_support::span_text(in, m.start, m.end);
   }
   const auto pos = static_cast<std::uint32_t>(parser.at_end() ? in.stream.size() : parser.peek() - in.stream.data());
   EXPECT_EQ(e->end, pos) << "the expression's range must end where reading stopped";
@@ -470,9 +465,9 @@ TEST(ParserTest, InvisibleGroups) {
   cases.push_back({{group({lit("1"), punct('+'), lit("2")}), punct('*'), lit("3")},
                    "Binary(*, Group(Binary(+, Lit(1), Lit(2))), Lit(3))",
                    3});
-  cases.push_back({{group({lit("1"), lit("2")}), punct(',')}, "Verbatim(«1 2»)", 1});
-  cases.push_back({{group({}), punct(',')}, "Verbatim(«»)", 1});
-  cases.push_back({{group({punct(',')})}, "Verbatim(«,»)", 1});
+  cases.push_back({{group({lit("1"), lit("2")}), punct(',')}, "Verbatim(⟦1 2⟧)", 1});
+  cases.push_back({{group({}), punct(',')}, "Verbatim(⟦⟧)", 1});
+  cases.push_back({{group({punct(',')})}, "Verbatim(⟦,⟧)", 1});
   cases.push_back({{lit("-5i8")}, "Lit(-5i8)", 1});
   for (const Case& c : cases) {
     Parser parser(c.stream, Span{0});

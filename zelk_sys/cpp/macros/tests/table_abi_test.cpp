@@ -12,13 +12,15 @@
 #include "zelk/host/span_table.h"
 #include "zelk/macros/entry.h"
 #include "zelk/macros/parser.h"
+#include "zelk/macros/utf8.h"
+#include "zelk/test_support/token_text.h"
 
 namespace zelk::macros {
 namespace {
 
 using host::lex_input;
 using host::SpanTable;
-using testing::dump;
+using test_support::token_text;
 
 // The keys of a comma-separated list, evaluated as the macros evaluate
 // them but without their duplicate check.
@@ -45,7 +47,7 @@ struct Reply {
 };
 
 // zelk_table_build over `keys`, with `values` (one per entry) for a map.
-Reply build(ZelkTableShape shape, const std::vector<std::uint8_t>& keys, const std::vector<std::string>& values = {},
+Reply build(std::uint32_t shape, const std::vector<std::uint8_t>& keys, const std::vector<std::string>& values = {},
             std::uint32_t flags = 0) {
   std::string blob;
   std::vector<std::size_t> ends;
@@ -53,11 +55,11 @@ Reply build(ZelkTableShape shape, const std::vector<std::uint8_t>& keys, const s
     blob += v;
     ends.push_back(blob.size());
   }
-  ZelkTableReply reply =
+  ZelkReply reply =
       zelk_table_build(shape, flags, keys.data(), keys.size(), reinterpret_cast<const std::uint8_t*>(blob.data()),
                        blob.size(), ends.data(), ends.size());
   Reply out{reply.status, std::vector<std::uint8_t>(reply.data, reply.data + reply.len)};
-  zelk_table_free(reply.data, reply.len);
+  zelk_free(reply.data, reply.len);
   return out;
 }
 
@@ -108,7 +110,7 @@ TEST(TableAbi, WritesTheMacrosExpansion) {
     const std::vector<ParsedKey> keys = keys_of(body);
     EXPECT_EQ(table::decode_keys(table::encode_keys(keys)), keys) << body;
     table::Solution solution = table::solve(keys);
-    ASSERT_EQ(solution.status, kZelkTableWritten) << body;
+    ASSERT_EQ(solution.status, ZELK_STATUS_OK) << body;
     EXPECT_EQ(solution.state, generator::generate_hash(std::span<const ParsedKey>(keys))) << body;
 
     std::string map_body;
@@ -127,39 +129,19 @@ TEST(TableAbi, WritesTheMacrosExpansion) {
       // The keys are the user's tokens in the expansion, as written.
       TokenStream expanded = expand(decl, input.stream, SpanTable::kCallSite);
       as_expansion(expanded);
-      const std::string expected = dump(expanded);
-      const auto shape = static_cast<ZelkTableShape>(&decl - kMacros.data());
+      const std::string expected = token_text(expanded);
+      const auto shape = static_cast<ZelkShape>(&decl - kMacros.data());
       Reply reply = build(shape, table::encode_keys(keys), set ? std::vector<std::string>{} : values);
-      ASSERT_EQ(reply.status, kZelkTableWritten) << decl.name << " " << body << ": " << reply.text();
+      ASSERT_EQ(reply.status, ZELK_STATUS_OK) << decl.name << " " << body << ": " << reply.text();
       auto written = lex_input(reply.text());
       as_expansion(written.stream);
-      EXPECT_EQ(dump(written.stream), expected) << decl.name << " " << body;
+      EXPECT_EQ(token_text(written.stream), expected) << decl.name << " " << body;
     }
   }
   // Large enough for many buckets and more than one attempt's worth.
   std::vector<ParsedKey> many;
   for (std::uint32_t i = 0; i < 20000; ++i) many.emplace_back(ParsedKey::Value("key" + std::to_string(i * 7919)));
   EXPECT_EQ(table::solve(many).state, generator::generate_hash(std::span<const ParsedKey>(many)));
-}
-
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-  return out;
 }
 
 // Every literal reads back, through the macros' own evaluation, as the key
@@ -171,7 +153,7 @@ TEST(TableAbi, LiteralsReadBackAsTheirKeys) {
     if (c >= 0xd800 && c <= 0xdfff) continue;
     keys.emplace_back(ParsedKey::Value(std::in_place_index<2>, c));
     std::string text = "x";
-    text += utf8(c);
+    append_utf8(text, c);
     text += 'y';
     keys.emplace_back(ParsedKey::Value(std::move(text)));
   }
@@ -257,9 +239,9 @@ TEST(TableAbi, DuplicatesByTheMacrosIdentity) {
     ASSERT_FALSE(rejected) << row.body;
     EXPECT_EQ(rejected.error().messages[0].text, "duplicate key");
 
-    for (ZelkTableShape shape : {kZelkTableSet, kZelkTableOrderedSet}) {
+    for (ZelkShape shape : {ZELK_SHAPE_SET, ZELK_SHAPE_ORDERED_SET}) {
       Reply reply = build(shape, table::encode_keys(keys_of(row.body)));
-      ASSERT_EQ(reply.status, kZelkTableDuplicate) << row.body;
+      ASSERT_EQ(reply.status, ZELK_STATUS_DUPLICATE) << row.body;
       EXPECT_EQ(number(reply.data, 0), row.first) << row.body;
       EXPECT_EQ(number(reply.data, 8), row.second) << row.body;
       EXPECT_EQ(std::string(reply.data.begin() + 16, reply.data.end()), row.literal) << row.body;
@@ -267,15 +249,15 @@ TEST(TableAbi, DuplicatesByTheMacrosIdentity) {
   }
   // Kinds are part of the identity: equal values of other kinds, with
   // encodings that differ, are distinct keys.
-  Reply distinct = build(kZelkTableSet, table::encode_keys(keys_of("1u8, 1u16, 1i32, \"a\", b\"a\\x00\", 'a'")));
-  EXPECT_EQ(distinct.status, kZelkTableWritten) << distinct.text();
+  Reply distinct = build(ZELK_SHAPE_SET, table::encode_keys(keys_of("1u8, 1u16, 1i32, \"a\", b\"a\\x00\", 'a'")));
+  EXPECT_EQ(distinct.status, ZELK_STATUS_OK) << distinct.text();
 }
 
 // Different kinds, same bytes: no hash separates them, as the macros find.
 TEST(TableAbi, EqualEncodingsFindNoHash) {
   for (const std::string body : {"\"x\", b\"x\"", "1i8, true", "'A', 65u32", "-1i64, 18446744073709551615usize"}) {
-    Reply reply = build(kZelkTableSet, table::encode_keys(keys_of(body)));
-    EXPECT_EQ(reply.status, kZelkTableNoHash) << body;
+    Reply reply = build(ZELK_SHAPE_SET, table::encode_keys(keys_of(body)));
+    EXPECT_EQ(reply.status, ZELK_STATUS_NO_HASH) << body;
     EXPECT_EQ(reply.text(), "failed to solve ZELK") << body;
   }
 }
@@ -298,20 +280,20 @@ TEST(TableAbi, MalformedRequestsComeBackAsPanics) {
       {{0, 3, 0, 0, 0, 0, 0, 0, 0, 0xed, 0xa0, 0x80}, "zelk_build: a string key that is not UTF-8"},
   };
   for (const Row& row : rows) {
-    Reply reply = build(kZelkTableSet, row.keys);
-    EXPECT_EQ(reply.status, kZelkTablePanic);
+    Reply reply = build(ZELK_SHAPE_SET, row.keys);
+    EXPECT_EQ(reply.status, ZELK_STATUS_PANIC);
     EXPECT_EQ(reply.text(), row.message);
   }
   const std::vector<std::uint8_t> one_key = table::encode_keys(keys_of("1u8"));
-  EXPECT_EQ(build(kZelkTableMap, one_key).text(), "zelk_build: one value per entry");
-  EXPECT_EQ(build(kZelkTableSet, one_key, {"1"}).text(), "zelk_build: one value per entry");
-  EXPECT_EQ(build(static_cast<ZelkTableShape>(4), one_key).text(), "zelk_build: unknown table shape");
-  EXPECT_EQ(build(kZelkTableSet, one_key, {}, 2).text(), "zelk_build: unknown flags");
+  EXPECT_EQ(build(ZELK_SHAPE_MAP, one_key).text(), "zelk_build: one value per entry");
+  EXPECT_EQ(build(ZELK_SHAPE_SET, one_key, {"1"}).text(), "zelk_build: one value per entry");
+  EXPECT_EQ(build(4, one_key).text(), "zelk_build: unknown table shape");
+  EXPECT_EQ(build(ZELK_SHAPE_SET, one_key, {}, 2).text(), "zelk_build: unknown flags");
   std::size_t bad_end = 5;
-  ZelkTableReply reply = zelk_table_build(kZelkTableMap, 0, one_key.data(), one_key.size(), nullptr, 0, &bad_end, 1);
-  EXPECT_EQ(reply.status, kZelkTablePanic);
+  ZelkReply reply = zelk_table_build(ZELK_SHAPE_MAP, 0, one_key.data(), one_key.size(), nullptr, 0, &bad_end, 1);
+  EXPECT_EQ(reply.status, ZELK_STATUS_PANIC);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(reply.data), reply.len), "zelk_build: value ends out of range");
-  zelk_table_free(reply.data, reply.len);
+  zelk_free(reply.data, reply.len);
 }
 
 }  // namespace

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "emit_test_support.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/table_abi.h"
+#include "zelk/test_support/token_text.h"
 
 namespace zelk::macros {
 namespace {
 
-using testing::dump;
+using test_support::token_text;
 
 // Sources of every kind of token the structure depends on: where literals
 // and comments end, lifetimes beside characters, numbers beside ranges and
@@ -46,7 +46,9 @@ TEST(ValueSource, LexesAsTheHost) {
   for (const std::string& source : kSources) {
     std::optional<TokenStream> tokens = lex_value(source);
     ASSERT_TRUE(tokens) << source;
-    EXPECT_EQ(dump(*tokens), dump(host::lex_input(source).stream)) << source;
+    // By kind, so that a literal and an identifier of one text differ.
+    const test_support::TokenTextOptions kinds{test_support::Layout::Kinds};
+    EXPECT_EQ(token_text(*tokens, kinds), token_text(host::lex_input(source).stream, kinds)) << source;
   }
 }
 
@@ -96,17 +98,16 @@ TEST(ValueSource, TheTableIsRefused) {
                                        ParsedKey(ParsedKey::Value(std::in_place_index<9>, std::uint8_t{2})),
                                        ParsedKey(ParsedKey::Value(std::in_place_index<9>, std::uint8_t{3}))};
   const std::vector<std::uint8_t> request = table::encode_keys(keys);
-  for (ZelkTableShape shape : {kZelkTableMap, kZelkTableOrderedMap}) {
+  for (ZelkShape shape : {ZELK_SHAPE_MAP, ZELK_SHAPE_ORDERED_MAP}) {
     const std::string values = std::string("10") + "20), (3u8, 30" + "(" + "30";
     const std::size_t ends[] = {2, 15, 16};
-    ZelkTableReply reply =
-        zelk_table_build(shape, 0, request.data(), request.size(), reinterpret_cast<const std::uint8_t*>(values.data()),
-                         values.size(), ends, 3);
-    EXPECT_EQ(reply.status, kZelkTableNotOneExpression);
+    ZelkReply reply = zelk_table_build(shape, 0, request.data(), request.size(),
+                                       reinterpret_cast<const std::uint8_t*>(values.data()), values.size(), ends, 3);
+    EXPECT_EQ(reply.status, ZELK_STATUS_NOT_ONE_EXPRESSION);
     ASSERT_EQ(reply.len, 8u);
     EXPECT_EQ(reply.data[0], 1);  // entry 1, the first of the two
     for (std::size_t i = 1; i < 8; ++i) EXPECT_EQ(reply.data[i], 0);
-    zelk_table_free(reply.data, reply.len);
+    zelk_free(reply.data, reply.len);
   }
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zelk::host::testing {
+namespace zelk::test_support {
 
 // `open` `units` times, `core`, then `close` as many times.
 inline std::string nest(std::string_view open, std::size_t units, std::string_view core, std::string_view close) {
@@ -98,4 +98,4 @@ inline const std::vector<NestingForm>& nesting_forms() {
   return forms;
 }
 
-}  // namespace zelk::host::testing
+}  // namespace zelk::test_support
