@@ -103,7 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)zelk::macros::is_one_expression(text);
   const bool doc_comments = text.find("///") != std::string_view::npos || text.find("//!") != std::string_view::npos ||
                             text.find("/**") != std::string_view::npos || text.find("/*!") != std::string_view::npos;
-  if (result.ok() && value && !doc_comments && ascii_but_whitespace(text)) check(same_trees(result.stream(), *value));
+  // A file's start may hold a shebang line, which a value has no place for.
+  const bool file_start = text.starts_with("#!");
+  if (result.ok() && value && !doc_comments && !file_start && ascii_but_whitespace(text)) {
+    check(same_trees(result.stream(), *value));
+  }
   if (!result.ok()) {
     const zelk::host::LexError& e = result.error();
     check(!e.message.empty() && e.range.begin <= e.range.end && e.range.end <= source.size());
