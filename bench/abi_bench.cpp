@@ -75,8 +75,8 @@ void BM_WholeCall(benchmark::State& state) {
   const Fixture& f = fixture();
   for (auto _ : state) {
     ZelkReply reply = zelk_macros_expand("zelk_map", 8, f.request.data(), f.request.size());
-    if (reply.status != kZelkTokens) state.SkipWithError("the call failed");
-    zelk_macros_free(reply.data, reply.len);
+    if (reply.status != ZELK_STATUS_OK) state.SkipWithError("the call failed");
+    zelk_free(reply.data, reply.len);
   }
 }
 BENCHMARK(BM_WholeCall)->Unit(benchmark::kMillisecond);

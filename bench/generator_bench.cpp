@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "reference_search.h"
 #include "zelk/generator/generate_hash.h"
 #include "zelk/generator/seed_sequence.h"
 #include "zelk/shared/hash.h"
+#include "zelk/test_support/reference_search.h"
 
 namespace {
 

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const zelk::macros::MacroDecl& decl = zelk::macros::kMacros[data[0] % zelk::macros::kMacros.size()];
   const std::string_view name = decl.name;
   ZelkReply reply = zelk_macros_expand(name.data(), name.size(), data + 1, size - 1);
-  check(reply.data != nullptr && (reply.status == kZelkTokens || reply.status == kZelkPanic));
-  if (reply.status == kZelkPanic) {
+  check(reply.data != nullptr && (reply.status == ZELK_STATUS_OK || reply.status == ZELK_STATUS_PANIC));
+  if (reply.status == ZELK_STATUS_PANIC) {
     check(reply.len > 0);
   } else {
     // A reply to a request that decodes must decode against it; the C call
@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)wire::decode_reply(std::span<const std::uint8_t>(reply.data, reply.len), input ? *input : spans_only);
     } catch (const zelk::shared::Panic&) { check(false); }
   }
-  zelk_macros_free(reply.data, reply.len);
+  zelk_free(reply.data, reply.len);
   return 0;
 }

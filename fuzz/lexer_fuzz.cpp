@@ -1,12 +1,19 @@
 // Lexer fuzz target: any bytes lex to a stream or to one error, never to a
-// crash, and a successful stream keeps the token model's invariants.
+// crash, and a successful stream keeps the token model's invariants. The
+// value tokenizer of the build-time tables never crashes either, and where
+// both lex a text (doc comments aside, which it takes for comments) they
+// agree on every tree (in text whose non-ASCII characters are whitespace).
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
+#include "zelk/macros/utf8.h"
+#include "zelk/macros/value_source.h"
 
 namespace {
 
@@ -47,6 +54,43 @@ void check_stream(const TokenStream& stream, const SpanTable& spans, std::uint32
   }
 }
 
+// A literal's text without carriage returns: the hosts differ on what
+// they keep of them, which the compiler refuses alone or drops before LF.
+std::string without_cr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+// Whether every non-ASCII character is whitespace: the value tokenizer takes
+// any other for a character of an identifier, which the compiler refuses
+// where it is not one (or reads as an invalid character literal).
+bool ascii_but_whitespace(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t c = 0;
+    const std::size_t len = zelk::macros::utf8_at(text, i, c);
+    if (len == 0 || !(c == 0x85 || c == 0x200e || c == 0x200f || c == 0x2028 || c == 0x2029)) return false;
+    i += len;
+  }
+  return true;
+}
+
+// The same trees: kinds, texts, raw identifiers, spacing, delimiters.
+bool same_trees(const TokenStream& a, const TokenStream& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const TokenTree& x = a[i];
+    const TokenTree& y = b[i];
+    if (x.kind != y.kind || without_cr(x.text) != without_cr(y.text) || x.raw != y.raw) return false;
+    if (x.is_punct() && x.spacing != y.spacing) return false;
+    if (x.is_group() && (x.delimiter != y.delimiter || !same_trees(x.stream, y.stream))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,6 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SpanTable spans;
   spans.set_call_site(ByteRange{0, source.size()});
   zelk::host::LexResult result = zelk::host::lex(source, ByteRange{0, source.size()}, spans);
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::optional<TokenStream> value = zelk::macros::lex_value(text);
+  (void)zelk::macros::is_one_expression(text);
+  const bool doc_comments = text.find("///") != std::string_view::npos || text.find("//!") != std::string_view::npos ||
+                            text.find("/**") != std::string_view::npos || text.find("/*!") != std::string_view::npos;
+  // A file's start may hold a shebang line, which a value has no place for.
+  const bool file_start = text.starts_with("#!");
+  if (result.ok() && value && !doc_comments && !file_start && ascii_but_whitespace(text)) {
+    check(same_trees(result.stream(), *value));
+  }
   if (!result.ok()) {
     const zelk::host::LexError& e = result.error();
     check(!e.message.empty() && e.range.begin <= e.range.end && e.range.end <= source.size());

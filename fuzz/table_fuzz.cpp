@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::exception&) { decodes = false; }
   if (decodes) {
     check(zelk::macros::table::encode_keys(decoded) == std::vector<std::uint8_t>(keys, keys + keys_len));
-    if (shape == kZelkTableMap || shape == kZelkTableOrderedMap) {
+    if (shape == ZELK_SHAPE_MAP || shape == ZELK_SHAPE_ORDERED_MAP) {
       for (std::size_t i = 0; i < decoded.size(); ++i) {
         values += std::to_string(i);
         ends.push_back(values.size());
@@ -44,12 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  ZelkTableReply reply =
-      zelk_table_build(shape, flags, keys, keys_len, reinterpret_cast<const std::uint8_t*>(values.data()),
-                       values.size(), ends.data(), ends.size());
-  check(reply.status <= kZelkTableOutOfMemory);
-  check((reply.data == nullptr) == (reply.status == kZelkTableOutOfMemory));
-  if (reply.status == kZelkTableWritten) {
+  ZelkReply reply = zelk_table_build(shape, flags, keys, keys_len, reinterpret_cast<const std::uint8_t*>(values.data()),
+                                     values.size(), ends.data(), ends.size());
+  check(reply.status <= ZELK_STATUS_NOT_ONE_EXPRESSION);
+  check((reply.data == nullptr) == (reply.status == ZELK_STATUS_OUT_OF_MEMORY));
+  if (reply.status == ZELK_STATUS_OK) {
     check(decodes && shape < 4 && flags < 2);
     try {
       zelk::host::lex_input(std::string(reinterpret_cast<const char*>(reply.data), reply.len));
@@ -57,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();  // a written table always lexes
     }
   }
-  if (reply.status == kZelkTableDuplicate) check(reply.len >= 16);
-  zelk_table_free(reply.data, reply.len);
+  if (reply.status == ZELK_STATUS_DUPLICATE) check(reply.len >= 16);
+  zelk_free(reply.data, reply.len);
   return 0;
 }

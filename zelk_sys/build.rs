@@ -26,15 +26,14 @@ const LIBRARIES: [&str; 3] = ["shared", "generator", "macros"];
 /// with -O2: at -O1 the emission runs 70% slower and the search 15%. The
 /// rest (parsing, evaluation) runs as fast at -O1, which compiles in two
 /// thirds of the time.
-const HOT: [&str; 4] = [
+const HOT: [&str; 3] = [
     "generator/src/",
     "macros/src/abi.cpp",
-    "macros/src/builder.cpp",
     "macros/src/emit.cpp",
 ];
 
 /// Sources that only the feature `tables` needs.
-const TABLES: [&str; 1] = ["macros/src/table_abi.cpp"];
+const TABLES: [&str; 2] = ["macros/src/table_abi.cpp", "macros/src/value_source.cpp"];
 
 fn main() {
     let manifest_dir =

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iomanip>
 #include <istream>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -13,13 +14,14 @@
 #include <utility>
 #include <variant>
 
-#include "zelk/generator/generate_hash.h"
 #include "zelk/generator/seed_sequence.h"
 #include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
 #include "zelk/host/token_display.h"
 #include "zelk/macros/entry.h"
 #include "zelk/macros/literal.h"
+#include "zelk/macros/pipeline.h"
+#include "zelk/shared/vocabulary.h"
 
 namespace zelk::host {
 
@@ -201,6 +203,24 @@ std::string render_panic(const SourceFile& source, ByteRange call, std::string_v
   return text;
 }
 
+// When each step of the pipeline ended, and what the search found.
+struct StepTimes final : macros::PipelineHook {
+  void read(std::size_t count) override {
+    read_at = Clock::now();
+    entries = count;
+  }
+  void searched(const generator::HashState& state) override {
+    searched_at = Clock::now();
+    buckets = state.disps.size();
+    key = state.key;
+  }
+  void emitted() override { emitted_at = Clock::now(); }
+
+  Clock::time_point read_at, searched_at, emitted_at;
+  std::size_t entries = 0, buckets = 0;
+  std::uint64_t key = 0;
+};
+
 double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 std::size_t attempts_for(std::uint64_t key) {
@@ -267,24 +287,14 @@ int expand_command(const std::vector<std::string>& args, std::istream& in, std::
   spans.set_call_site(call.range);
   const Span call_site = SpanTable::kCallSite;
 
+  StepTimes times;
   TokenStream output;
-  std::size_t entry_count = 0, bucket_count = 0;
-  std::uint64_t hash_key = 0;
-  Clock::time_point read_done, search_done, emit_done;
   try {
-    auto entries = macros::read_input(*call.decl, call.body->stream, call_site);
-    read_done = Clock::now();
-    if (!entries) {
-      output = macros::compile_errors(entries.error());
-    } else {
-      generator::HashState state = generator::generate_hash(std::span<const macros::Entry>(*entries));
-      search_done = Clock::now();
-      entry_count = entries->size();
-      bucket_count = state.disps.size();
-      hash_key = state.key;
-      output = macros::emit(*call.decl, *entries, std::move(state), call_site);
-      emit_done = Clock::now();
-    }
+    output = macros::expand(*call.decl, call.body->stream, call_site, &times);
+  } catch (const std::bad_alloc&) {
+    // As the proc-macro crate words its reply ZELK_STATUS_OUT_OF_MEMORY.
+    err << render_panic(source, call.range, ZELK_OUT_OF_MEMORY_MESSAGE);
+    return kExitPanic;
   } catch (const std::exception& panic) {
     err << render_panic(source, call.range, panic.what());
     return kExitPanic;
@@ -302,14 +312,14 @@ int expand_command(const std::vector<std::string>& args, std::istream& in, std::
   if (options.stats) {
     std::ostringstream stats;
     stats << std::fixed << std::setprecision(3);
-    stats << "entries: " << entry_count << "\n"
-          << "buckets: " << bucket_count << "\n"
-          << "attempts: " << attempts_for(hash_key) << "\n"
-          << "hash key: " << hash_key << "\n"
-          << "read: " << millis(read_done - start) << " ms (lexing " << millis(lexed_at - start) << " ms, entries "
-          << millis(read_done - lexed_at) << " ms)\n"
-          << "search: " << millis(search_done - read_done) << " ms\n"
-          << "emission: " << millis(emit_done - search_done) << " ms\n";
+    stats << "entries: " << times.entries << "\n"
+          << "buckets: " << times.buckets << "\n"
+          << "attempts: " << attempts_for(times.key) << "\n"
+          << "hash key: " << times.key << "\n"
+          << "read: " << millis(times.read_at - start) << " ms (lexing " << millis(lexed_at - start) << " ms, entries "
+          << millis(times.read_at - lexed_at) << " ms)\n"
+          << "search: " << millis(times.searched_at - times.read_at) << " ms\n"
+          << "emission: " << millis(times.emitted_at - times.searched_at) << " ms\n";
     err << stats.str();
   }
   return kExitOk;
@@ -320,6 +330,10 @@ int expand_command(const std::vector<std::string>& args, std::istream& in, std::
 int run_expand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   try {
     return expand_command(args, in, out, err);
+  } catch (const std::bad_alloc&) {
+    // Reading, lexing or rendering ran out, or the rendering of the macro's
+    // own out-of-memory panic did.
+    err << kOutOfMemoryLine;
   } catch (const std::exception& e) {
     // Rendering at the call may itself have failed here; the plain line
     // needs no memory of its own.

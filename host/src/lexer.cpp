@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "doc_comment.h"
+#include "literal_check.h"
 #include "unicode.h"
 #include "zelk/host/diagnostic.h"
 
@@ -63,24 +64,6 @@ char closing_of(Delimiter d) {
 // Words that a raw identifier or raw lifetime cannot spell.
 bool can_be_raw(std::string_view word) {
   return !(word == "_" || word == "crate" || word == "self" || word == "Self" || word == "super");
-}
-
-// How the compiler names a character in "unknown start of token".
-std::string describe_char(char32_t c) {
-  if (c >= 0x20 && c <= 0x7E) return std::string(1, static_cast<char>(c));
-  switch (c) {
-    case '\t': return "\\t";
-    case '\r': return "\\r";
-    case '\n': return "\\n";
-    default: break;
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kHex[c & 0xF]);
-    c >>= 4;
-  } while (c != 0);
-  return "\\u{" + digits + "}";
 }
 
 // Carries a lexical error out of the scanning functions; caught in lex().
@@ -358,7 +341,11 @@ class Lexer {
     std::string_view content = text_.substr(content_begin, content_end - content_begin);
     std::string literal;
     if (!doc_literal(content, literal)) {
-      fail(block ? "bare CR not allowed in block doc-comment" : "bare CR not allowed in doc-comment", begin, pos_);
+      // At the first bare CR, as the compiler points.
+      std::uint32_t cr = content_begin;
+      while (cr < content_end && !(text_[cr] == '\r' && (cr + 1 >= content_end || text_[cr + 1] != '\n'))) ++cr;
+      if (cr == content_end) cr = begin;
+      fail(block ? "bare CR not allowed in block doc-comment" : "bare CR not allowed in doc-comment", cr, cr + 1);
     }
     // #[doc = "..."] or #![doc = "..."], every token at the comment's span;
     // its brackets are one more level of nesting.
@@ -390,7 +377,7 @@ class Lexer {
       case '}': close(static_cast<char>(c)); return;
       case '"':
         ++pos_;
-        double_quoted(begin, "unterminated double quote string");
+        double_quoted(begin, QuotedKind::Str, "unterminated double quote string");
         return;
       case '\'': lifetime_or_char(); return;
       case '/':
@@ -416,12 +403,13 @@ class Lexer {
         bool byte = c == 'b';
         if (byte && at(1) == '\'') {
           pos_ += 2;
-          single_quoted(begin, "unterminated byte constant");
+          single_quoted(begin, QuotedKind::Byte, "unterminated byte constant");
           return;
         }
         if (at(1) == '"') {
           pos_ += 2;
-          double_quoted(begin, byte ? "unterminated double quote byte string" : "unterminated C string");
+          double_quoted(begin, byte ? QuotedKind::ByteStr : QuotedKind::CStr,
+                        byte ? "unterminated double quote byte string" : "unterminated C string");
           return;
         }
         if (at(1) == 'r' && (at(2) == '"' || at(2) == '#')) {
@@ -491,6 +479,17 @@ class Lexer {
     push_literal(begin);
   }
 
+  // A quoted literal from `begin` whose contents end at the closing quote
+  // at `body_end`, with the suffix after it: what the compiler's lexer
+  // refuses in the contents is an error here too.
+  void quoted_from(std::uint32_t begin, std::uint32_t body_begin, std::uint32_t body_end, QuotedKind kind) {
+    if (!counting_) {
+      if (auto f = check_quoted(text_, begin, body_begin, body_end, kind))
+        fail(std::move(f->message), f->begin, f->end);
+    }
+    literal_from(begin);
+  }
+
   void eat_suffix() {
     if (pos_ < end_ && id_start_at(pos_)) {
       std::uint32_t begin = pos_;
@@ -501,7 +500,11 @@ class Lexer {
   }
 
   // After the opening `"` of a string of any kind but raw.
-  void double_quoted(std::uint32_t begin, const char* unterminated) {
+  void double_quoted(std::uint32_t begin, QuotedKind kind, const char* unterminated) {
+    const std::uint32_t body_begin = pos_;
+    // Plain string contents without a backslash or a CR hold nothing the
+    // compiler refuses; other kinds limit their characters too.
+    bool check = kind != QuotedKind::Str || has_cr_;
     while (pos_ < end_) {
       // Only a quote or a backslash matters.
       pos_ = skip_while(pos_, [](char ch) { return ch != '"' && ch != '\\'; });
@@ -509,28 +512,31 @@ class Lexer {
       int c = at(0);
       ++pos_;
       if (c == '"') {
-        literal_from(begin);
+        if (check) quoted_from(begin, body_begin, pos_ - 1, kind);
+        else literal_from(begin);
         return;
       }
+      check = true;
       if (at(0) == '\\' || at(0) == '"') ++pos_;
     }
     fail(unterminated, begin, end_);
   }
 
   // After the opening `'` of a character or byte literal.
-  void single_quoted(std::uint32_t begin, const char* unterminated) {
+  void single_quoted(std::uint32_t begin, QuotedKind kind, const char* unterminated) {
+    const std::uint32_t body_begin = pos_;
     // One character and the closing quote.
     auto d = char_at(pos_);
     if (at(0) != '\\' && d.length != 0 && pos_ + d.length < end_ && at(d.length) == '\'') {
       pos_ += d.length + 1;
-      literal_from(begin);
+      quoted_from(begin, body_begin, pos_ - 1, kind);
       return;
     }
     while (true) {
       int c = at(0);
       if (c == '\'') {
         ++pos_;
-        literal_from(begin);
+        quoted_from(begin, body_begin, pos_ - 1, kind);
         return;
       }
       // A `/` probably begins a comment and a newline not followed by `'`
@@ -555,6 +561,7 @@ class Lexer {
       fail("found invalid character; only `#` is allowed in raw string delimitation: " + bad, begin, pos_ + d.length);
     }
     ++pos_;
+    const std::uint32_t body_begin = pos_;
     while (true) {
       std::size_t q = text_.substr(0, end_).find('"', pos_);
       if (q == std::string_view::npos) fail("unterminated raw string", begin, end_);
@@ -571,7 +578,13 @@ class Lexer {
                std::to_string(hashes),
            begin, pos_);
     }
-    literal_from(begin);
+    const QuotedKind kind = text_[begin] == 'b'   ? QuotedKind::RawByteStr
+                            : text_[begin] == 'c' ? QuotedKind::RawCStr
+                                                  : QuotedKind::RawStr;
+    // Raw contents hold no escapes: only a bare CR, and a byte string's
+    // non-ASCII or a C string's NUL, can be wrong.
+    if (kind == QuotedKind::RawStr && !has_cr_) literal_from(begin);
+    else quoted_from(begin, body_begin, pos_ - 1 - hashes, kind);
   }
 
   void raw_ident() {
@@ -604,7 +617,7 @@ class Lexer {
     // `'x'` is surely a character; so is anything not starting like a name.
     bool can_be_lifetime = at(1) != '\'' && (id_start_at(pos_) || (at(0) >= '0' && at(0) <= '9'));
     if (!can_be_lifetime) {
-      single_quoted(begin, "unterminated character literal");
+      single_quoted(begin, QuotedKind::Char, "unterminated character literal");
       return;
     }
     if (at(0) == 'r' && at(1) == '#' && id_start_at(pos_ + 2)) {
@@ -622,9 +635,10 @@ class Lexer {
     pos_ += char_at(pos_).length;
     eat_id_continue();
     if (at(0) == '\'') {
-      // A character literal of several characters: lexically a literal.
+      // A character literal of several characters, which the compiler
+      // refuses.
       ++pos_;
-      literal_from(begin);
+      quoted_from(begin, begin + 1, pos_ - 1, QuotedKind::Char);
       return;
     }
     if (at(0) == '#' && !starts_with_number) {
@@ -745,11 +759,45 @@ class Lexer {
   std::vector<std::uint32_t> group_sizes_;
 };
 
+// A first line that starts with `#!` is a shebang, unless what follows the
+// `#!` (past whitespace and comments) is a `[`: that begins an inner
+// attribute.
+std::uint32_t shebang_length(std::string_view text) {
+  if (!text.starts_with("#!")) return 0;
+  std::size_t p = 2;
+  while (p < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[p]);
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++p;
+    } else if (text.substr(p).starts_with("//")) {
+      p = std::min(text.find('\n', p), text.size());
+    } else if (text.substr(p).starts_with("/*")) {
+      std::size_t depth = 0;
+      do {
+        if (text.substr(p).starts_with("/*")) ++depth, p += 2;
+        else if (text.substr(p).starts_with("*/")) --depth, p += 2;
+        else ++p;
+      } while (depth > 0 && p < text.size());
+    } else {
+      break;
+    }
+  }
+  if (p < text.size() && text[p] == '[') return 0;
+  return static_cast<std::uint32_t>(std::min(text.find('\n'), text.size()));
+}
+
 }  // namespace
 
 LexResult lex(const SourceFile& source, ByteRange range, SpanTable& spans) {
   range.end = std::min(range.end, source.size());
   range.begin = std::min(range.begin, range.end);
+  // The compiler skips a byte order mark at the start of a file, and then a
+  // shebang line.
+  if (range.begin == 0) {
+    const std::string_view text = source.text().substr(0, range.end);
+    if (text.starts_with("\xEF\xBB\xBF")) range.begin = 3;
+    range.begin += shebang_length(text.substr(range.begin));
+  }
   Lexer lexer(source.text(), range, spans);
   try {
     return LexResult(lexer.run());

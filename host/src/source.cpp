@@ -32,7 +32,9 @@ SourceFile::SourceFile(std::string name, std::string text) : name_(std::move(nam
   // for a high bit eight at a time.
   const char* data = text_.data();
   const std::uint32_t n = size();
-  std::uint32_t begin = 0;
+  // A byte order mark at the start is no part of the first line, as the
+  // compiler drops it when it loads a file.
+  std::uint32_t begin = text_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (true) {
     const void* nl = std::memchr(data + begin, '\n', n - begin);
     const std::uint32_t end = nl == nullptr ? n : static_cast<std::uint32_t>(static_cast<const char*>(nl) - data) + 1;
@@ -47,7 +49,9 @@ LineColumn SourceFile::location(std::uint32_t offset) const {
   offset = std::min(offset, size());
   auto it = std::upper_bound(line_starts_.begin(), line_starts_.end(), offset);
   std::uint32_t line = static_cast<std::uint32_t>(it - line_starts_.begin());
+  if (line == 0) line = 1;  // inside a leading byte order mark
   std::uint32_t start = line_starts_[line - 1];
+  offset = std::max(offset, start);
   std::uint32_t ascii_end = std::min(first_non_ascii_[line - 1], offset);
   std::uint32_t column = 1 + (ascii_end - start);
   // Past the ASCII prefix, characters are counted by their first byte:

@@ -1,12 +1,15 @@
 #pragma once
 
-// The few Unicode facts the lexer needs: UTF-8 decoding and the character
-// classes of Rust's lexical grammar.
+// The few Unicode facts the lexer needs: the character classes of Rust's
+// lexical grammar, and the core's UTF-8 decoding in the form the lexer
+// reads it.
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
+
+#include "zelk/macros/utf8.h"
 
 namespace zelk::host::unicode {
 
@@ -40,32 +43,10 @@ struct Decoded {
 };
 
 inline Decoded decode(std::string_view s) {
-  if (s.empty()) return {kInvalid, 1};
-  auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char b0 = b(0);
-  if (b0 < 0x80) return {b0, 1};
-  std::uint32_t n;
-  char32_t c, min;
-  if ((b0 & 0xE0) == 0xC0) {
-    n = 2;
-    c = b0 & 0x1F;
-    min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    n = 3;
-    c = b0 & 0x0F;
-    min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    n = 4;
-    c = b0 & 0x07;
-    min = 0x10000;
-  } else return {kInvalid, 1};
-  if (s.size() < n) return {kInvalid, 1};
-  for (std::uint32_t i = 1; i < n; ++i) {
-    if ((b(i) & 0xC0) != 0x80) return {kInvalid, 1};
-    c = (c << 6) | (b(i) & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {kInvalid, 1};
-  return {c, n};
+  char32_t c = 0;
+  const std::size_t length = s.empty() ? 0 : macros::utf8_at(s, 0, c);
+  if (length == 0) return {kInvalid, 1};
+  return {c, static_cast<std::uint32_t>(length)};
 }
 
 // Rust's whitespace: Pattern_White_Space.

@@ -16,6 +16,7 @@
 #include "zelk/macros/input.h"
 #include "zelk/macros/parser.h"
 #include "zelk/shared/hash.h"
+#include "zelk/test_support/files.h"
 
 namespace zelk::host {
 namespace {
@@ -26,13 +27,6 @@ using macros::TokenStream;
 using macros::TokenTree;
 
 const fs::path kGoldenDir = fs::path(ZELK_SOURCE_DIR) / "tests" / "golden";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::vector<fs::path> golden_inputs() {
   std::vector<fs::path> inputs;
@@ -142,8 +136,9 @@ TEST(Golden, ExpansionsMatchTheCheckedInFiles) {
       fs::path expected = fs::path(input).replace_extension(tokens ? ".tokens" : ".out");
       ASSERT_TRUE(fs::exists(expected)) << expected << " missing: run scripts/regen-golden";
       Outcome run = expand_file(input, tokens);
-      EXPECT_EQ(run.record(), read_file(expected)) << "zelk-expand output changed for " << input.filename()
-                                                   << (tokens ? " --tokens" : "") << "; run scripts/regen-golden";
+      EXPECT_EQ(run.record(), test_support::slurp(expected))
+          << "zelk-expand output changed for " << input.filename() << (tokens ? " --tokens" : "")
+          << "; run scripts/regen-golden";
       if (tokens || run.status != kExitOk) continue;
       ++successes;
       // Read the printed expansion back as Rust source and check its table.

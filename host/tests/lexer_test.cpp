@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "token_dump.h"
+#include "zelk/test_support/positions.h"
+#include "zelk/test_support/token_text.h"
 
 namespace zelk::host {
 namespace {
@@ -14,7 +15,11 @@ namespace {
 using macros::Spacing;
 using macros::TokenStream;
 using macros::TokenTree;
-using testing::dump;
+
+// Each tree by its kind, as the rows below were printed under rustc.
+std::string dump(const TokenStream& stream) {
+  return test_support::token_text(stream, {.layout = test_support::Layout::Kinds});
+}
 
 struct Row {
   const char* source;
@@ -184,12 +189,6 @@ TEST(Lexer, RawIdentifierTextHasNoPrefix) {
   EXPECT_TRUE(in.stream[1].is_keyword("match"));
 }
 
-std::string position(const LexedInput& in, macros::Span s) {
-  LineColumn a = in.start(s), b = in.end(s);
-  return std::to_string(a.line) + ":" + std::to_string(a.column) + "-" + std::to_string(b.line) + ":" +
-         std::to_string(b.column);
-}
-
 TEST(Lexer, SpansAreTheTokensSourceRanges) {
   LexedInput in = lex_input("\"é\" => x,\n  'a (b [c])\n/// d\n");
   const TokenStream& s = in.stream;
@@ -197,26 +196,26 @@ TEST(Lexer, SpansAreTheTokensSourceRanges) {
       dump(s),
       "Lit(\"é\") Punct('=' joint) Punct('>' alone) Ident(x) Punct(',' alone) Punct(''' joint) Ident(a) "
       "Group(( Ident(b) Group([ Ident(c) ]) )) Punct('#' alone) Group([ Ident(doc) Punct('=' alone) Lit(\" d\") ])");
-  EXPECT_EQ(position(in, s[0].span), "1:1-1:4");  // columns count characters
-  EXPECT_EQ(position(in, s[1].span), "1:5-1:6");
-  EXPECT_EQ(position(in, s[2].span), "1:6-1:7");
-  EXPECT_EQ(position(in, s[4].span), "1:9-1:10");
+  EXPECT_EQ(test_support::span_text(in, s[0].span), "1:1-1:4");  // columns count characters
+  EXPECT_EQ(test_support::span_text(in, s[1].span), "1:5-1:6");
+  EXPECT_EQ(test_support::span_text(in, s[2].span), "1:6-1:7");
+  EXPECT_EQ(test_support::span_text(in, s[4].span), "1:9-1:10");
   // Both halves of a lifetime carry the lifetime's span, as rustc does.
-  EXPECT_EQ(position(in, s[5].span), "2:3-2:5");
-  EXPECT_EQ(position(in, s[6].span), "2:3-2:5");
+  EXPECT_EQ(test_support::span_text(in, s[5].span), "2:3-2:5");
+  EXPECT_EQ(test_support::span_text(in, s[6].span), "2:3-2:5");
   const TokenTree& paren = s[7];
-  EXPECT_EQ(position(in, paren.open), "2:6-2:7");
-  EXPECT_EQ(position(in, paren.close), "2:12-2:13");
-  EXPECT_EQ(position(in, paren.span), "2:6-2:13");
+  EXPECT_EQ(test_support::span_text(in, paren.open), "2:6-2:7");
+  EXPECT_EQ(test_support::span_text(in, paren.close), "2:12-2:13");
+  EXPECT_EQ(test_support::span_text(in, paren.span), "2:6-2:13");
   EXPECT_EQ(paren.error_span(), paren.open);
   const TokenTree& bracket = paren.stream[1];
-  EXPECT_EQ(position(in, bracket.open), "2:9-2:10");
-  EXPECT_EQ(position(in, bracket.span), "2:9-2:12");
-  EXPECT_EQ(position(in, bracket.stream[0].span), "2:10-2:11");
+  EXPECT_EQ(test_support::span_text(in, bracket.open), "2:9-2:10");
+  EXPECT_EQ(test_support::span_text(in, bracket.span), "2:9-2:12");
+  EXPECT_EQ(test_support::span_text(in, bracket.stream[0].span), "2:10-2:11");
   // Every token of a doc comment's attribute is at the comment.
-  EXPECT_EQ(position(in, s[8].span), "3:1-3:6");
-  for (const TokenTree& t : s[9].stream) EXPECT_EQ(position(in, t.span), "3:1-3:6");
-  EXPECT_EQ(position(in, s[9].open), "3:1-3:6");
+  EXPECT_EQ(test_support::span_text(in, s[8].span), "3:1-3:6");
+  for (const TokenTree& t : s[9].stream) EXPECT_EQ(test_support::span_text(in, t.span), "3:1-3:6");
+  EXPECT_EQ(test_support::span_text(in, s[9].open), "3:1-3:6");
   // The call site covers the whole input.
   EXPECT_EQ(in.spans.range(SpanTable::kCallSite), (ByteRange{0, in.source.size()}));
 }
@@ -299,8 +298,8 @@ const ErrorRow kErrorRows[] = {
     {"'1a", "lifetimes cannot start with a number", "1:1-1:4"},
     {"/* a /* b */", "unterminated block comment", "1:1-1:13"},
     {"/** a", "unterminated block doc-comment", "1:1-1:6"},
-    {"/// a\rb", "bare CR not allowed in doc-comment", "1:1-1:8"},
-    {"/** a\rb */", "bare CR not allowed in block doc-comment", "1:1-1:11"},
+    {"/// a\rb", "bare CR not allowed in doc-comment", "1:6-1:7"},
+    {"/** a\rb */", "bare CR not allowed in block doc-comment", "1:6-1:7"},
     {"`", "unknown start of token: `", "1:1-1:2"},
     {"a \\ b", "unknown start of token: \\", "1:3-1:4"},
     {"\u2192", "unknown start of token: \\u{2192}", "1:1-1:2"},
@@ -323,10 +322,7 @@ TEST(Lexer, ErrorsAtTheirPosition) {
     LexResult r = lex(file, ByteRange{0, file.size()}, spans);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message, row.message);
-    LineColumn a = file.location(r.error().range.begin), b = file.location(r.error().range.end);
-    EXPECT_EQ(std::to_string(a.line) + ":" + std::to_string(a.column) + "-" + std::to_string(b.line) + ":" +
-                  std::to_string(b.column),
-              row.range);
+    EXPECT_EQ(test_support::range_text(file, r.error().range), row.range);
   }
 }
 

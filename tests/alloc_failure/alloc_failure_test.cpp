@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 #include <istream>
 #include <new>
@@ -22,6 +23,8 @@
 #include "zelk/host/expand_command.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/abi.h"
+#include "zelk/macros/table_abi.h"
+#include "zelk/shared/vocabulary.h"
 
 namespace {
 
@@ -111,9 +114,35 @@ std::string reply_text(const ZelkReply& r) {
   return r.data == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(r.data), r.len);
 }
 
-// The C entry point: a failed allocation gives the panic "std::bad_alloc",
-// or no reply at all when even that could not be allocated; any reply with
-// tokens is the reply made without failure.
+// Runs `call` (an entry point) with each of its `total` allocations failing
+// in turn: every run must reply ZELK_STATUS_OUT_OF_MEMORY with no data, or
+// exactly what it replies without failure, and some run must run out.
+template <class Call>
+void check_every_failure_point(std::uint64_t total, std::uint32_t expected_status, const std::string& expected,
+                               Call&& call) {
+  std::uint64_t out_of_memory = 0;
+  for (std::uint64_t n = 1; n <= total; ++n) {
+    ZelkReply r{};
+    with_failure_at(n, [&] { r = call(); });
+    const std::string got = reply_text(r);
+    const std::uint32_t status = r.status;
+    const bool no_data = r.data == nullptr && r.len == 0;
+    zelk_free(r.data, r.len);
+    if (status == ZELK_STATUS_OUT_OF_MEMORY && no_data) {
+      ++out_of_memory;
+      continue;
+    }
+    if (status == expected_status && got == expected) continue;
+    ADD_FAILURE() << "allocation " << n << " of " << total << " failed: status " << status << ", reply "
+                  << got.substr(0, 200);
+    return;
+  }
+  EXPECT_GT(out_of_memory, 0u);
+}
+
+// The C entry point: a failed allocation gives the reply
+// ZELK_STATUS_OUT_OF_MEMORY with no data, never a panic; any other reply is
+// the reply made without failure.
 TEST(AllocationFailure, TheCEntryPointRepliesAtEveryFailurePoint) {
   std::uint64_t total_points = 0;
   for (const Call& call : kCalls) {
@@ -134,28 +163,94 @@ TEST(AllocationFailure, TheCEntryPointRepliesAtEveryFailurePoint) {
     };
     ZelkReply reference{};
     const std::uint64_t total = with_failure_at(0, [&] { reference = expand(); });
-    ASSERT_NE(reference.status, kZelkOutOfMemory);
+    ASSERT_NE(reference.status, ZELK_STATUS_OUT_OF_MEMORY);
     const std::string expected = reply_text(reference);
     const std::uint32_t expected_status = reference.status;
-    zelk_macros_free(reference.data, reference.len);
+    zelk_free(reference.data, reference.len);
     ASSERT_GT(total, 0u);
     total_points += total;
 
-    for (std::uint64_t n = 1; n <= total; ++n) {
-      ZelkReply r{};
-      with_failure_at(n, [&] { r = expand(); });
-      const std::string got = reply_text(r);
-      const std::uint32_t status = r.status;
-      zelk_macros_free(r.data, r.len);
-      if (status == kZelkTokens && expected_status == kZelkTokens && got == expected) continue;
-      if (status == kZelkPanic && got == "std::bad_alloc") continue;
-      if (status == kZelkOutOfMemory && got.empty()) continue;
-      ADD_FAILURE() << "allocation " << n << " of " << total << " failed: status " << status << ", reply "
-                    << got.substr(0, 200);
-      break;
-    }
+    check_every_failure_point(total, expected_status, expected, expand);
   }
   std::cout << "failure points of the C entry point: " << total_points << "\n";
+}
+
+// Key records of the build-time table call, written out by hand.
+void put_u64(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+std::vector<std::uint8_t> string_keys(std::initializer_list<std::string_view> keys, std::uint8_t kind) {
+  std::vector<std::uint8_t> out;
+  for (std::string_view key : keys) {
+    out.push_back(kind);
+    put_u64(out, key.size());
+    out.insert(out.end(), key.begin(), key.end());
+  }
+  return out;
+}
+std::vector<std::uint8_t> u32_keys(std::initializer_list<std::uint32_t> keys) {
+  std::vector<std::uint8_t> out;
+  for (std::uint32_t key : keys) {
+    out.push_back(ZELK_KEY_U32);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(key >> (8 * i)));
+  }
+  return out;
+}
+
+// The build-time table call under the same rule as the macros' call: every
+// failure point gives ZELK_STATUS_OUT_OF_MEMORY or the reply made without
+// failure, for every status it has.
+TEST(AllocationFailure, TheTableEntryPointRepliesAtEveryFailurePoint) {
+  struct TableCall {
+    ZelkShape shape;
+    std::uint32_t flags;
+    std::vector<std::uint8_t> keys;
+    std::vector<std::string> values;
+    std::uint32_t status;  // without failure
+  };
+  const TableCall calls[] = {
+      {ZELK_SHAPE_MAP,
+       0,
+       string_keys({"a", "bb", "c\n", "d\"", "\xC3\xA9"}, ZELK_KEY_STRING),
+       {"1", "[2, 3]", "f(x)", "4", "5"},
+       ZELK_STATUS_OK},
+      {ZELK_SHAPE_ORDERED_SET,
+       ZELK_FLAG_BYTE_ARRAYS,
+       string_keys({"ab", "cd",
+                    "\x00"
+                    "7"},
+                   ZELK_KEY_BYTE_STRING),
+       {},
+       ZELK_STATUS_OK},
+      {ZELK_SHAPE_SET, 0, u32_keys({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), {}, ZELK_STATUS_OK},
+      {ZELK_SHAPE_ORDERED_MAP, 0, u32_keys({7, 8, 7}), {"1", "2", "3"}, ZELK_STATUS_DUPLICATE},
+      {ZELK_SHAPE_MAP, 0, string_keys({"\xFF"}, ZELK_KEY_STRING), {"1"}, ZELK_STATUS_PANIC},
+  };
+  std::uint64_t total_points = 0;
+  for (const TableCall& call : calls) {
+    SCOPED_TRACE(testing::Message() << "shape " << call.shape << ", status " << call.status);
+    std::string blob;
+    std::vector<std::size_t> ends;
+    for (const std::string& v : call.values) {
+      blob += v;
+      ends.push_back(blob.size());
+    }
+    auto build = [&] {
+      return zelk_table_build(call.shape, call.flags, call.keys.data(), call.keys.size(),
+                              reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size(), ends.data(),
+                              ends.size());
+    };
+    ZelkReply reference{};
+    const std::uint64_t total = with_failure_at(0, [&] { reference = build(); });
+    const std::string expected = reply_text(reference);
+    const std::uint32_t expected_status = reference.status;
+    zelk_free(reference.data, reference.len);
+    ASSERT_EQ(expected_status, call.status) << expected.substr(0, 200);
+    ASSERT_GT(total, 0u);
+    total_points += total;
+    check_every_failure_point(total, expected_status, expected, build);
+  }
+  std::cout << "failure points of the table entry point: " << total_points << "\n";
 }
 
 // An output buffer that allocates nothing while the failures are armed.
@@ -169,9 +264,10 @@ class FixedBuffer : public std::streambuf {
 };
 
 // zelk-expand from its arguments to its output: a failed allocation gives
-// exit status 101 with the allocator's message, anywhere (reading, lexing,
-// expansion, rendering); any other status comes with the output made without
-// failure.
+// exit status 101 and says that memory ran out, anywhere (reading, lexing,
+// expansion, rendering), never with the bare "std::bad_alloc"; in the
+// macro's own stages it is the macro's panic, rendered at the call. Any
+// other status comes with the output made without failure.
 TEST(AllocationFailure, ZelkExpandEndsNormallyAtEveryFailurePoint) {
   const std::vector<std::vector<std::string>> arg_lists = {{}, {"--tokens"}, {"--stats"}};
   const std::string inputs[] = {
@@ -181,6 +277,7 @@ TEST(AllocationFailure, ZelkExpandEndsNormallyAtEveryFailurePoint) {
       "zelk_map! { \"a\" => ( }",              // a lexical error
   };
   std::uint64_t total_points = 0;
+  std::uint64_t macro_ran_out = 0;
   for (const std::vector<std::string>& args : arg_lists) {
     for (const std::string& input : inputs) {
       SCOPED_TRACE(input);
@@ -207,7 +304,12 @@ TEST(AllocationFailure, ZelkExpandEndsNormallyAtEveryFailurePoint) {
       for (std::uint64_t n = 1; n <= total; ++n) {
         std::uint64_t count = 0;
         const Run r = run(n, count);
-        if (r.status == zelk::host::kExitPanic && r.err.find("std::bad_alloc") != std::string::npos) continue;
+        if (r.status == zelk::host::kExitPanic &&
+            (r.err == zelk::host::kOutOfMemoryLine ||
+             r.err.find("= help: message: " ZELK_OUT_OF_MEMORY_MESSAGE "\n") != std::string::npos)) {
+          macro_ran_out += r.err != zelk::host::kOutOfMemoryLine;
+          continue;
+        }
         if (r.status == reference.status && r.out == reference.out && (timed || r.err == reference.err)) continue;
         ADD_FAILURE() << "allocation " << n << " of " << total << ": status " << r.status
                       << "\nout: " << r.out.substr(0, 200) << "\nerr: " << r.err.substr(0, 400);
@@ -215,7 +317,9 @@ TEST(AllocationFailure, ZelkExpandEndsNormallyAtEveryFailurePoint) {
       }
     }
   }
-  std::cout << "failure points of zelk-expand: " << total_points << "\n";
+  EXPECT_GT(macro_ran_out, 0u);
+  std::cout << "failure points of zelk-expand: " << total_points << ", the macro's out of memory at " << macro_ran_out
+            << "\n";
 }
 
 }  // namespace

@@ -69,3 +69,71 @@ integer_keys!(
     i8s: i8, i16s: i16, i32s: i32, i64s: i64, i128s: i128, isizes: isize,
     u8s: u8, u16s: u16, u32s: u32, u64s: u64, u128s: u128, usizes: usize
 );
+
+/// Strings that a table's source must escape to pass the user's lints: NUL
+/// before a digit, combining marks and what else NFC changes, bidi and
+/// other control characters; many of them, so that the table is large.
+pub fn hostile_strings() -> Vec<String> {
+    let fixed = [
+        "\x001",
+        "\0\x007",
+        "b\u{0}9",
+        "e\u{301}",
+        "a\u{300}\u{316}",
+        "\u{212b}ngstr\u{f6}m",
+        "\u{1100}\u{1161}",
+        "\u{ac00}\u{11a8}",
+        "\u{202e}x\u{2066}y\u{2069}",
+        "\u{7}\u{1b}[0m",
+        "\u{feff}\u{200d}\u{ad}",
+        "\u{85}\u{2028}",
+        "\u{fdd0}\u{e000}",
+        "\u{f900}",
+    ];
+    let mut keys: Vec<String> = fixed.iter().map(|s| (*s).to_string()).collect();
+    for i in 0..3000u32 {
+        keys.push(format!("{i}\0{}\u{301}{i}", i % 10));
+    }
+    keys
+}
+
+pub fn hostile_byte_strings() -> Vec<Vec<u8>> {
+    (0..2000u32)
+        .map(|i| format!("\0{i}\0").into_bytes())
+        .collect()
+}
+
+pub fn hostile_chars() -> Vec<char> {
+    (0x2e0..0x1300u32)
+        .chain(0x2100..0x2200)
+        .filter_map(char::from_u32)
+        .collect()
+}
+
+pub fn large_u64s() -> Vec<u64> {
+    (0..3000u64).map(|i| i * 6_700_417_000_001).collect()
+}
+
+pub fn large_i128s() -> Vec<i128> {
+    (0..3000i128)
+        .map(|i| (i - 1500) * 56_713_727_820_156_410_577_229_101_238_628_035)
+        .collect()
+}
+
+pub fn large_u128s() -> Vec<u128> {
+    (0..3000u128).map(|i| u128::MAX - i * 1_000_003).collect()
+}
+
+pub fn large_i32s() -> Vec<i32> {
+    (0..3000i32).map(|i| (i - 1500) * 1_000_003).collect()
+}
+
+pub fn large_u16s() -> Vec<u16> {
+    (0..3000u16).map(|i| i * 21).collect()
+}
+
+pub fn large_arrays() -> Vec<[u8; 3]> {
+    (0..200u8)
+        .flat_map(|high| (b'0'..=b'9').map(move |digit| [0, digit, high]))
+        .collect()
+}

@@ -72,4 +72,19 @@ pub fn write_all(dir: &Path) {
     sets(dir, "usizes", keys::usizes());
     maps(dir, "u8s", keys::u8s());
     maps(dir, "i128s", keys::i128s());
+
+    // Large tables of every key kind with the keys that are hardest to write
+    // lint-clean (tests/lints.rs).
+    sets(dir, "lint_strings", keys::hostile_strings());
+    maps(dir, "lint_strings", keys::hostile_strings());
+    sets(dir, "lint_byte_strings", keys::hostile_byte_strings());
+    sets(dir, "lint_chars", keys::hostile_chars());
+    sets(dir, "lint_u64s", keys::large_u64s());
+    maps(dir, "lint_u64s", keys::large_u64s());
+    sets(dir, "lint_i128s", keys::large_i128s());
+    sets(dir, "lint_u128s", keys::large_u128s());
+    sets(dir, "lint_i32s", keys::large_i32s());
+    sets(dir, "lint_u16s", keys::large_u16s());
+    sets(dir, "lint_arrays", keys::large_arrays());
+    sets(dir, "lint_bools", keys::bools());
 }

@@ -178,6 +178,19 @@ pub use crate::ordered_set::OrderedSet;
 pub use crate::set::Set;
 pub use crate::sip::{SipHasher, SipHasher13};
 
+/// The names that tables written by `zelk_build` use: aliases of the public
+/// types. A table is the user's own source, so `zelk::Map { .. }` in it
+/// would be an unnecessary qualification (`unused_qualifications`) in a
+/// module that has `use zelk::Map;`; an alias is another name to the
+/// compiler and reads the same with or without that `use`.
+#[doc(hidden)]
+pub mod __build {
+    pub type Map<K, V> = crate::Map<K, V>;
+    pub type OrderedMap<K, V> = crate::OrderedMap<K, V>;
+    pub type Set<T> = crate::Set<T>;
+    pub type OrderedSet<T> = crate::OrderedSet<T>;
+}
+
 /// Builds a [`Map`]: a read-only hash map whose entries are fixed at compile
 /// time, iterated in the table's own slot order.
 ///

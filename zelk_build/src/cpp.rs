@@ -2,6 +2,10 @@
 //! search and the writing of the expression.
 
 use zelk_sys::table as sys;
+use zelk_sys::{
+    zelk_free, MAX_ENTRIES, STATUS_DUPLICATE, STATUS_NOT_ONE_EXPRESSION, STATUS_NO_HASH, STATUS_OK,
+    STATUS_OUT_OF_MEMORY, STATUS_TOO_MANY,
+};
 
 use crate::Error;
 
@@ -16,7 +20,7 @@ pub(crate) fn build(
     values: &str,
     value_ends: &[usize],
 ) -> Result<String, Error> {
-    if count > u32::MAX as usize {
+    if count as u64 > MAX_ENTRIES {
         return Err(Error::TooManyEntries { count });
     }
     // SAFETY: every pointer is valid for reads of its length during the call.
@@ -32,7 +36,7 @@ pub(crate) fn build(
             value_ends.len(),
         )
     };
-    if reply.data.is_null() {
+    if reply.status == STATUS_OUT_OF_MEMORY || reply.data.is_null() {
         return Err(Error::Internal {
             message: "out of memory in the C++ core".into(),
         });
@@ -41,18 +45,24 @@ pub(crate) fn build(
     // allocation, copied here before it is freed below, once.
     let data = unsafe { std::slice::from_raw_parts(reply.data, reply.len) }.to_vec();
     // SAFETY: data and len come from this reply, which is freed only here.
-    unsafe { sys::zelk_table_free(reply.data, reply.len) };
-    read_reply(reply.status, data, count)
+    unsafe { zelk_free(reply.data, reply.len) };
+    read_reply(reply.status, data, count, values, value_ends)
 }
 
-fn read_reply(status: u32, data: Vec<u8>, count: usize) -> Result<String, Error> {
+fn read_reply(
+    status: u32,
+    data: Vec<u8>,
+    count: usize,
+    values: &str,
+    value_ends: &[usize],
+) -> Result<String, Error> {
     let malformed = || Error::Internal {
         message: "malformed reply from the C++ core".into(),
     };
     let text = |bytes: Vec<u8>| String::from_utf8(bytes).map_err(|_| malformed());
     match status {
-        sys::STATUS_WRITTEN => text(data),
-        sys::STATUS_DUPLICATE => {
+        STATUS_OK => text(data),
+        STATUS_DUPLICATE => {
             let index = |at: usize| {
                 let bytes: [u8; 8] = data.get(at..at + 8)?.try_into().ok()?;
                 usize::try_from(u64::from_le_bytes(bytes)).ok()
@@ -66,8 +76,16 @@ fn read_reply(status: u32, data: Vec<u8>, count: usize) -> Result<String, Error>
             let key = text(data[16..].to_vec())?;
             Err(Error::DuplicateKey { first, second, key })
         }
-        sys::STATUS_NO_HASH => Err(Error::NoHash),
-        sys::STATUS_TOO_MANY => Err(Error::TooManyEntries { count }),
+        STATUS_NOT_ONE_EXPRESSION => {
+            let bytes: [u8; 8] = data.as_slice().try_into().map_err(|_| malformed())?;
+            let entry = usize::try_from(u64::from_le_bytes(bytes)).map_err(|_| malformed())?;
+            let end = *value_ends.get(entry).ok_or_else(malformed)?;
+            let start = if entry == 0 { 0 } else { value_ends[entry - 1] };
+            let value = values.get(start..end).ok_or_else(malformed)?.to_owned();
+            Err(Error::NotOneExpression { entry, value })
+        }
+        STATUS_NO_HASH => Err(Error::NoHash),
+        STATUS_TOO_MANY => Err(Error::TooManyEntries { count }),
         _ => Err(Error::Internal {
             message: String::from_utf8_lossy(&data).into_owned(),
         }),

@@ -139,6 +139,26 @@ pub enum Error {
         /// The number of entries given.
         count: usize,
     },
+    /// The value source of entry `entry` (in the order the entries were
+    /// added) is not exactly one Rust expression: empty, more than one, or
+    /// text whose delimiters do not match, which would give the table
+    /// another shape than the one its hash was found for. Nothing is
+    /// written.
+    ///
+    /// ```
+    /// use zelk_build::{Error, MapBuilder};
+    ///
+    /// let mut map = MapBuilder::new();
+    /// map.entry(1u8, "10").entry(2u8, "20), (3u8, 30");
+    /// let Err(Error::NotOneExpression { entry, value }) = map.build() else { panic!() };
+    /// assert_eq!((entry, value.as_str()), (1, "20), (3u8, 30"));
+    /// ```
+    NotOneExpression {
+        /// The entry.
+        entry: usize,
+        /// Its value source, as given.
+        value: String,
+    },
     /// A failure inside this crate or the C++ core, not caused by the
     /// entries; the message says what failed.
     ///
@@ -164,7 +184,17 @@ impl fmt::Display for Error {
                 f.write_str("failed to find a perfect hash for the keys (failed to solve ZELK)")
             }
             Error::TooManyEntries { count } => {
-                write!(f, "{count} entries do not fit a table; at most 4294967295 (2^32 - 1) are supported")
+                write!(
+                    f,
+                    "{count} entries do not fit a table; at most {} (2^32 - 1) are supported",
+                    zelk_sys::MAX_ENTRIES
+                )
+            }
+            Error::NotOneExpression { entry, value } => {
+                write!(
+                    f,
+                    "the value of entry {entry} is not exactly one Rust expression: `{value}`"
+                )
             }
             Error::Internal { message } => write!(f, "zelk_build: internal error: {message}"),
         }
@@ -198,9 +228,18 @@ impl std::error::Error for Error {}
 /// macro would expand to. Its [`Display`](fmt::Display) is that source, to
 /// be written into a file for `include!`.
 ///
+/// The source is the user's own code to the user's lints, which it passes
+/// (clippy's pedantic group included): long integers have digit
+/// separators, strings escape what would not show as itself or would leave
+/// the text out of Unicode NFC, and the types are named by their aliases
+/// in `zelk::__build`, so that a module with `use zelk::Map;` finds no
+/// unnecessary qualification in it. `zelk` is whatever that name is where
+/// the table is included: a dependency renamed in Cargo.toml comes in with
+/// `use zk as zelk;`.
+///
 /// ```
 /// let table = zelk_build::OrderedSetBuilder::new().key('x').build()?;
-/// assert!(table.to_string().starts_with("zelk::OrderedSet { map: zelk::OrderedMap {"));
+/// assert!(table.to_string().starts_with("zelk::__build::OrderedSet { map: zelk::__build::OrderedMap {"));
 /// # Ok::<(), zelk_build::Error>(())
 /// ```
 #[derive(Debug, Clone, PartialEq, Eq)]
@@ -362,12 +401,12 @@ macro_rules! map_builder {
 
             #[doc = concat!("The source of the `", $type_name, "` expression that `", $macro_name, "` gives for")]
             /// these entries, or the error that the entries give: a key added
-            /// twice, or no hash found.
+            /// twice, a value that is not one expression, or no hash found.
             ///
             /// ```
             #[doc = concat!("let mut map = zelk_build::", stringify!($name), "::new();")]
             /// map.entry(-1i64, "\"minus one\"");
-            #[doc = concat!("assert!(map.build()?.as_str().starts_with(\"", $type_name, " {\"));")]
+            #[doc = "assert!(map.build()?.as_str().starts_with(\"zelk::__build::\"));"]
             /// map.entry(-1i64, "\"again\"");
             /// assert!(map.build().is_err());
             /// # Ok::<(), zelk_build::Error>(())
@@ -491,7 +530,7 @@ macro_rules! set_builder {
             /// ```
             #[doc = concat!("let mut set = zelk_build::", stringify!($name), "::new();")]
             /// set.key([1u8, 2]);
-            #[doc = concat!("assert!(set.build()?.as_str().starts_with(\"", $type_name, " {\"));")]
+            #[doc = "assert!(set.build()?.as_str().starts_with(\"zelk::__build::\"));"]
             /// set.key([1u8, 2]);
             /// assert!(set.build().is_err());
             /// # Ok::<(), zelk_build::Error>(())
@@ -552,7 +591,7 @@ map_builder! {
     /// let mut status = zelk_build::MapBuilder::new();
     /// status.entry(200u16, "\"OK\"").entry(404u16, "\"Not Found\"");
     /// let source = status.build()?.to_string();
-    /// assert!(source.starts_with("zelk::Map {"));
+    /// assert!(source.starts_with("zelk::__build::Map {"));
     /// assert!(source.contains("(404u16, \"Not Found\")"));
     /// # Ok::<(), zelk_build::Error>(())
     /// ```
@@ -568,7 +607,7 @@ map_builder! {
     /// let mut steps = zelk_build::OrderedMapBuilder::new();
     /// steps.entry("fetch", "1").entry("build", "2").entry("test", "3");
     /// let source = steps.build()?.to_string();
-    /// assert!(source.starts_with("zelk::OrderedMap {"));
+    /// assert!(source.starts_with("zelk::__build::OrderedMap {"));
     /// assert!(source.find("\"fetch\"") < source.find("\"test\""));
     /// # Ok::<(), zelk_build::Error>(())
     /// ```
@@ -580,7 +619,7 @@ set_builder! {
     ///
     /// ```
     /// let set: zelk_build::SetBuilder<&str> = ["exe", "bat", "cmd"].into_iter().collect();
-    /// assert!(set.build()?.to_string().starts_with("zelk::Set { map: zelk::Map {"));
+    /// assert!(set.build()?.to_string().starts_with("zelk::__build::Set { map: zelk::__build::Map {"));
     /// # Ok::<(), zelk_build::Error>(())
     /// ```
     SetBuilder, sys::SHAPE_SET, "zelk_set!", "zelk::Set"
@@ -593,7 +632,7 @@ set_builder! {
     /// ```
     /// let mut set = zelk_build::OrderedSetBuilder::new();
     /// set.key(3u64).key(1u64).key(2u64);
-    /// assert!(set.build()?.to_string().starts_with("zelk::OrderedSet { map: zelk::OrderedMap {"));
+    /// assert!(set.build()?.to_string().starts_with("zelk::__build::OrderedSet { map: zelk::__build::OrderedMap {"));
     /// # Ok::<(), zelk_build::Error>(())
     /// ```
     OrderedSetBuilder, sys::SHAPE_ORDERED_SET, "zelk_ordered_set!", "zelk::OrderedSet"

@@ -5,12 +5,16 @@
 //! records; the reply is the expansion as records, or a panic message. The
 //! C++ side catches every exception, so nothing unwinds into Rust, and it
 //! never calls back. The record format is described beside its C++ side, in
-//! `macros/include/zelk/macros/abi.h`; the constants below follow it.
+//! `cpp/macros/include/zelk/macros/abi.h`. Every number that crosses has its
+//! one definition in the C header `cpp/shared/include/zelk/shared/vocabulary.h`;
+//! the constants below are its names here, and the test
+//! `tests/vocabulary.rs` compiles them against it.
 
 #![no_std]
 
-/// What the C++ side hands back. `data` is its allocation, to be returned
-/// through [`zelk_macros_free`] exactly once.
+/// What both entry points hand back. `data` is the C++ side's allocation,
+/// to be returned through [`zelk_free`] exactly once; it is null for
+/// [`STATUS_OUT_OF_MEMORY`]. `status` is one of the `STATUS_` constants.
 #[repr(C)]
 pub struct Reply {
     pub data: *mut u8,
@@ -18,12 +22,28 @@ pub struct Reply {
     pub status: u32,
 }
 
-/// `data` holds reply records.
-pub const STATUS_TOKENS: u32 = 0;
+/// `data` holds the reply records, or the table expression's source.
+pub const STATUS_OK: u32 = 0;
 /// `data` holds the panic message, UTF-8.
 pub const STATUS_PANIC: u32 = 1;
-/// Nothing could be allocated; `data` is null.
+/// The C++ side ran out of memory; `data` is null.
 pub const STATUS_OUT_OF_MEMORY: u32 = 2;
+/// Tables: `data` holds the indices of the earlier and the later of two
+/// equal keys, u64 each, then the key as the source writes it.
+pub const STATUS_DUPLICATE: u32 = 3;
+/// Tables: `data` holds the message, UTF-8; no hash key places every key.
+pub const STATUS_NO_HASH: u32 = 4;
+/// Tables: `data` holds the entry count, u64; more than [`MAX_ENTRIES`].
+pub const STATUS_TOO_MANY: u32 = 5;
+/// Tables, `data`: the index, u64, of the first entry whose value source
+/// is not exactly one expression.
+pub const STATUS_NOT_ONE_EXPRESSION: u32 = 6;
+
+/// What a macro says when its call replies [`STATUS_OUT_OF_MEMORY`].
+pub const OUT_OF_MEMORY_MESSAGE: &str = "zelk_macros: out of memory for a macro input of this size";
+
+/// The most entries a table holds, 2^32 - 1.
+pub const MAX_ENTRIES: u64 = 4_294_967_295;
 
 /// Record tags.
 pub mod tag {
@@ -41,6 +61,28 @@ pub mod tag {
     pub const TEXT: u8 = 7;
 }
 
+/// A group's delimiters, in an open record.
+pub mod delimiter {
+    pub const PARENTHESIS: u8 = 0;
+    pub const BRACE: u8 = 1;
+    pub const BRACKET: u8 = 2;
+    /// Invisible delimiters.
+    pub const NONE: u8 = 3;
+}
+
+/// A punctuation record's spacing.
+pub mod spacing {
+    pub const ALONE: u8 = 0;
+    pub const JOINT: u8 = 1;
+}
+
+/// The suffix of an integer record.
+pub mod suffix {
+    pub const U32: u8 = 0;
+    pub const U64: u8 = 1;
+    pub const USIZE: u8 = 2;
+}
+
 extern "C" {
     /// Expands one call of the macro `name` over the request records.
     /// Never unwinds.
@@ -55,28 +97,19 @@ extern "C" {
         request_len: usize,
     ) -> Reply;
 
-    /// Frees a reply's data.
+    /// Frees a reply's data, of either entry point.
     ///
     /// # Safety
     /// `data` and `len` must come from one [`Reply`], freed only once.
-    pub fn zelk_macros_free(data: *mut u8, len: usize);
+    pub fn zelk_free(data: *mut u8, len: usize);
 }
 
-/// The build-time table interface (`macros/include/zelk/macros/table_abi.h`):
+/// The build-time table interface (`cpp/macros/include/zelk/macros/table_abi.h`):
 /// typed keys and value sources in, the table expression's source or the
-/// reason there is none out. It serves the crate `zelk_build`, with the
-/// feature `tables`; the macros alone do without it.
-#[cfg(feature = "tables")]
+/// reason there is none out, in a [`Reply`] freed by [`zelk_free`]. The call
+/// serves the crate `zelk_build`, with the feature `tables`; the macros
+/// alone do without it.
 pub mod table {
-    /// What the C++ side hands back. `data` is its allocation, to be returned
-    /// through [`zelk_table_free`] exactly once.
-    #[repr(C)]
-    pub struct TableReply {
-        pub data: *mut u8,
-        pub len: usize,
-        pub status: u32,
-    }
-
     /// Table kinds, in the order of the macros.
     pub const SHAPE_MAP: u32 = 0;
     pub const SHAPE_SET: u32 = 1;
@@ -85,20 +118,6 @@ pub mod table {
 
     /// Byte-string keys are written as arrays, `*b".."`.
     pub const FLAG_BYTE_ARRAYS: u32 = 1;
-
-    /// `data`: the expression's source, UTF-8.
-    pub const STATUS_WRITTEN: u32 = 0;
-    /// `data`: the indices of the earlier and the later of two equal keys,
-    /// u64 each, then the key as the source writes it.
-    pub const STATUS_DUPLICATE: u32 = 1;
-    /// `data`: the message, UTF-8; no hash key places every key.
-    pub const STATUS_NO_HASH: u32 = 2;
-    /// `data`: the entry count, u64; more than a table holds.
-    pub const STATUS_TOO_MANY: u32 = 3;
-    /// `data`: the panic message, UTF-8.
-    pub const STATUS_PANIC: u32 = 4;
-    /// Nothing could be allocated; `data` is null.
-    pub const STATUS_OUT_OF_MEMORY: u32 = 5;
 
     /// Key kinds as the request numbers them.
     pub mod kind {
@@ -120,6 +139,7 @@ pub mod table {
         pub const BOOL: u8 = 15;
     }
 
+    #[cfg(feature = "tables")]
     extern "C" {
         /// Checks the keys for duplicates, searches their hash state and
         /// writes the table expression of `shape`. `values` holds the value
@@ -138,12 +158,6 @@ pub mod table {
             values_len: usize,
             value_ends: *const usize,
             value_count: usize,
-        ) -> TableReply;
-
-        /// Frees a reply's data.
-        ///
-        /// # Safety
-        /// `data` and `len` must come from one [`TableReply`], freed only once.
-        pub fn zelk_table_free(data: *mut u8, len: usize);
+        ) -> super::Reply;
     }
 }

@@ -1,5 +1,5 @@
-// Values nested exactly as deep as the macros allow (512 levels, the
-// limit of sys/macros/include/zelk/macros/limits.h), one form a key.
+// Values nested exactly as deep as the macros allow (256 levels, the
+// limit of zelk_sys/cpp/macros/include/zelk/macros/limits.h), one form a key.
 zelk_map! {
 "parentheses" =>
     ((((((((((((((((((((((((((((((((
@@ -10,23 +10,7 @@ zelk_map! {
     ((((((((((((((((((((((((((((((((
     ((((((((((((((((((((((((((((((((
     ((((((((((((((((((((((((((((((((
-    ((((((((((((((((((((((((((((((((
-    ((((((((((((((((((((((((((((((((
-    ((((((((((((((((((((((((((((((((
-    ((((((((((((((((((((((((((((((((
-    ((((((((((((((((((((((((((((((((
-    ((((((((((((((((((((((((((((((((
-    ((((((((((((((((((((((((((((((((
-    ((((((((((((((((((((((((((((((((
     1
-    ))))))))))))))))))))))))))))))))
-    ))))))))))))))))))))))))))))))))
-    ))))))))))))))))))))))))))))))))
-    ))))))))))))))))))))))))))))))))
-    ))))))))))))))))))))))))))))))))
-    ))))))))))))))))))))))))))))))))
-    ))))))))))))))))))))))))))))))))
-    ))))))))))))))))))))))))))))))))
     ))))))))))))))))))))))))))))))))
     ))))))))))))))))))))))))))))))))
     ))))))))))))))))))))))))))))))))
@@ -44,23 +28,7 @@ zelk_map! {
     {{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{
     {{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{
     {{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{
-    {{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{
-    {{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{
-    {{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{
-    {{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{
-    {{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{
-    {{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{
-    {{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{
-    {{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{
     2
-    }}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}
-    }}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}
-    }}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}
-    }}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}
-    }}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}
-    }}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}
-    }}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}
-    }}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}
     }}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}
     }}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}
     }}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}
@@ -70,22 +38,6 @@ zelk_map! {
     }}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}
     }}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}},
 "bitwise nots" =>
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
-    ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
     ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
     ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
     ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! 
@@ -135,48 +87,8 @@ zelk_map! {
     Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
     Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
     Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
-    Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<
     Vec<Vec<Vec<Vec<Vec<Vec<Vec<
     u8
-    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
-    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
-    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
-    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
-    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
-    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
-    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
-    >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
     >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
     >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
     >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
@@ -187,70 +99,6 @@ zelk_map! {
     >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
     >() as i32 - 20,
 "matches" =>
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
-    match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
     match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
     match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
     match 0 { _ => match 0 { _ => match 0 { _ => match 0 { _ => 
@@ -331,281 +179,9 @@ zelk_map! {
      } } } } } } } } } } } } } } } }
      } } } } } } } } } } } } } } } }
      } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
-     } } } } } } } } } } } } } } } }
      } } } } } } } } } } } } } } } },
 "else if chain" =>
     if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
-    else if false { 0 }
     else if false { 0 }
     else if false { 0 }
     else if false { 0 }

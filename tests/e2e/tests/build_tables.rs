@@ -84,6 +84,30 @@ fn source_tokens(source: &str) -> Vec<String> {
     tokens[start..end].to_vec()
 }
 
+/// Tokens as the macro would emit them: a table's source names the types
+/// by their aliases in `zelk::__build` and writes long integers with digit
+/// separators (the hash key, displacements and index table of the macro
+/// have none; the keys are compared with the separators taken out on both
+/// sides).
+fn as_expansion(tokens: Vec<String>) -> Vec<String> {
+    let mut out = Vec::with_capacity(tokens.len());
+    let mut tokens = tokens.into_iter();
+    while let Some(token) = tokens.next() {
+        if token == "ident __build" {
+            assert_eq!(tokens.next().as_deref(), Some("punct : joint"));
+            assert_eq!(tokens.next().as_deref(), Some("punct : alone"));
+            continue;
+        }
+        match token.strip_prefix("literal ") {
+            Some(text) if text.starts_with(|c: char| c.is_ascii_digit()) => {
+                out.push(format!("literal {}", text.replace('_', "")));
+            }
+            _ => out.push(token),
+        }
+    }
+    out
+}
+
 /// Value sources of every kind of expression, for entry i: values are
 /// carried over verbatim by both.
 fn value(i: usize) -> &'static str {
@@ -125,8 +149,8 @@ fn check_all_kinds<K: Key + Clone>(keys: &[(K, &str)]) {
         let call = format!("{name}! {{ {body} }}");
         let built = built.unwrap_or_else(|e| panic!("{call}: {e}"));
         assert_eq!(
-            source_tokens(built.as_str()),
-            expansion_tokens(&call),
+            as_expansion(source_tokens(built.as_str())),
+            as_expansion(expansion_tokens(&call)),
             "{call}\n{built}"
         );
     }
@@ -144,8 +168,11 @@ fn string_keys() {
         ("\n\r\t\0", r#""\n\r\t\0""#),
         ("\x07\x7f\u{85}", r#""\u{7}\u{7f}\u{85}""#),
         ("naïve 😀", r#""naïve 😀""#),
-        // Invisible characters escaped, a combining mark as itself.
-        ("\u{202e}\u{301}\u{feff}", "\"\\u{202e}\u{301}\\u{feff}\""),
+        // Invisible characters escaped, and a combining mark, with which
+        // the source would not be in NFC.
+        ("\u{202e}\u{301}\u{feff}", r#""\u{202e}\u{301}\u{feff}""#),
+        // NUL before a digit is hex, never read as an octal escape.
+        ("\x001\0", r#""\x001\0""#),
         (
             "\u{e000}\u{fdd0}\u{10ffff}",
             r#""\u{e000}\u{fdd0}\u{10ffff}""#,
@@ -347,6 +374,60 @@ fn errors_name_both_entries() {
     );
 }
 
+/// A value source that is not exactly one expression is refused, naming
+/// the first such entry, as the macro refuses the same value; values that
+/// only look like it inside a literal or comment are taken.
+#[test]
+fn values_are_one_expression_each() {
+    let refused = [
+        (vec!["10", "20), (3u8, 30"], 1),
+        (vec!["1, 2"], 0),
+        (vec!["1", "2", "(3"], 2),
+        (vec!["1", ""], 1),
+        (vec!["x; y", "1)"], 0),
+    ];
+    for (values, entry) in refused {
+        for ordered in [false, true] {
+            let mut map = MapBuilder::new();
+            let mut ordered_map = OrderedMapBuilder::new();
+            for (i, v) in values.iter().enumerate() {
+                map.entry(u8::try_from(i).unwrap(), *v);
+                ordered_map.entry(u8::try_from(i).unwrap(), *v);
+            }
+            let built = if ordered {
+                ordered_map.build()
+            } else {
+                map.build()
+            };
+            let expected = Error::NotOneExpression {
+                entry,
+                value: values[entry].to_owned(),
+            };
+            assert_eq!(built, Err(expected.clone()), "{values:?}");
+            assert_eq!(
+                expected.to_string(),
+                format!(
+                    "the value of entry {entry} is not exactly one Rust expression: `{}`",
+                    values[entry]
+                )
+            );
+        }
+        // The macro refuses the same value.
+        let body: Vec<String> = values
+            .iter()
+            .enumerate()
+            .map(|(i, v)| format!("{i}u8 => {v}"))
+            .collect();
+        let call = format!("zelk_map! {{ {} }}", body.join(", "));
+        assert!(expand(&call, &[]).is_err(), "{call}");
+    }
+    let mut map = MapBuilder::new();
+    map.entry(1u8, "\"20), (3u8, 30\"")
+        .entry(2u8, "/* ) */ { 2 } // ,");
+    let table = map.build().expect("values that are one expression each");
+    assert!(table.as_str().contains("\"20), (3u8, 30\""), "{table}");
+}
+
 /// A build script's `main` that returns `Result` prints its error as
 /// `Error: {error:?}`: for zelk_build's errors that is the sentence, not
 /// the variant's fields. Run through a real program of that form, with a
@@ -372,6 +453,6 @@ fn a_main_returning_result_prints_the_error_as_a_sentence() {
     let output = run(&["zebra", "zygotes"]);
     assert!(output.status.success(), "{output:?}");
     let source = String::from_utf8(output.stdout).unwrap();
-    assert!(source.starts_with("zelk::Set {"), "{source}");
+    assert!(source.starts_with("zelk::__build::Set {"), "{source}");
     assert!(source.contains("\"zygotes\""), "{source}");
 }

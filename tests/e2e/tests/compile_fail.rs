@@ -152,6 +152,76 @@ fn wrong_lookups_point_at_the_method_not_at_an_internal_macro() {
     }
 }
 
+/// The nesting limit of the C++ core, read from its header.
+fn max_nesting() -> usize {
+    let header =
+        fs::read_to_string(repo_root().join("zelk_sys/cpp/macros/include/zelk/macros/limits.h"))
+            .expect("reading limits.h");
+    let at = header
+        .find("kMaxNesting = ")
+        .expect("kMaxNesting in limits.h")
+        + "kMaxNesting = ".len();
+    let digits: String = header[at..]
+        .chars()
+        .take_while(char::is_ascii_digit)
+        .collect();
+    digits.parse().expect("the limit is a number")
+}
+
+/// Values nested as deep as the limit allows, in the forms that take the
+/// most stack, expand on the 2 MiB thread that a host running proc macros
+/// on a std thread gives them: rustc's cross-thread strategy (a `-Z` flag,
+/// which `RUSTC_BOOTSTRAP` opens on a stable toolchain) is such a host. A
+/// stack overflow there kills rustc with SIGSEGV.
+#[test]
+fn values_at_the_nesting_limit_expand_on_a_two_mebibyte_thread() {
+    let dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("small-stack");
+    fs::create_dir_all(&dir).expect("creating the directory of the case");
+    let toolchain = toolchain();
+    let d = max_nesting();
+    let nest = |open: &str, core: &str, close: &str| {
+        format!("{}{core}{}", open.repeat(d), close.repeat(d))
+    };
+    let values = [
+        ("if branches", nest("if true { ", "1", " } else { 2 }")),
+        ("matches", nest("match 0 { _ => ", "1", " }")),
+        ("blocks", nest("{", "1", "}")),
+        ("parentheses", nest("(", "1", ")")),
+        ("bitwise nots", nest("!", "1", "")),
+        (
+            "else if chain",
+            format!("{}{{ 1 }}", "if false { 0 } else ".repeat(d)),
+        ),
+    ];
+    let entries: Vec<String> = values
+        .iter()
+        .map(|(name, value)| format!("    {name:?} => {value},\n"))
+        .collect();
+    let source = format!(
+        "#![allow(unused_parens, unused_braces, clippy::all)]\nuse zelk::{{zelk_map, Map}};\n\n\
+         static DEEP: Map<&str, i32> = zelk_map! {{\n{}}};\n\n\
+         static LOOPS: Map<&str, ()> = zelk_map! {{ \"while\" => {} }};\n\n\
+         fn main() {{\n    let _ = (DEEP.get(\"blocks\"), LOOPS.get(\"while\"));\n}}\n",
+        entries.concat(),
+        nest("while false { ", "", " }"),
+    );
+    fs::write(dir.join("deep.rs"), source).expect("writing the case");
+    let output = run(toolchain
+        .rustc(&dir, "deep.rs")
+        .args(["-Z", "proc-macro-execution-strategy=cross-thread"])
+        .arg("--emit=metadata")
+        .arg("--out-dir")
+        .arg(&dir)
+        .env("RUSTC_BOOTSTRAP", "1")
+        .env_remove("RUST_MIN_STACK"));
+    assert!(
+        output.status.success(),
+        "rustc failed ({}):\n{}",
+        output.status,
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
 /// A lookup with a type that no table can hold (`f64`) fails at the
 /// `ZelkHash` bound of the method, and the help lists the key types, with
 /// no internal macro in between: the integers' impls are generated, the

@@ -9,6 +9,7 @@ use zelk::{zelk_map, Map, OrderedMap, OrderedSet, Set};
 use zelk_e2e::{check_maps, check_sets};
 
 #[path = "../generated_keys.rs"]
+#[allow(dead_code)] // the keys of tests/lints.rs
 mod keys;
 
 macro_rules! generated {

@@ -486,6 +486,17 @@ fn values_of_every_form_keep_their_meaning() {
 }
 
 #[test]
+fn references_to_ranges_without_a_lower_bound() {
+    use std::ops::{RangeFull, RangeTo, RangeToInclusive};
+    static INCLUSIVE: Map<u8, &RangeToInclusive<u32>> = zelk_map! { 1u8 => &..=5 };
+    static FULL: Maps<u8, &RangeFull> = maps! { 1u8 => &.., 2u8 => & .. };
+    static EXCLUSIVE: Maps<u8, &RangeTo<i32>> = maps! { 1u8 => &..7, 2u8 => &..-1 + 3 };
+    assert_eq!(INCLUSIVE.get(&1), Some(&&(..=5)));
+    check_maps(&FULL.0, &FULL.1, &[(1, &..), (2, &..)], &[3]);
+    check_maps(&EXCLUSIVE.0, &EXCLUSIVE.1, &[(1, &..7), (2, &..2)], &[3]);
+}
+
+#[test]
 fn closures_and_functions_as_values() {
     static OPS: Maps<&str, fn(u32, u32) -> u32> = maps! {
         "add" => |a, b| a + b,

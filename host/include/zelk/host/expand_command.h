@@ -18,6 +18,10 @@ inline constexpr int kExitPanic = 101;    // the macro panicked
 
 extern const char* const kExpandHelp;
 
+// What the command prints when memory runs out outside the macro's own
+// stages, where the macro's out-of-memory panic is rendered at the call.
+inline constexpr const char* kOutOfMemoryLine = "error: zelk-expand ran out of memory\n";
+
 // Runs the command with `args` (without the program name), reading standard
 // input from `in`; returns the exit status.
 int run_expand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);

@@ -28,8 +28,11 @@ inline constexpr std::uint32_t kMaxGroupDepth = macros::kMaxNesting + 1;
 // A lexical error: the compiler's wording where it has one, over the bytes
 // it concerns (an unterminated string or comment: from its start to the end
 // of the range lexed; a stray or mismatched closing delimiter: that
-// delimiter; an unclosed group: its opening delimiter). Escapes inside
-// literals are only skipped over, never checked: decoding judges them.
+// delimiter; an unclosed group: its opening delimiter). Inside quoted
+// literals the lexer refuses what the compiler's lexer refuses (unknown or
+// out-of-range escapes, characters the kind cannot hold, a character literal
+// of other than one character), at the compiler's position; the values are
+// left to decoding.
 struct LexError {
   std::string message;
   ByteRange range;

@@ -39,6 +39,9 @@ class SourceFile {
   // counted after it, an empty text has one (empty) line.
   std::uint32_t line_count() const { return static_cast<std::uint32_t>(line_starts_.size()); }
 
+  // A leading byte order mark is left out of the first line, as the
+  // compiler leaves it out.
+  //
   // Line and column of a byte offset; offsets past the end are clamped to
   // the end. An offset inside a multi-byte character gets that character's
   // column.

@@ -6,13 +6,14 @@
 #include <tuple>
 
 #include "zelk/shared/panic.h"
+#include "zelk/shared/vocabulary.h"
 
 namespace zelk::generator {
 
 void check_entry_count(std::size_t n) {
-  if (n > UINT32_MAX) {
-    throw shared::Panic("zelk: " + std::to_string(n) +
-                        " entries do not fit a table; at most 4294967295 (2^32 - 1) are supported");
+  if (n > ZELK_MAX_ENTRIES) {
+    throw shared::Panic("zelk: " + std::to_string(n) + " entries do not fit a table; at most " +
+                        std::to_string(ZELK_MAX_ENTRIES) + " (2^32 - 1) are supported");
   }
 }
 

@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include "../../shared/tests/contract_file.h"
-#include "reference_search.h"
+#include "zelk/test_support/contract_file.h"
+#include "zelk/test_support/reference_search.h"
 
 namespace zelk::generator {
 namespace {
@@ -82,7 +82,7 @@ std::vector<std::string> split(const std::string& text, char sep) {
 }
 
 TEST(GenerateHash, ContractStatesForStringKeys) {
-  for (const auto& r : testing::read_contract("state")) {
+  for (const auto& r : test_support::read_contract("state")) {
     const std::vector<std::string> keys = split(r.at("keys"), '|');
     State expected{r.number("key"), {}, {}};
     for (const std::string& pair : split(r.at("disps"), ',')) {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../../shared/tests/contract_file.h"
+#include "zelk/test_support/contract_file.h"
 
 namespace zelk::generator {
 namespace {
 
 TEST(KeySeedSequence, GivesTheContractValuesInOrder) {
-  const auto rows = testing::read_contract("seed");
+  const auto rows = test_support::read_contract("seed");
   KeySeedSequence seq;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].number("i"), i) << "seed rows must be consecutive from 0";

@@ -88,14 +88,22 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
-std::uint8_t delimiter_code(Delimiter d) { return static_cast<std::uint8_t>(d); }
+std::uint8_t delimiter_code(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return ZELK_DELIMITER_PARENTHESIS;
+    case Delimiter::Brace: return ZELK_DELIMITER_BRACE;
+    case Delimiter::Bracket: return ZELK_DELIMITER_BRACKET;
+    case Delimiter::None: return ZELK_DELIMITER_NONE;
+  }
+  throw Panic("zelk_macros: unknown delimiter");
+}
 
 Delimiter delimiter_of(std::uint8_t code) {
   switch (code) {
-    case 0: return Delimiter::Parenthesis;
-    case 1: return Delimiter::Brace;
-    case 2: return Delimiter::Bracket;
-    case 3: return Delimiter::None;
+    case ZELK_DELIMITER_PARENTHESIS: return Delimiter::Parenthesis;
+    case ZELK_DELIMITER_BRACE: return Delimiter::Brace;
+    case ZELK_DELIMITER_BRACKET: return Delimiter::Bracket;
+    case ZELK_DELIMITER_NONE: return Delimiter::None;
   }
   throw Panic("zelk_macros: unknown delimiter in token records");
 }
@@ -105,14 +113,32 @@ bool raw_of(std::uint8_t code) {
   return code == 1;
 }
 
+std::uint8_t spacing_code(Spacing s) { return s == Spacing::Joint ? ZELK_SPACING_JOINT : ZELK_SPACING_ALONE; }
+
 Spacing spacing_of(std::uint8_t code) {
-  if (code > 1) throw Panic("zelk_macros: unknown spacing in token records");
-  return code == 1 ? Spacing::Joint : Spacing::Alone;
+  switch (code) {
+    case ZELK_SPACING_ALONE: return Spacing::Alone;
+    case ZELK_SPACING_JOINT: return Spacing::Joint;
+  }
+  throw Panic("zelk_macros: unknown spacing in token records");
 }
 
-constexpr std::string_view kIntegerSuffixes[] = {"u32", "u64", "usize"};
+struct IntegerSuffix {
+  std::uint8_t code;  // ZELK_SUFFIX_*
+  std::string_view text;
+};
+constexpr IntegerSuffix kIntegerSuffixes[] = {
+    {ZELK_SUFFIX_U32, "u32"}, {ZELK_SUFFIX_U64, "u64"}, {ZELK_SUFFIX_USIZE, "usize"}};
 
-// Writes `t` as kInteger when it is a literal that the record rebuilds to
+// The suffix of an integer record's code.
+std::string_view suffix_of(std::uint8_t code) {
+  for (const IntegerSuffix& suffix : kIntegerSuffixes) {
+    if (suffix.code == code) return suffix.text;
+  }
+  throw Panic("zelk_macros: unknown integer suffix in token reply");
+}
+
+// Writes `t` as an integer record when it is a literal that the record rebuilds to
 // exactly the same text: decimal digits without leading zeros and one of the
 // suffixes, with a value that fits the suffix's type.
 bool write_integer(Writer& w, const TokenTree& t) {
@@ -121,18 +147,18 @@ bool write_integer(Writer& w, const TokenTree& t) {
   std::size_t digits = 0;
   while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
   if (digits == 0 || digits > 20 || (digits > 1 && text[0] == '0')) return false;
-  for (std::uint8_t code = 0; code < 3; ++code) {
-    if (text.substr(digits) != kIntegerSuffixes[code]) continue;
+  for (const IntegerSuffix& suffix : kIntegerSuffixes) {
+    if (text.substr(digits) != suffix.text) continue;
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < digits; ++i) {
       auto digit = static_cast<std::uint64_t>(text[i] - '0');
       if (value > (UINT64_MAX - digit) / 10) return false;
       value = value * 10 + digit;
     }
-    if (code == 0 && value > UINT32_MAX) return false;
+    if (suffix.code == ZELK_SUFFIX_U32 && value > UINT32_MAX) return false;
     w.tag(Tag::Integer);
     w.u32(t.span.id);
-    w.u8(code);
+    w.u8(suffix.code);
     w.u64(value);
     return true;
   }
@@ -159,7 +185,7 @@ void write_head(Writer& w, const TokenTree& t, std::uint32_t span_count) {
       w.tag(Tag::Punct);
       span(t.span);
       w.u8(static_cast<std::uint8_t>(t.text[0]));
-      w.u8(t.spacing == Spacing::Joint ? 1 : 0);
+      w.u8(spacing_code(t.spacing));
       return;
     case TokenTree::Kind::Literal:
       w.tag(Tag::Literal);
@@ -343,7 +369,7 @@ struct RecordRules {
   bool check_spans;     // span ids must be below the span count
   bool number_origins;  // trees get origins 1, 2, 3 ... in preorder
   bool limit_depth;     // groups nested deeper than kMaxNesting are a compile error
-  bool reply_records;   // kInteger and kReuse may stand; they make the records a reply
+  bool reply_records;   // INTEGER and REUSE records may stand; they make the records a reply
 };
 
 inline constexpr RecordRules kRequestRules{
@@ -352,7 +378,7 @@ inline constexpr RecordRules kReplyRules{
     .check_spans = false, .number_origins = false, .limit_depth = false, .reply_records = true};
 
 // Reads all of `records` into `out`: the MacroError for nesting too deep, or
-// nothing. `by_origin` resolves kReuse. Throws shared::Panic on malformed
+// nothing. `by_origin` resolves REUSE records. Throws shared::Panic on malformed
 // records. The reader is local, so that its position can stay in a register
 // across the allocations of the loop.
 template <RecordRules kRules>
@@ -412,9 +438,8 @@ std::optional<MacroError> read_records(std::span<const std::uint8_t> records, st
       case Tag::Integer: {
         if constexpr (!kRules.reply_records) throw Panic(unknown_record);
         Span s = span();
-        std::uint8_t code = r.u8();
-        if (code > 2) throw Panic("zelk_macros: unknown integer suffix in token reply");
-        into.push_back(TokenTree::literal(std::to_string(r.u64()).append(kIntegerSuffixes[code]), s));
+        std::string_view suffix = suffix_of(r.u8());
+        into.push_back(TokenTree::literal(std::to_string(r.u64()).append(suffix), s));
         break;
       }
       case Tag::Text: {
@@ -459,7 +484,7 @@ void write_trees(Writer& w, const TokenStream& trees, WriteTree&& write_tree) {
 
 // Writes reply records of `output` in preorder without recursion, as
 // write_trees does, but reads each stream in runs: created siblings that
-// make a long enough text cross as one kText. An input tree named by
+// make a long enough text cross as one TEXT record. An input tree named by
 // `by_origin` and not yet in `reused` goes back by origin.
 void write_reply_trees(Writer& w, const TokenStream& output, const std::vector<const TokenTree*>& by_origin,
                        std::vector<bool>& reused, std::uint32_t span_count) {
@@ -772,29 +797,26 @@ std::vector<std::uint8_t> expand_records(std::string_view name, std::span<const 
 
 }  // namespace zelk::macros::wire
 
-namespace {
-
-// Hands `bytes` to the caller in memory that zelk_macros_free releases.
-ZelkReply reply_of(const void* bytes, std::size_t len, ZelkStatus status) noexcept {
+ZelkReply zelk::macros::wire::reply_of(std::span<const std::uint8_t> bytes, ZelkStatus status) noexcept {
+  const std::size_t len = bytes.size();
   auto* data = static_cast<std::uint8_t*>(std::malloc(len == 0 ? 1 : len));
-  if (data == nullptr) return ZelkReply{nullptr, 0, kZelkOutOfMemory};
-  if (len != 0) std::memcpy(data, bytes, len);
-  return ZelkReply{data, len, status};
+  if (data == nullptr) return ZelkReply{nullptr, 0, ZELK_STATUS_OUT_OF_MEMORY};
+  if (len != 0) std::memcpy(data, bytes.data(), len);
+  return ZelkReply{data, len, static_cast<std::uint32_t>(status)};
 }
 
-ZelkReply panic_reply(const char* message) noexcept { return reply_of(message, std::strlen(message), kZelkPanic); }
-
-}  // namespace
+ZelkReply zelk::macros::wire::reply_of(std::string_view text, ZelkStatus status) noexcept {
+  return reply_of(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), status);
+}
 
 extern "C" ZelkReply zelk_macros_expand(const char* name, std::size_t name_len, const std::uint8_t* request,
                                         std::size_t request_len) noexcept {
-  try {
-    std::vector<std::uint8_t> reply = zelk::macros::wire::expand_records(
-        std::string_view(name, name_len), std::span<const std::uint8_t>(request, request_len));
-    return reply_of(reply.data(), reply.size(), kZelkTokens);
-  } catch (const std::exception& e) { return panic_reply(e.what()); } catch (...) {
-    return panic_reply("zelk_macros: unknown C++ exception");
-  }
+  namespace wire = zelk::macros::wire;
+  return wire::guarded_reply("zelk_macros: unknown C++ exception", [&] {
+    const std::vector<std::uint8_t> reply =
+        wire::expand_records(std::string_view(name, name_len), std::span<const std::uint8_t>(request, request_len));
+    return wire::reply_of(reply, ZELK_STATUS_OK);
+  });
 }
 
-extern "C" void zelk_macros_free(std::uint8_t* data, std::size_t /*len*/) noexcept { std::free(data); }
+extern "C" void zelk_free(std::uint8_t* data, std::size_t /*len*/) noexcept { std::free(data); }

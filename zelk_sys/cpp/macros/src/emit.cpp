@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "zelk/macros/builder.h"
+#include "zelk/macros/entry.h"
 #include "zelk/shared/panic.h"
 #include "zelk/shared/portable.h"
 
@@ -70,18 +72,143 @@ TokenStream StreamSink::take() {
   return std::move(open_.front());
 }
 
+// ---- Text ----
+
+void TextSink::space_before(Kind next) {
+  if (break_pending_) {
+    break_pending_ = false;
+    new_line(broken_depth());
+    return;
+  }
+  switch (last_) {
+    case Kind::Start:
+    case Kind::JointColon:
+    case Kind::Path:
+    case Kind::Ampersand: return;
+    case Kind::Open:
+      if (open_.empty() || open_.back().close != '}') return;
+      break;
+    default: break;
+  }
+  switch (next) {
+    case Kind::Close:
+      // `)` and `]` hug what they close; `}` stands apart.
+      if (open_.back().close != '}') return;
+      break;
+    case Kind::Comma:
+    case Kind::Colon:
+    case Kind::JointColon: return;
+    case Kind::Path:
+      if (last_ == Kind::JointColon) return;
+      break;
+    default: break;
+  }
+  out_.push_back(' ');
+}
+
+void TextSink::new_line(std::size_t depth) {
+  out_.push_back('\n');
+  out_.append(4 * depth, ' ');
+}
+
+std::size_t TextSink::broken_depth() const {
+  std::size_t depth = 0;
+  for (const Group& group : open_) depth += group.broken ? 1 : 0;
+  return depth;
+}
+
+void TextSink::token(std::string_view text, Kind kind) {
+  space_before(kind);
+  out_.append(text);
+  last_ = kind;
+}
+
+void TextSink::punct(char c, Spacing spacing) {
+  const char text[1] = {c};
+  Kind kind = Kind::Other;
+  if (c == ',') kind = Kind::Comma;
+  if (c == '&') kind = Kind::Ampersand;
+  if (c == ':')
+    kind = last_ == Kind::JointColon ? Kind::Path : spacing == Spacing::Joint ? Kind::JointColon : Kind::Colon;
+  token(std::string_view(text, 1), kind);
+}
+
+void TextSink::integer(std::uint64_t value, std::string_view suffix) {
+  space_before(Kind::Word);
+  spelling::append_integer(out_, value, suffix, spelling::Digits::Grouped);
+  last_ = Kind::Word;
+}
+
+void TextSink::open(Delimiter delimiter) {
+  static constexpr char kOpen[] = {'(', '{', '[', ' '};
+  static constexpr char kClose[] = {')', '}', ']', ' '};
+  const auto d = static_cast<std::size_t>(delimiter);
+  if (delimiter == Delimiter::None) throw shared::Panic("zelk: no invisible groups in source text");
+  token(std::string_view(&kOpen[d], 1), Kind::Open);
+  open_.push_back(Group{kClose[d], false});
+}
+
+void TextSink::close() {
+  if (open_.empty()) throw shared::Panic("zelk: a group closed that was not open");
+  const Group group = open_.back();
+  break_pending_ = false;
+  if (group.broken) {
+    open_.pop_back();
+    new_line(broken_depth());
+    out_.push_back(group.close);
+  } else {
+    space_before(Kind::Close);
+    open_.pop_back();
+    out_.push_back(group.close);
+  }
+  last_ = Kind::Close;
+}
+
+void TextSink::line_break() {
+  if (open_.empty()) throw shared::Panic("zelk: a line break outside the table's groups");
+  open_.back().broken = true;
+  break_pending_ = true;
+}
+
+void TextSink::trees(const Expr&) { throw shared::Panic("zelk: user trees in source text"); }
+void TextSink::append(TokenStream) { throw shared::Panic("zelk: user trees in source text"); }
+void TextSink::entry_list(std::span<const Entry>, std::optional<std::span<const std::size_t>>) {
+  throw shared::Panic("zelk: user trees in source text");
+}
+
+std::string TextSink::take() {
+  if (!open_.empty()) throw shared::Panic("zelk: a group left open");
+  out_.push_back('\n');
+  return std::move(out_);
+}
+
+// ---- The layout ----
+
 namespace {
 
+// How many list items share a line of source text.
+constexpr std::size_t kDispsPerLine = 4;
+constexpr std::size_t kIdxsPerLine = 8;
+
 // "zelk::Map", "zelk::OrderedMap": no leading "::", so that the user's own
-// `zelk` in scope decides which crate it is.
-void type_path(TokenSink& out, std::string_view type) {
+// `zelk` in scope decides which crate it is (a renamed dependency comes in
+// as `use zk as zelk;`). Source text names the aliases of zelk::__build
+// instead: a path of the user's own code that a `use zelk::Map` in scope
+// would make an unnecessary qualification, where `__build::Map` is a type
+// of another name to the compiler.
+void type_path(TokenSink& out, TypePaths paths, std::string_view type) {
   out.ident("zelk");
   out.path_separator();
+  if (paths == TypePaths::Build) {
+    out.ident("__build");
+    out.path_separator();
+  }
   out.ident(type);
 }
 
-// `name: & [`, closed by end_slice_field.
+// `name: & [`, closed by end_slice_field, on a line of its own.
 void begin_slice_field(TokenSink& out, std::string_view name) {
+  out.line_break();
   out.ident(name);
   out.punct(':');
   out.punct('&');
@@ -96,6 +223,7 @@ void end_slice_field(TokenSink& out) {
 
 // `key: K, disps: &[(a, b), ...],`: the head both kinds share.
 void key_and_disps(TokenSink& out, const generator::HashState& state) {
+  out.line_break();
   out.ident("key");
   out.punct(':');
   out.integer(state.key, "u64");
@@ -104,6 +232,7 @@ void key_and_disps(TokenSink& out, const generator::HashState& state) {
   out.expect(state.disps.empty() ? 0 : 2 * state.disps.size() - 1);
   for (std::size_t i = 0; i < state.disps.size(); ++i) {
     if (i > 0) out.punct(',');
+    if (i % kDispsPerLine == 0) out.line_break();
     out.open(Delimiter::Parenthesis);
     out.expect(3);
     out.integer(state.disps[i].first, "u32");
@@ -114,20 +243,18 @@ void key_and_disps(TokenSink& out, const generator::HashState& state) {
   end_slice_field(out);
 }
 
-void open_body(TokenSink& out, std::string_view type) {
-  type_path(out, type);
+void open_body(TokenSink& out, TypePaths paths, std::string_view type) {
+  type_path(out, paths, type);
   out.open(Delimiter::Brace);
 }
 
-}  // namespace
-
-void emit_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state) {
-  // The generator's slot map must name existing entries only, each once.
-  std::vector<bool> placed(entries.size());
+// The generator's slot map must name existing entries only, each once.
+void check_slots(std::size_t entries, const generator::HashState& state) {
+  std::vector<bool> placed(entries);
   for (std::size_t slot = 0; slot < state.map.size(); ++slot) {
     std::size_t index = state.map[slot];
-    if (index >= entries.size()) {
-      throw shared::Panic("index out of bounds: the len is " + std::to_string(entries.size()) + " but the index is " +
+    if (index >= entries) {
+      throw shared::Panic("index out of bounds: the len is " + std::to_string(entries) + " but the index is " +
                           std::to_string(index));
     }
     if (placed[index]) {
@@ -135,28 +262,97 @@ void emit_map(TokenSink& out, std::span<const Entry> entries, const generator::H
     }
     placed[index] = true;
   }
-  open_body(out, "Map");
+}
+
+void map_body(TokenSink& out, TypePaths paths, const EntryList& entries, const generator::HashState& state) {
+  check_slots(entries.size(), state);
+  open_body(out, paths, "Map");
   key_and_disps(out, state);
   begin_slice_field(out, "entries");
-  out.entry_list(entries, state.map);
+  entries.write(out, state.map);
   end_slice_field(out);
   out.close();
 }
 
-void emit_ordered_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state) {
-  open_body(out, "OrderedMap");
+void ordered_map_body(TokenSink& out, TypePaths paths, const EntryList& entries, const generator::HashState& state) {
+  open_body(out, paths, "OrderedMap");
   key_and_disps(out, state);
   begin_slice_field(out, "idxs");
   out.expect(state.map.empty() ? 0 : 2 * state.map.size() - 1);
   for (std::size_t slot = 0; slot < state.map.size(); ++slot) {
     if (slot > 0) out.punct(',');
+    if (slot % kIdxsPerLine == 0) out.line_break();
     out.integer(state.map[slot], "usize");
   }
   end_slice_field(out);
   begin_slice_field(out, "entries");
-  out.entry_list(entries, std::nullopt);
+  entries.write(out, std::nullopt);
   end_slice_field(out);
   out.close();
+}
+
+}  // namespace
+
+void TokenEntries::write_guard(TokenSink& out, const WidthGuard& guard) const {
+  const Entry& entry = entries_[guard.index];
+  const MacroError error = MacroError::spanning(entry.key.expression, guard.message(entry.key.constant));
+  const Span at = error.messages[0].start;
+  auto width = [&](TokenBuilder& b, std::string_view bits) { b.ident("target_pointer_width").punct('=').string(bits); };
+  TokenBuilder condition(at);
+  if (guard.needed == 64) {
+    TokenBuilder widths(at);
+    width(widths, "16");
+    widths.punct(',');
+    width(widths, "32");
+    condition.ident("any").group(Delimiter::Parenthesis, widths.take());
+  } else {
+    width(condition, "16");
+  }
+  TokenBuilder attribute(at);
+  attribute.ident("cfg").group(Delimiter::Parenthesis, condition.take());
+  TokenBuilder tokens(at);
+  tokens.punct('#').group(Delimiter::Bracket, attribute.take());
+  for (TokenTree& tree : compile_errors(error)) tokens.append(std::move(tree));
+  out.append(tokens.take());
+}
+
+void emit_table(TokenSink& out, EmitterKind kind, std::string_view wrapper, const EntryList& entries,
+                const generator::HashState& state, TypePaths paths) {
+  // The macros run on the machine that builds and cannot see the target. A
+  // usize or isize key is hashed at 64 bits; on a target whose pointer
+  // width cannot hold it, the compiler would truncate its literal (where
+  // overflowing_literals is allowed) and the entry would never be found.
+  // Such a table carries a compile error for those targets; on the others,
+  // and in every table whose keys fit, nothing is added.
+  const std::optional<WidthGuard> guard =
+      width_guard(entries.size(), [&](std::size_t i) -> const ParsedKey& { return entries.key(i); });
+  if (guard) {
+    out.open(Delimiter::Brace);
+    entries.write_guard(out, *guard);
+    out.line_break();
+  }
+  if (!wrapper.empty()) {
+    // `zelk::Set { map:`, closed after the map expression.
+    type_path(out, paths, wrapper);
+    out.open(Delimiter::Brace);
+    out.ident("map");
+    out.punct(':');
+  }
+  if (kind == EmitterKind::Map) {
+    map_body(out, paths, entries, state);
+  } else {
+    ordered_map_body(out, paths, entries, state);
+  }
+  if (!wrapper.empty()) out.close();
+  if (guard) out.close();
+}
+
+void emit_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state) {
+  emit_table(out, EmitterKind::Map, {}, TokenEntries(entries), state);
+}
+
+void emit_ordered_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state) {
+  emit_table(out, EmitterKind::OrderedMap, {}, TokenEntries(entries), state);
 }
 
 TokenStream build_map(std::span<const Entry> entries, generator::HashState state, Span call_site) {

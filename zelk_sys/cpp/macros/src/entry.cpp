@@ -1,12 +1,11 @@
 #include "zelk/macros/entry.h"
 
-#include <optional>
 #include <utility>
 
-#include "zelk/generator/generate_hash.h"
 #include "zelk/macros/builder.h"
 #include "zelk/macros/emit.h"
 #include "zelk/macros/parser.h"
+#include "zelk/macros/pipeline.h"
 
 namespace zelk::macros {
 
@@ -37,73 +36,8 @@ Result<std::vector<Entry>> read_input(const MacroDecl& decl, const TokenStream& 
   return std::move(set->entries);
 }
 
-namespace {
-
-// `zelk::Set { map:`, closed by the caller after the map expression.
-void open_set(TokenSink& out, std::string_view wrapper) {
-  out.ident("zelk");
-  out.path_separator();
-  out.ident(wrapper);
-  out.open(Delimiter::Brace);
-  out.ident("map");
-  out.punct(':');
-}
-
-// `#[cfg(<narrower targets>)] ::core::compile_error! { "..." }` at the key
-// that decides (see WidthGuard), or nothing.
-TokenStream narrow_target_guard(std::span<const Entry> entries) {
-  const std::optional<WidthGuard> guard =
-      width_guard(entries.size(), [&](std::size_t i) -> const ParsedKey& { return entries[i].key.constant; });
-  if (!guard) return {};
-  const Entry& entry = entries[guard->index];
-  const MacroError error = MacroError::spanning(entry.key.expression, guard->message(entry.key.constant));
-  const Span at = error.messages[0].start;
-  auto width = [&](TokenBuilder& b, std::string_view bits) { b.ident("target_pointer_width").punct('=').string(bits); };
-  TokenBuilder condition(at);
-  if (guard->needed == 64) {
-    TokenBuilder widths(at);
-    width(widths, "16");
-    widths.punct(',');
-    width(widths, "32");
-    condition.ident("any").group(Delimiter::Parenthesis, widths.take());
-  } else {
-    width(condition, "16");
-  }
-  TokenBuilder attribute(at);
-  attribute.ident("cfg").group(Delimiter::Parenthesis, condition.take());
-  TokenBuilder out(at);
-  out.punct('#').group(Delimiter::Bracket, attribute.take());
-  for (TokenTree& tree : compile_errors(error)) out.append(std::move(tree));
-  return out.take();
-}
-
-}  // namespace
-
-TokenStream wrap_set(std::string_view wrapper, TokenStream map_expression, Span call_site) {
-  StreamSink out(call_site);
-  open_set(out, wrapper);
-  out.append(std::move(map_expression));
-  out.close();
-  return out.take();
-}
-
 void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entries, const generator::HashState& state) {
-  // `{ <guard> <table> }` where a key needs a wider usize than some targets
-  // have; the table alone otherwise.
-  TokenStream guards = narrow_target_guard(entries);
-  const bool guarded = !guards.empty();
-  if (guarded) {
-    out.open(Delimiter::Brace);
-    out.append(std::move(guards));
-  }
-  if (!decl.wrapper.empty()) open_set(out, decl.wrapper);
-  if (decl.emitter == EmitterKind::Map) {
-    emit_map(out, entries, state);
-  } else {
-    emit_ordered_map(out, entries, state);
-  }
-  if (!decl.wrapper.empty()) out.close();
-  if (guarded) out.close();
+  emit_table(out, decl.emitter, decl.wrapper, TokenEntries(entries), state);
 }
 
 TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state, Span call_site) {
@@ -126,19 +60,17 @@ TokenStream compile_errors(const MacroError& error) {
   return out;
 }
 
-void expand_to(TokenSink& out, const MacroDecl& decl, const TokenStream& input, Span call_site) {
-  Result<std::vector<Entry>> entries = read_input(decl, input, call_site);
-  if (!entries) {
-    out.append(compile_errors(entries.error()));
-    return;
-  }
-  generator::HashState state = generator::generate_hash(std::span<const Entry>(*entries));
-  emit_to(out, decl, *entries, state);
+void expand_to(TokenSink& out, const MacroDecl& decl, const TokenStream& input, Span call_site, PipelineHook* hook) {
+  run_pipeline(
+      [&] { return read_input(decl, input, call_site); },
+      [&](Result<std::vector<Entry>> failed) { out.append(compile_errors(failed.error())); },
+      [&](std::span<const Entry> entries, const generator::HashState& state) { emit_to(out, decl, entries, state); },
+      hook);
 }
 
-TokenStream expand(const MacroDecl& decl, const TokenStream& input, Span call_site) {
+TokenStream expand(const MacroDecl& decl, const TokenStream& input, Span call_site, PipelineHook* hook) {
   StreamSink out(call_site);
-  expand_to(out, decl, input, call_site);
+  expand_to(out, decl, input, call_site, hook);
   return out.take();
 }
 

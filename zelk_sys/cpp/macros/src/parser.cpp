@@ -99,13 +99,18 @@ bool can_begin_expr(const Cursor& c) {
   return false;
 }
 
-MacroError Grammar::fail(const Cursor& c, std::string message) const {
-  if (const TokenTree* t = c.peek()) return MacroError::at(t->error_span(), std::move(message));
-  if (c.group != nullptr) return MacroError::at(c.group->close, std::move(message));
-  return MacroError::at(call_site_, "unexpected end of input, " + std::move(message));
+MacroError Grammar::fail(const Cursor& c, std::string_view message) const {
+  if (const TokenTree* t = c.peek()) return MacroError::at(t->error_span(), std::string(message));
+  if (c.group != nullptr) return MacroError::at(c.group->close, std::string(message));
+  return MacroError::at(call_site_, "unexpected end of input, " + std::string(message));
 }
 
-Expr wrap(ExprKind kind, Expr child, const Cursor& c, std::uint32_t begin) {
+MacroError Nest::error(const Cursor& c) const {
+  g_.too_deep_ = true;
+  return g_.fail(c, "expressions, patterns and types nested deeper than " + std::to_string(kMaxNesting) + " levels");
+}
+
+Expr wrap(ExprKind kind, Expr&& child, const Cursor& c, std::uint32_t begin) {
   Expr e = node(kind, c, begin);
   e.children.push_back(std::move(child));
   return e;

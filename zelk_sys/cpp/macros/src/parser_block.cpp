@@ -93,7 +93,7 @@ Status Grammar::statements(Cursor& c, Expr& block) {
     }
     // An expression statement owns its attributes.
     c.pos = start;
-    ZELK_TRY(Expr e, expr(c, kStmt));
+    ZELK_TRY_EXPR(e, expr(c, kStmt));
     const bool block_like = is_block_like(e);
     block.children.push_back(std::move(e));
     if (c.at_end()) break;
@@ -115,10 +115,10 @@ Status Grammar::let_statement(Cursor& c, Expr& block) {
   }
   if (at_single_eq(c)) {
     ++c.pos;
-    ZELK_TRY(Expr init, expr(c, kNone));
+    ZELK_TRY_EXPR(init, expr(c, kNone));
     block.children.push_back(std::move(init));
     if (eat_keyword(c, "else")) {
-      ZELK_TRY(Expr otherwise, this->block(c));
+      ZELK_TRY_EXPR(otherwise, this->block(c));
       block.children.push_back(std::move(otherwise));
     }
   }
@@ -177,9 +177,9 @@ Status Grammar::item(Cursor& c) {
 Result<Expr> Grammar::if_expr(Cursor& c) {
   const std::uint32_t begin = c.pos;
   ++c.pos;  // if
-  ZELK_TRY(Expr condition, expr(c, kNoStruct | kAllowLet));
+  ZELK_TRY_EXPR(condition, expr(c, kNoStruct | kAllowLet));
   if (!at_brace(c)) return fail(c, "expected `{` after the condition");
-  ZELK_TRY(Expr then, block(c));
+  ZELK_TRY_EXPR(then, block(c));
   Expr e = wrap(ExprKind::If, std::move(condition), c, begin);
   e.children.push_back(std::move(then));
   if (eat_keyword(c, "else")) {
@@ -188,10 +188,10 @@ Result<Expr> Grammar::if_expr(Cursor& c) {
       // `else if` is one level below the `if` before it.
       Nest nest(*this);
       if (!nest.ok()) return nest.error(c);
-      ZELK_TRY(Expr otherwise, if_expr(c));
+      ZELK_TRY_EXPR(otherwise, if_expr(c));
       e.children.push_back(std::move(otherwise));
     } else if (at_brace(c)) {
-      ZELK_TRY(Expr otherwise, block(c));
+      ZELK_TRY_EXPR(otherwise, block(c));
       e.children.push_back(std::move(otherwise));
     } else {
       return fail(c, "expected `{` or `if` after `else`");
@@ -204,7 +204,7 @@ Result<Expr> Grammar::if_expr(Cursor& c) {
 Result<Expr> Grammar::match_expr(Cursor& c) {
   const std::uint32_t begin = c.pos;
   ++c.pos;  // match
-  ZELK_TRY(Expr scrutinee, expr(c, kNoStruct));
+  ZELK_TRY_EXPR(scrutinee, expr(c, kNoStruct));
   if (!at_brace(c)) return fail(c, "expected `{` after the `match` scrutinee");
   Cursor arms = enter(*c.peek());
   ++c.pos;
@@ -213,11 +213,11 @@ Result<Expr> Grammar::match_expr(Cursor& c) {
     ZELK_CHECK(outer_attributes(arms));
     ZELK_CHECK(pattern(arms, true));
     if (eat_keyword(arms, "if")) {
-      ZELK_TRY(Expr guard, expr(arms, kAllowLet));
+      ZELK_TRY_EXPR(guard, expr(arms, kAllowLet));
       (void)guard;
     }
     if (!eat_op(arms, "=>")) return fail(arms, "expected `=>`");
-    ZELK_TRY(Expr body, expr(arms, kStmt));
+    ZELK_TRY_EXPR(body, expr(arms, kStmt));
     const bool block_like = is_block_like(body);
     e.children.push_back(std::move(body));
     if (arms.at_end()) break;
@@ -232,20 +232,20 @@ Result<Expr> Grammar::loop_like(Cursor& c, std::uint32_t begin, std::string_view
   ++c.pos;
   Expr e;
   if (word == "loop") {
-    ZELK_TRY(Expr body, block(c));
+    ZELK_TRY_EXPR(body, block(c));
     e = wrap(ExprKind::Loop, std::move(body), c, begin);
   } else if (word == "while") {
-    ZELK_TRY(Expr condition, expr(c, kNoStruct | kAllowLet));
+    ZELK_TRY_EXPR(condition, expr(c, kNoStruct | kAllowLet));
     if (!at_brace(c)) return fail(c, "expected `{` after the condition");
-    ZELK_TRY(Expr body, block(c));
+    ZELK_TRY_EXPR(body, block(c));
     e = wrap(ExprKind::While, std::move(condition), c, begin);
     e.children.push_back(std::move(body));
   } else {
     ZELK_CHECK(pattern(c, true));
     if (!eat_keyword(c, "in")) return fail(c, "expected `in`");
-    ZELK_TRY(Expr iterated, expr(c, kNoStruct));
+    ZELK_TRY_EXPR(iterated, expr(c, kNoStruct));
     if (!at_brace(c)) return fail(c, "expected `{` after the iterated expression");
-    ZELK_TRY(Expr body, block(c));
+    ZELK_TRY_EXPR(body, block(c));
     e = wrap(ExprKind::ForLoop, std::move(iterated), c, begin);
     e.children.push_back(std::move(body));
   }
@@ -262,7 +262,7 @@ Result<Expr> Grammar::labelled(Cursor& c) {
   ++c.pos;
   if (is_keyword(c, "loop") || is_keyword(c, "while") || is_keyword(c, "for")) return loop_like(c, begin, label);
   if (!at_brace(c)) return fail(c, "expected `loop`, `while`, `for` or a block after the label");
-  ZELK_TRY(Expr e, block(c));
+  ZELK_TRY_EXPR(e, block(c));
   e.begin = begin;
   e.label = label;
   return e;
@@ -292,12 +292,13 @@ Result<Expr> Grammar::closure(Cursor& c, unsigned r) {
   }
   if (at_op(c, "->")) {
     c.pos += 2;
-    ZELK_CHECK(type(c, false));
+    // Bounds may follow: `|| -> impl Tr + 'a { .. }`.
+    ZELK_CHECK(type(c, true));
     if (!at_brace(c)) return fail(c, "expected `{`: a closure with a return type has a block as its body");
-    ZELK_TRY(Expr body, block(c));
+    ZELK_TRY_EXPR(body, block(c));
     return wrap(ExprKind::Closure, std::move(body), c, begin);
   }
-  ZELK_TRY(Expr body, expr(c, r & kNoStruct));
+  ZELK_TRY_EXPR(body, expr(c, r & kNoStruct));
   return wrap(ExprKind::Closure, std::move(body), c, begin);
 }
 
@@ -311,7 +312,7 @@ Result<Expr> Grammar::let_expr(Cursor& c, unsigned r) {
   if (!at_single_eq(c)) return fail(c, "expected `=`");
   ++c.pos;
   // The scrutinee binds tighter than `&&`: `let a = b && c` is `(let a = b) && c`.
-  ZELK_TRY(Expr scrutinee, assoc(c, Prec::Compare, r & kNoStruct));
+  ZELK_TRY_EXPR(scrutinee, assoc(c, Prec::Compare, r & kNoStruct));
   return wrap(ExprKind::Let, std::move(scrutinee), c, begin);
 }
 
@@ -331,7 +332,7 @@ Result<Expr> Grammar::jump(Cursor& c, unsigned r) {
   Expr e = node(kind, c, begin);
   e.label = label;
   if (kind != ExprKind::Continue && can_begin_expr(c) && !((r & kNoStruct) && at_brace(c))) {
-    ZELK_TRY(Expr value, expr(c, kNone));
+    ZELK_TRY_EXPR(value, expr(c, kNone));
     e.children.push_back(std::move(value));
   }
   e.end = c.pos;

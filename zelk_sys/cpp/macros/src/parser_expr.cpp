@@ -134,31 +134,16 @@ Result<Expr> Grammar::assoc(Cursor& c, Prec min, unsigned r) {
   if (!nest.ok()) return nest.error(c);
   const std::uint32_t begin = c.pos;
 
-  // A range without a lower bound takes nothing after its upper bound.
-  if (at_op(c, "...")) return fail(c, std::string(kBadRange));
-  if (at_op(c, "..")) {
-    const bool inclusive = at_op(c, "..=");
-    c.pos += inclusive ? 3 : 2;
-    Expr range = node(ExprKind::Range, c, begin);
-    range.name = inclusive ? "..=" : "..";
-    if (at_range_end(c, r)) {
-      ZELK_TRY(Expr upper, assoc(c, stronger(Prec::Range), r & ~kStmt));
-      range.children.push_back(std::move(upper));
-    } else if (inclusive) {
-      return fail(c, "expected the upper bound of the inclusive range");
-    }
-    range.end = c.pos;
-    return range;
-  }
+  if (at_op(c, "..")) return prefix_range(c, r);
 
-  ZELK_TRY(Expr lhs, prefix(c, r));
+  ZELK_TRY_EXPR(lhs, prefix(c, r));
   // In statement position `{ .. }`, `if ..` and the like end the statement.
   if ((r & kStmt) && is_block_like(lhs)) return lhs;
   r &= ~kStmt;
 
   while (std::optional<Operator> op = peek_operator(c)) {
     if (op->prec < min) break;
-    if (op->kind == OpKind::BadRange) return fail(c, std::string(kBadRange));
+    if (op->kind == OpKind::BadRange) return fail(c, kBadRange);
     if (op->prec == Prec::Compare && lhs.kind == ExprKind::Binary && is_comparison(lhs.binary_op)) {
       // At the operator that would continue the chain.
       MacroError e = fail(c, "comparison operators cannot be chained");
@@ -177,7 +162,7 @@ Result<Expr> Grammar::assoc(Cursor& c, Prec min, unsigned r) {
         range.has_start = true;
         range.name = op->text;
         if (at_range_end(c, r)) {
-          ZELK_TRY(Expr upper, assoc(c, stronger(Prec::Range), r));
+          ZELK_TRY_EXPR(upper, assoc(c, stronger(Prec::Range), r));
           range.children.push_back(std::move(upper));
         } else if (op->text == "..=") {
           return fail(c, "expected the upper bound of the inclusive range");
@@ -188,7 +173,7 @@ Result<Expr> Grammar::assoc(Cursor& c, Prec min, unsigned r) {
       }
       case OpKind::Assign:
       case OpKind::Binary: {
-        ZELK_TRY(Expr rhs, assoc(c, right_to_left(op->prec) ? op->prec : stronger(op->prec), r));
+        ZELK_TRY_EXPR(rhs, assoc(c, right_to_left(op->prec) ? op->prec : stronger(op->prec), r));
         Expr combined =
             wrap(op->kind == OpKind::Assign ? ExprKind::Assign : ExprKind::Binary, std::move(lhs), c, begin);
         combined.binary_op = op->op;
@@ -202,6 +187,31 @@ Result<Expr> Grammar::assoc(Cursor& c, Prec min, unsigned r) {
   return lhs;
 }
 
+// A range without a lower bound: `..`, `..b`, `..=b`. It takes nothing
+// after its upper bound, and stands alone or as a prefix operator's operand.
+Result<Expr> Grammar::prefix_range(Cursor& c, unsigned r) {
+  const std::uint32_t begin = c.pos;
+  if (at_op(c, "...")) return fail(c, kBadRange);
+  const bool inclusive = at_op(c, "..=");
+  c.pos += inclusive ? 3 : 2;
+  Expr range = node(ExprKind::Range, c, begin);
+  range.name = inclusive ? "..=" : "..";
+  if (at_range_end(c, r)) {
+    ZELK_TRY_EXPR(upper, assoc(c, stronger(Prec::Range), r & ~kStmt));
+    range.children.push_back(std::move(upper));
+  } else if (inclusive) {
+    return fail(c, "expected the upper bound of the inclusive range");
+  }
+  range.end = c.pos;
+  return range;
+}
+
+// The operand of a prefix operator: `&..=5` is a reference to a range.
+Result<Expr> Grammar::prefix_operand(Cursor& c, unsigned r) {
+  if (at_op(c, "..")) return prefix_range(c, r);
+  return prefix(c, r);
+}
+
 Result<Expr> Grammar::prefix(Cursor& c, unsigned r) {
   const std::uint32_t begin = c.pos;
   const TokenTree* t = c.peek();
@@ -209,7 +219,8 @@ Result<Expr> Grammar::prefix(Cursor& c, unsigned r) {
 
   if (t->is_punct('#')) {
     ZELK_CHECK(outer_attributes(c));
-    ZELK_TRY(Expr e, prefix(c, r));
+    if (at_op(c, "..")) return fail(c, "attributes are not allowed on range expressions starting with `..`");
+    ZELK_TRY_EXPR(e, prefix(c, r));
     e.attributed = true;
     e.begin = begin;
     return e;
@@ -219,7 +230,7 @@ Result<Expr> Grammar::prefix(Cursor& c, unsigned r) {
     Nest nest(*this);
     if (!nest.ok()) return nest.error(c);
     ++c.pos;
-    ZELK_TRY(Expr operand, prefix(c, r));
+    ZELK_TRY_EXPR(operand, prefix_operand(c, r));
     Expr e = wrap(ExprKind::Unary, std::move(operand), c, begin);
     e.unary_op = t->is_punct('!') ? UnaryOp::Not : t->is_punct('-') ? UnaryOp::Neg : UnaryOp::Deref;
     return e;
@@ -237,11 +248,11 @@ Result<Expr> Grammar::prefix(Cursor& c, unsigned r) {
     } else {
       eat_keyword(c, "mut");
     }
-    ZELK_TRY(Expr operand, prefix(c, r));
+    ZELK_TRY_EXPR(operand, prefix_operand(c, r));
     return wrap(kind, std::move(operand), c, begin);
   }
 
-  ZELK_TRY(Expr base, primary(c, r));
+  ZELK_TRY_EXPR(base, primary(c, r));
   return postfix(c, r, std::move(base), begin);
 }
 
@@ -254,7 +265,7 @@ Result<Expr> Grammar::postfix(Cursor& c, unsigned r, Expr base, std::uint32_t be
     }
     if (t->is_punct('.') && !at_op(c, "..")) {
       ++c.pos;
-      ZELK_TRY(base, dot_suffix(c, std::move(base), begin));
+      ZELK_TRY_ASSIGN(base, dot_suffix(c, std::move(base), begin));
       continue;
     }
     // A block-like statement is not called or indexed: `match x {} (1)`.
@@ -267,7 +278,7 @@ Result<Expr> Grammar::postfix(Cursor& c, unsigned r, Expr base, std::uint32_t be
     }
     if (t->is_group(Delimiter::Bracket)) {
       Cursor inside = enter(*t);
-      ZELK_TRY(Expr index, expr(inside, kNone));
+      ZELK_TRY_EXPR(index, expr(inside, kNone));
       if (!inside.at_end()) return fail(inside, "expected `]`");
       ++c.pos;
       base = wrap(ExprKind::Index, std::move(base), c, begin);
@@ -330,7 +341,7 @@ Status Grammar::call_args(Cursor& c, Expr& call) {
   const TokenTree& group = *c.peek();
   Cursor inside = enter(group);
   while (!inside.at_end()) {
-    ZELK_TRY(Expr arg, expr(inside, kNone));
+    ZELK_TRY_EXPR(arg, expr(inside, kNone));
     call.children.push_back(std::move(arg));
     if (inside.at_end()) break;
     if (!eat_op(inside, ",")) return fail(inside, "expected `,` or `)`");
@@ -420,7 +431,7 @@ Result<Expr> Grammar::keyword_expr(Cursor& c, unsigned r) {
 
 Result<Expr> Grammar::block_kind(Cursor& c, ExprKind kind, std::uint32_t begin, std::uint32_t keywords) {
   c.pos += keywords;
-  ZELK_TRY(Expr body, block(c));
+  ZELK_TRY_EXPR(body, block(c));
   return wrap(kind, std::move(body), c, begin);
 }
 
@@ -450,7 +461,7 @@ Result<Expr> Grammar::struct_literal(Cursor& c, std::uint32_t begin) {
       inside.pos += 2;
       // `S { .. }` alone takes the default field values.
       if (inside.at_end()) break;
-      ZELK_TRY(Expr base, expr(inside, kNone));
+      ZELK_TRY_EXPR(base, expr(inside, kNone));
       e.children.push_back(std::move(base));
       e.has_base = true;
       if (!inside.at_end()) return fail(inside, "expected `}` after the base expression");
@@ -463,7 +474,7 @@ Result<Expr> Grammar::struct_literal(Cursor& c, std::uint32_t begin) {
     ++inside.pos;
     if (at_colon(inside)) {
       ++inside.pos;
-      ZELK_TRY(Expr value, expr(inside, kNone));
+      ZELK_TRY_EXPR(value, expr(inside, kNone));
       e.children.push_back(std::move(value));
     } else if (named) {
       // Shorthand `S { a }`: the value is the variable of that name.
@@ -485,7 +496,7 @@ Result<Expr> Grammar::paren(Cursor& c) {
   Expr e = node(ExprKind::Tuple, c, begin);
   bool trailing_comma = false;
   while (!inside.at_end()) {
-    ZELK_TRY(Expr element, expr(inside, kNone));
+    ZELK_TRY_EXPR(element, expr(inside, kNone));
     e.children.push_back(std::move(element));
     trailing_comma = false;
     if (inside.at_end()) break;
@@ -503,12 +514,12 @@ Result<Expr> Grammar::array(Cursor& c) {
   Cursor inside = enter(*c.peek());
   Expr e = node(ExprKind::Array, c, begin);
   while (!inside.at_end()) {
-    ZELK_TRY(Expr element, expr(inside, kNone));
+    ZELK_TRY_EXPR(element, expr(inside, kNone));
     e.children.push_back(std::move(element));
     if (inside.at_end()) break;
     if (e.children.size() == 1 && is_punct(inside, ';')) {
       ++inside.pos;
-      ZELK_TRY(Expr count, expr(inside, kNone));
+      ZELK_TRY_EXPR(count, expr(inside, kNone));
       if (!inside.at_end()) return fail(inside, "expected `]`");
       e.kind = ExprKind::Repeat;
       e.children.push_back(std::move(count));

@@ -121,13 +121,17 @@ class Grammar {
   // The error for the next token; at the end of input "unexpected end of
   // input, " + message at the call site, at the end of a group's contents
   // the message at its closing delimiter.
-  MacroError fail(const Cursor& c, std::string message) const;
+  // Out of line and cold, so that building the message takes no room in the
+  // frames of the recursion.
+  [[gnu::cold, gnu::noinline]] MacroError fail(const Cursor& c, std::string_view message) const;
   bool too_deep() const { return too_deep_; }
 
  private:
   friend class Nest;
 
   Result<Expr> prefix(Cursor& c, unsigned r);
+  Result<Expr> prefix_operand(Cursor& c, unsigned r);
+  Result<Expr> prefix_range(Cursor& c, unsigned r);
   Result<Expr> postfix(Cursor& c, unsigned r, Expr base, std::uint32_t begin);
   Result<Expr> primary(Cursor& c, unsigned r);
   Result<Expr> keyword_expr(Cursor& c, unsigned r);
@@ -176,10 +180,7 @@ class Nest {
 
   // The outermost level is the expression read, which is not nested.
   bool ok() const { return g_.depth_ <= kMaxNesting + 1; }
-  MacroError error(const Cursor& c) const {
-    g_.too_deep_ = true;
-    return g_.fail(c, "expressions, patterns and types nested deeper than " + std::to_string(kMaxNesting) + " levels");
-  }
+  [[gnu::cold, gnu::noinline]] MacroError error(const Cursor& c) const;
 
  private:
   Grammar& g_;
@@ -195,19 +196,27 @@ inline Expr node(ExprKind kind, const Cursor& c, std::uint32_t begin) {
   return e;
 }
 // The same, with one child.
-Expr wrap(ExprKind kind, Expr child, const Cursor& c, std::uint32_t begin);
+Expr wrap(ExprKind kind, Expr&& child, const Cursor& c, std::uint32_t begin);
 // Expressions that end a statement without `;`.
 bool is_block_like(const Expr& e);
 
 }  // namespace zelk::macros::grammar
 
-// Early return of a MacroError from a Result or Status.
-#define ZELK_CAT2(a, b) a##b
-#define ZELK_CAT(a, b) ZELK_CAT2(a, b)
-#define ZELK_TRY(decl, expression)                                                             \
-  auto ZELK_CAT(zelk_try_, __LINE__) = (expression);                                           \
-  if (!ZELK_CAT(zelk_try_, __LINE__)) return std::move(ZELK_CAT(zelk_try_, __LINE__)).error(); \
-  decl = std::move(ZELK_CAT(zelk_try_, __LINE__)).value()
+// Early return of a MacroError from a Result or Status. The Result lives in
+// a block of its own, so that it dies before the rest of the function runs:
+// the frames of the recursive grammar then share one slot for the Results of
+// all their steps instead of holding one each, a fifth less stack for each
+// level of nesting. `ZELK_TRY_EXPR(e, ...)` declares the expression `e`,
+// `ZELK_TRY_ASSIGN(e, ...)` assigns to it.
+#define ZELK_TRY_ASSIGN(target, expression)              \
+  do {                                                   \
+    auto zelk_try_ = (expression);                       \
+    if (!zelk_try_) return std::move(zelk_try_).error(); \
+    target = std::move(zelk_try_).value();               \
+  } while (false)
+#define ZELK_TRY_EXPR(name, expression) \
+  Expr name;                            \
+  ZELK_TRY_ASSIGN(name, expression)
 #define ZELK_CHECK(expression)                               \
   do {                                                       \
     auto zelk_check_ = (expression);                         \

@@ -100,7 +100,7 @@ Status Grammar::pattern_single(Cursor& c) {
       }
       if (t->text == "const") {
         ++c.pos;
-        ZELK_TRY(Expr block, this->block(c));
+        ZELK_TRY_EXPR(block, this->block(c));
         (void)block;
         return maybe_range_pattern(c);
       }
@@ -220,7 +220,7 @@ Status Grammar::range_pattern_end(Cursor& c) {
   }
   if (t->is_keyword("const")) {
     ++c.pos;
-    ZELK_TRY(Expr block, this->block(c));
+    ZELK_TRY_EXPR(block, this->block(c));
     (void)block;
     return success();
   }

@@ -93,7 +93,7 @@ Status Grammar::generic_args(Cursor& c) {
     } else if (t->is_punct('-') && c.peek(1) != nullptr && c.peek(1)->is_literal()) {
       c.pos += 2;
     } else if (t->is_group(Delimiter::Brace)) {
-      ZELK_TRY(Expr block, this->block(c));
+      ZELK_TRY_EXPR(block, this->block(c));
       (void)block;
     } else {
       ZELK_CHECK(type(c, true));
@@ -102,7 +102,7 @@ Status Grammar::generic_args(Cursor& c) {
         ++c.pos;
         const TokenTree* v = c.peek();
         if (v != nullptr && v->is_group(Delimiter::Brace)) {
-          ZELK_TRY(Expr block, this->block(c));
+          ZELK_TRY_EXPR(block, this->block(c));
           (void)block;
         } else if (v != nullptr && (v->is_literal() || (v->is_punct('-') && c.peek(1) != nullptr))) {
           c.pos += v->is_literal() ? 1 : 2;
@@ -228,7 +228,7 @@ Status Grammar::type(Cursor& c, bool allow_plus) {
           ZELK_CHECK(type(inside, true));
           if (is_punct(inside, ';')) {
             ++inside.pos;
-            ZELK_TRY(Expr length, expr(inside, kNone));
+            ZELK_TRY_EXPR(length, expr(inside, kNone));
             (void)length;
           }
           if (!inside.at_end()) return fail(inside, "expected `;` or `]`");

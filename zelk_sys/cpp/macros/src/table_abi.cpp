@@ -1,6 +1,5 @@
 #include "zelk/macros/table_abi.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -13,7 +12,11 @@
 
 #include "zelk/generator/generate_hash.h"
 #include "zelk/macros/duplicates.h"
-#include "zelk/macros/utf8.h"
+#include "zelk/macros/emit.h"
+#include "zelk/macros/entry.h"
+#include "zelk/macros/pipeline.h"
+#include "zelk/macros/spelling.h"
+#include "zelk/macros/value_source.h"
 #include "zelk/shared/panic.h"
 #include "zelk/shared/portable.h"
 
@@ -140,130 +143,64 @@ void put_key(std::vector<std::uint8_t>& out, const ParsedKey& key) {
       key.value());
 }
 
-// ---- Literals ----
+// The entries of a build-time table: each key as its literal, each value
+// as its source, one entry a line.
+class SourceEntries final : public EntryList {
+ public:
+  SourceEntries(TextSink& text, std::span<const ParsedKey> keys, std::span<const std::string_view> values, bool set,
+                bool byte_arrays)
+      : text_(text), keys_(keys), values_(values), set_(set), byte_arrays_(byte_arrays) {}
 
-void append_u128(std::string& out, shared::u128 v) {
-  char digits[40];
-  std::size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
-    v /= 10;
-  } while (v != 0);
-  while (n > 0) out.push_back(digits[--n]);
-}
+  std::size_t size() const override { return keys_.size(); }
+  const ParsedKey& key(std::size_t i) const override { return keys_[i]; }
 
-void append_u64(std::string& out, std::uint64_t v) {
-  char digits[20];
-  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, v);
-  out.append(digits, end.ptr);
-}
-
-void append_hex(std::string& out, std::uint32_t v) {
-  char digits[8];
-  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, v, 16);
-  out.append(digits, end.ptr);
-}
-
-// Characters that do not show as themselves: controls, the invisible
-// formatting characters (zero-width, direction marks and the bidirectional
-// embeddings, overrides and isolates, which rustc refuses unescaped in a
-// literal), private-use characters and noncharacters. Everything else
-// stands as itself.
-bool needs_escape(char32_t c) {
-  if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) return true;
-  if ((c & 0xfffe) == 0xfffe || (c >= 0xfdd0 && c <= 0xfdef)) return true;
-  if ((c >= 0xe000 && c <= 0xf8ff) || c >= 0xf0000) return true;
-  switch (c) {
-    case 0xad:
-    case 0x34f:
-    case 0x61c:
-    case 0x180e:
-    case 0xfeff: return true;
-    default: break;
+  void write_guard(TokenSink& out, const WidthGuard& guard) const override {
+    if (&out != &text_) throw Panic("zelk_build: source entries go to their own text");
+    text_.line_break();
+    text_.source([&](std::string& s) {
+      s += "#[cfg(";
+      s += guard.condition();
+      s += ")] ::core::compile_error! { ";
+      s += spelling::string_literal_text(guard.message(keys_[guard.index]));
+      s += " }";
+    });
   }
-  return (c >= 0x200b && c <= 0x200f) || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2060 && c <= 0x206f) ||
-         (c >= 0xfff9 && c <= 0xfffb) || (c >= 0xe0000 && c <= 0xe0fff);
-}
 
-// One character of a string or char literal quoted by `quote`.
-void append_char(std::string& out, char32_t c, char quote) {
-  switch (c) {
-    case '\\': out += "\\\\"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    case '\0': out += "\\0"; return;
-    default: break;
-  }
-  if (c == static_cast<char32_t>(quote)) {
-    out.push_back('\\');
-    out.push_back(quote);
-  } else if (needs_escape(c)) {
-    out += "\\u{";
-    append_hex(out, static_cast<std::uint32_t>(c));
-    out.push_back('}');
-  } else {
-    append_utf8(out, c);
-  }
-}
-
-// The scalar value of the UTF-8 sequence at text[i], advancing i. Throws on
-// malformed UTF-8.
-char32_t next_scalar(std::string_view text, std::size_t& i) {
-  char32_t c = 0;
-  const std::size_t len = utf8_at(text, i, c);
-  if (len == 0) throw Panic("zelk_build: a string key that is not UTF-8");
-  i += len;
-  return c;
-}
-
-bool plain_ascii(char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; }
-
-void append_str(std::string& out, std::string_view text) {
-  out.push_back('"');
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // Runs of plain ASCII go in whole.
-    std::size_t run = i;
-    while (run < text.size() && plain_ascii(text[run])) ++run;
-    out.append(text.data() + i, run - i);
-    i = run;
-    if (i < text.size()) append_char(out, next_scalar(text, i), '"');
-  }
-  out.push_back('"');
-}
-
-void append_byte_str(std::string& out, std::span<const std::uint8_t> bytes, bool array) {
-  out += array ? "*b\"" : "b\"";
-  for (std::uint8_t b : bytes) {
-    switch (b) {
-      case '\\': out += "\\\\"; continue;
-      case '"': out += "\\\""; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\0': out += "\\0"; continue;
-      default: break;
-    }
-    if (b >= 0x20 && b < 0x7f) {
-      out.push_back(static_cast<char>(b));
-    } else {
-      constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out.push_back(kHex[b >> 4]);
-      out.push_back(kHex[b & 15]);
+  void write(TokenSink& out, std::optional<std::span<const std::size_t>> order) const override {
+    if (&out != &text_) throw Panic("zelk_build: source entries go to their own text");
+    const std::size_t n = keys_.size();
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t position = 0; position < n; ++position) {
+      const std::size_t i = order ? (*order)[position] : position;
+      // Slot order visits the entries at random: a later one is fetched
+      // while this one is written.
+      if (order && position + kAhead < n && (*order)[position + kAhead] < n) {
+        const std::size_t later = (*order)[position + kAhead];
+        ZELK_PREFETCH(&keys_[later]);
+        if (!set_) ZELK_PREFETCH(values_[later].data());
+      }
+      if (position > 0) text_.punct(',');
+      text_.line_break();
+      text_.open(Delimiter::Parenthesis);
+      text_.source([&](std::string& s) { write_literal(s, keys_[i], byte_arrays_); });
+      text_.punct(',');
+      if (set_) {
+        text_.open(Delimiter::Parenthesis);
+        text_.close();
+      } else {
+        text_.source([&](std::string& s) { s.append(values_[i]); });
+      }
+      text_.close();
     }
   }
-  out.push_back('"');
-}
 
-constexpr std::string_view kSuffixes[] = {"i8", "i16", "i32", "i64", "i128", "isize",
-                                          "u8", "u16", "u32", "u64", "u128", "usize"};
-
-constexpr std::size_t kDispsPerLine = 4;
-constexpr std::size_t kIdxsPerLine = 8;
-
-void close_list(std::string& out, bool any) { out += any ? "\n    ],\n" : "],\n"; }
+ private:
+  TextSink& text_;
+  std::span<const ParsedKey> keys_;
+  std::span<const std::string_view> values_;
+  bool set_;
+  bool byte_arrays_;
+};
 
 void put_text(std::vector<std::uint8_t>& out, std::string_view text) {
   out.insert(out.end(), text.begin(), text.end());
@@ -284,22 +221,71 @@ std::vector<std::uint8_t> encode_keys(std::span<const ParsedKey> keys) {
   return out;
 }
 
-Solution solve(std::span<const ParsedKey> keys) {
+namespace {
+
+// The entries of a request, their values checked to be one expression each
+// and their keys for duplicates: what the pipeline reads.
+struct CheckedKeys {
+  std::span<const ParsedKey> keys;
+  std::optional<std::size_t> bad_value;
+  std::optional<DuplicatePair> duplicate;
+  explicit operator bool() const { return !bad_value && !duplicate; }
+  const std::span<const ParsedKey>* operator->() const { return &keys; }
+  const std::span<const ParsedKey>& operator*() const { return keys; }
+};
+
+// Knows when the search runs: its failure is "no hash", not a panic.
+class SearchHook final : public PipelineHook {
+ public:
+  void read(std::size_t) override { searching = true; }
+  void searched(const generator::HashState&) override { searching = false; }
+  bool searching = false;
+};
+
+// The pipeline over the keys, with emit(keys, state) as its last step. The
+// status says where it stopped.
+template <class Emit>
+Solution run_table(std::span<const ParsedKey> keys, std::span<const std::string_view> values, Emit&& emit) {
   Solution solution;
-  if (std::optional<DuplicatePair> duplicate =
-          find_duplicate(keys.size(), [&](std::size_t i) -> const ParsedKey& { return keys[i]; })) {
-    solution.status = kZelkTableDuplicate;
-    solution.duplicate.emplace(duplicate->first, duplicate->second);
-    return solution;
-  }
+  SearchHook hook;
   try {
-    solution.state = generator::generate_hash(keys);
+    run_pipeline(
+        [&] {
+          // As in a macro call, a value that does not read comes before a
+          // duplicate key.
+          for (std::size_t i = 0; i < values.size(); ++i) {
+            if (!is_one_expression(values[i])) return CheckedKeys{keys, i, std::nullopt};
+          }
+          return CheckedKeys{keys, std::nullopt,
+                             find_duplicate(keys.size(), [&](std::size_t i) -> const ParsedKey& { return keys[i]; })};
+        },
+        [&](const CheckedKeys& failed) {
+          if (failed.bad_value) {
+            solution.status = ZELK_STATUS_NOT_ONE_EXPRESSION;
+            solution.bad_value = *failed.bad_value;
+            return;
+          }
+          solution.status = ZELK_STATUS_DUPLICATE;
+          solution.duplicate.emplace(failed.duplicate->first, failed.duplicate->second);
+        },
+        emit, &hook);
   } catch (const Panic& e) {
+    if (!hook.searching) throw;
     // Keys of different kinds with equal encodings, or a search that ran
     // out of candidates: the macros' "failed to solve ZELK".
-    solution.status = kZelkTableNoHash;
+    solution.status = ZELK_STATUS_NO_HASH;
     solution.message = e.what();
   }
+  return solution;
+}
+
+}  // namespace
+
+Solution solve(std::span<const ParsedKey> keys, std::span<const std::string_view> values) {
+  generator::HashState found;
+  Solution solution =
+      run_table(keys, values, [&](std::span<const ParsedKey>, const generator::HashState& state) { found = state; });
+  solution.state = std::move(found);
   return solution;
 }
 
@@ -308,16 +294,18 @@ void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
       [&](const auto& v) {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, std::string>) {
-          append_str(out, v);
+          if (!spelling::append_string(out, v, spelling::kTableRules)) {
+            throw Panic("zelk_build: a string key that is not UTF-8");
+          }
         } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
-          append_byte_str(out, v, byte_arrays);
+          spelling::append_byte_string(out, v, byte_arrays ? "*b" : "b");
         } else if constexpr (std::is_same_v<V, char32_t>) {
-          out.push_back('\'');
-          append_char(out, v, '\'');
-          out.push_back('\'');
+          spelling::append_char(out, v, spelling::kTableRules);
         } else if constexpr (std::is_same_v<V, bool>) {
           out += v ? "true" : "false";
         } else {
+          static constexpr std::string_view kSuffixes[] = {"i8", "i16", "i32", "i64", "i128", "isize",
+                                                           "u8", "u16", "u32", "u64", "u128", "usize"};
           // A negation of the magnitude reads back as the value also for the
           // type's minimum: -128i8 is 128i8 (which wraps to -128), negated.
           auto magnitude = static_cast<shared::u128>(v);
@@ -327,118 +315,48 @@ void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
               magnitude = static_cast<shared::u128>(0) - magnitude;
             }
           }
-          append_u128(out, magnitude);
-          out += kSuffixes[static_cast<std::size_t>(key.kind()) - static_cast<std::size_t>(KeyKind::I8)];
+          spelling::append_integer(
+              out, static_cast<std::uint64_t>(magnitude >> 64), static_cast<std::uint64_t>(magnitude),
+              kSuffixes[static_cast<std::size_t>(key.kind()) - static_cast<std::size_t>(KeyKind::I8)],
+              spelling::Digits::Grouped);
         }
       },
       key.value());
 }
 
-std::string write_table(ZelkTableShape shape, bool byte_arrays, std::span<const ParsedKey> keys,
+std::string write_table(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys,
                         std::span<const std::string_view> values, const generator::HashState& state) {
-  const bool ordered = shape == kZelkTableOrderedMap || shape == kZelkTableOrderedSet;
-  const bool set = shape == kZelkTableSet || shape == kZelkTableOrderedSet;
+  // The shapes are in the order of the macros' declarations.
+  const MacroDecl& decl = kMacros.at(shape);
+  const bool set = decl.input == InputKind::Set;
   const std::size_t n = keys.size();
   if (state.map.size() != n || (!set && values.size() != n)) throw Panic("zelk_build: entries and hash state differ");
 
   std::size_t value_bytes = set ? 2 * n : 0;
   for (std::string_view v : values) value_bytes += v.size();
-  std::string out;
-  out.reserve(128 + 24 * state.disps.size() + (ordered ? 16 * n : 0) + 32 * n + value_bytes);
-
-  // As the macros write it: in a block after a compile error for the
-  // targets whose pointer width cannot hold a usize or isize key.
-  const std::optional<WidthGuard> guard = width_guard(n, [&](std::size_t i) -> const ParsedKey& { return keys[i]; });
-  if (guard) {
-    out += "{\n    #[cfg(";
-    out += guard->condition();
-    out += ")]\n    ::core::compile_error! { ";
-    append_str(out, guard->message(keys[guard->index]));
-    out += " }\n";
-  }
-  if (set) out += ordered ? "zelk::OrderedSet { map: " : "zelk::Set { map: ";
-  out += ordered ? "zelk::OrderedMap {\n    key: " : "zelk::Map {\n    key: ";
-  append_u64(out, state.key);
-  out += "u64,\n    disps: &[";
-  for (std::size_t i = 0; i < state.disps.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    out += i % kDispsPerLine == 0 ? "\n        (" : " (";
-    append_u64(out, state.disps[i].first);
-    out += "u32, ";
-    append_u64(out, state.disps[i].second);
-    out += "u32)";
-  }
-  close_list(out, !state.disps.empty());
-
-  if (ordered) {
-    out += "    idxs: &[";
-    for (std::size_t s = 0; s < n; ++s) {
-      if (s > 0) out.push_back(',');
-      out += s % kIdxsPerLine == 0 ? "\n        " : " ";
-      append_u64(out, state.map[s]);
-      out += "usize";
-    }
-    close_list(out, n > 0);
-  }
-
-  out += "    entries: &[";
-  // Slot order for the plain kinds, the order of writing for the ordered
-  // ones (their idxs lead from slot to entry).
-  constexpr std::size_t kAhead = 8;
-  for (std::size_t position = 0; position < n; ++position) {
-    const std::size_t i = ordered ? position : state.map[position];
-    if (i >= n) throw Panic("zelk_build: entry index out of range");
-    // Slot order visits the entries at random: a later one is fetched
-    // while this one is written.
-    if (!ordered && position + kAhead < n && state.map[position + kAhead] < n) {
-      const std::size_t later = state.map[position + kAhead];
-      ZELK_PREFETCH(&keys[later]);
-      if (!set) ZELK_PREFETCH(values[later].data());
-    }
-    if (position > 0) out.push_back(',');
-    out += "\n        (";
-    write_literal(out, keys[i], byte_arrays);
-    out += ", ";
-    out += set ? std::string_view("()") : values[i];
-    out.push_back(')');
-  }
-  close_list(out, n > 0);
-  out += set ? "} }\n" : "}\n";
-  if (guard) out += "}\n";
-  return out;
+  TextSink text;
+  text.reserve(128 + 24 * state.disps.size() + (decl.emitter == EmitterKind::OrderedMap ? 16 * n : 0) + 32 * n +
+               value_bytes);
+  emit_table(text, decl.emitter, decl.wrapper, SourceEntries(text, keys, values, set, byte_arrays), state,
+             TypePaths::Build);
+  return text.take();
 }
 
 namespace {
 
-// Hands `bytes` to the caller in memory that zelk_table_free releases.
-ZelkTableReply reply_of(const void* bytes, std::size_t len, ZelkTableStatus status) noexcept {
-  auto* data = static_cast<std::uint8_t*>(std::malloc(len == 0 ? 1 : len));
-  if (data == nullptr) return ZelkTableReply{nullptr, 0, kZelkTableOutOfMemory};
-  if (len != 0) std::memcpy(data, bytes, len);
-  return ZelkTableReply{data, len, status};
-}
-
-ZelkTableReply reply_of(const std::vector<std::uint8_t>& bytes, ZelkTableStatus status) noexcept {
-  return reply_of(bytes.data(), bytes.size(), status);
-}
-
-ZelkTableReply panic_reply(const char* message) noexcept {
-  return reply_of(message, std::strlen(message), kZelkTablePanic);
-}
-
 // The whole call without the C types' error handling.
-ZelkTableReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<const std::uint8_t> request,
-                           std::string_view values, std::span<const std::size_t> value_ends) {
+ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<const std::uint8_t> request,
+                      std::string_view values, std::span<const std::size_t> value_ends) {
   namespace table = zelk::macros::table;
-  if (shape_code > kZelkTableOrderedSet) throw zelk::shared::Panic("zelk_build: unknown table shape");
-  if ((flags & ~kZelkTableByteArrays) != 0) throw zelk::shared::Panic("zelk_build: unknown flags");
-  const auto shape = static_cast<ZelkTableShape>(shape_code);
-  const bool set = shape == kZelkTableSet || shape == kZelkTableOrderedSet;
+  if (shape_code > ZELK_SHAPE_ORDERED_SET) throw zelk::shared::Panic("zelk_build: unknown table shape");
+  if ((flags & ~ZELK_FLAG_BYTE_ARRAYS) != 0) throw zelk::shared::Panic("zelk_build: unknown flags");
+  const auto shape = static_cast<ZelkShape>(shape_code);
+  const bool set = shape == ZELK_SHAPE_SET || shape == ZELK_SHAPE_ORDERED_SET;
   const std::vector<zelk::macros::ParsedKey> keys = table::decode_keys(request);
   std::vector<std::uint8_t> reply;
-  if (keys.size() > UINT32_MAX) {
+  if (keys.size() > ZELK_MAX_ENTRIES) {
     put(reply, keys.size(), 8);
-    return reply_of(reply, kZelkTableTooMany);
+    return wire::reply_of(reply, ZELK_STATUS_TOO_MANY);
   }
   if (value_ends.size() != (set ? 0 : keys.size())) throw zelk::shared::Panic("zelk_build: one value per entry");
   std::vector<std::string_view> value_texts;
@@ -450,44 +368,39 @@ ZelkTableReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::s
     start = end;
   }
 
-  table::Solution solution = table::solve(keys);
+  const bool byte_arrays = (flags & ZELK_FLAG_BYTE_ARRAYS) != 0;
+  std::string source;
+  table::Solution solution =
+      table::run_table(keys, value_texts, [&](std::span<const ParsedKey> distinct, const generator::HashState& state) {
+        source = table::write_table(shape, byte_arrays, distinct, value_texts, state);
+      });
   switch (solution.status) {
-    case kZelkTableWritten: {
-      const std::string source =
-          table::write_table(shape, (flags & kZelkTableByteArrays) != 0, keys, value_texts, solution.state);
-      return reply_of(source.data(), source.size(), kZelkTableWritten);
-    }
-    case kZelkTableDuplicate: {
+    case ZELK_STATUS_OK: return wire::reply_of(source, ZELK_STATUS_OK);
+    case ZELK_STATUS_NOT_ONE_EXPRESSION:
+      put(reply, solution.bad_value, 8);
+      return wire::reply_of(reply, ZELK_STATUS_NOT_ONE_EXPRESSION);
+    case ZELK_STATUS_DUPLICATE: {
       const auto [first, second] = *solution.duplicate;
       put(reply, first, 8);
       put(reply, second, 8);
       std::string literal;
-      table::write_literal(literal, keys[second], (flags & kZelkTableByteArrays) != 0);
+      table::write_literal(literal, keys[second], byte_arrays);
       put_text(reply, literal);
-      return reply_of(reply, kZelkTableDuplicate);
+      return wire::reply_of(reply, ZELK_STATUS_DUPLICATE);
     }
-    default: return reply_of(solution.message.data(), solution.message.size(), solution.status);
+    default: return wire::reply_of(solution.message, solution.status);
   }
 }
 
 }  // namespace
 }  // namespace zelk::macros::table
 
-// The helpers above live in the table namespace: the core is compiled in
-// merged units, where the C interface of the macros has helpers of the
-// same names.
-extern "C" ZelkTableReply zelk_table_build(std::uint32_t shape, std::uint32_t flags, const std::uint8_t* keys,
-                                           std::size_t keys_len, const std::uint8_t* values, std::size_t values_len,
-                                           const std::size_t* value_ends, std::size_t value_count) noexcept {
-  try {
+extern "C" ZelkReply zelk_table_build(std::uint32_t shape, std::uint32_t flags, const std::uint8_t* keys,
+                                      std::size_t keys_len, const std::uint8_t* values, std::size_t values_len,
+                                      const std::size_t* value_ends, std::size_t value_count) noexcept {
+  return zelk::macros::wire::guarded_reply("zelk_build: unknown C++ exception", [&] {
     return zelk::macros::table::build_reply(shape, flags, std::span<const std::uint8_t>(keys, keys_len),
                                             std::string_view(reinterpret_cast<const char*>(values), values_len),
                                             std::span<const std::size_t>(value_ends, value_count));
-  } catch (const std::bad_alloc&) {
-    return ZelkTableReply{nullptr, 0, kZelkTableOutOfMemory};
-  } catch (const std::exception& e) { return zelk::macros::table::panic_reply(e.what()); } catch (...) {
-    return zelk::macros::table::panic_reply("zelk_build: unknown C++ exception");
-  }
+  });
 }
-
-extern "C" void zelk_table_free(std::uint8_t* data, std::size_t /*len*/) noexcept { std::free(data); }

@@ -9,6 +9,7 @@
 
 #include "zelk/macros/entry.h"
 #include "zelk/shared/panic.h"
+#include "zelk/test_support/token_text.h"
 
 namespace zelk::macros {
 namespace {
@@ -17,32 +18,8 @@ using wire::Tag;
 
 // Every part of every tree on one line, so that a lost span, spacing,
 // delimiter or origin shows up in the diff.
-std::string dump(const TokenStream& s);
-
-std::string dump(const TokenTree& t) {
-  std::string span = "@" + std::to_string(t.span.id) + "#" + std::to_string(t.origin);
-  switch (t.kind) {
-    case TokenTree::Kind::Ident: return std::string(t.raw ? "r#" : "").append(t.text).append(span);
-    case TokenTree::Kind::Punct: return t.text + (t.spacing == Spacing::Joint ? "j" : "a") + span;
-    case TokenTree::Kind::Literal: return "lit " + t.text + span;
-    case TokenTree::Kind::Group: {
-      static constexpr const char* kOpen[] = {"(", "{", "[", "<"};
-      static constexpr const char* kClose[] = {")", "}", "]", ">"};
-      auto d = static_cast<int>(t.delimiter);
-      return kOpen[d] + dump(t.stream) + kClose[d] + span + "/" + std::to_string(t.open.id) + "/" +
-             std::to_string(t.close.id);
-    }
-  }
-  return "?";
-}
-
 std::string dump(const TokenStream& s) {
-  std::string out;
-  for (const TokenTree& t : s) {
-    if (!out.empty()) out += ' ';
-    out += dump(t);
-  }
-  return out;
+  return test_support::token_text(s, {.layout = test_support::Layout::Kinds, .ids = true});
 }
 
 // A small input with every kind of tree: `r#type 'x' => [ -5i8 ( a ::b ) <{}> ]`.
@@ -131,8 +108,9 @@ TEST(WireRequest, RoundTripKeepsEveryPartAndNumbersOriginsInPreorder) {
   EXPECT_EQ(input.span_count, kSampleSpans);
   EXPECT_EQ(dump(input.trees), dump(numbered(trees)));
   EXPECT_EQ(dump(input.trees),
-            "r#type@1#1 lit 'x'@2#2 =j@3#3 >a@3#4 "
-            "[lit -5i8@6#6 (a@7#8 :j@8#9 :a@9#10 b@10#11)@11#7/12/13 <{}@14#13/15/16>@17#12/17/17]@18#5/4/5");
+            "Ident(r#type)@1#1 Lit('x')@2#2 Punct('=' joint)@3#3 Punct('>' alone)@3#4 Group([ Lit(-5i8)@6#6 "
+            "Group(( Ident(a)@7#8 Punct(':' joint)@8#9 Punct(':' alone)@9#10 Ident(b)@10#11 ))@11#7/12/13 "
+            "Group(\u27e6 Group({ })@14#13/15/16 \u27e7)@17#12/17/17 ])@18#5/4/5");
 }
 
 TEST(WireRequest, EmptyInputIsAnEmptyStream) {
@@ -398,7 +376,7 @@ struct Reply {
   explicit Reply(ZelkReply r) : raw(r) {}
   Reply(const Reply&) = delete;
   Reply& operator=(const Reply&) = delete;
-  ~Reply() { zelk_macros_free(raw.data, raw.len); }
+  ~Reply() { zelk_free(raw.data, raw.len); }
   std::uint32_t status() const { return raw.status; }
   std::vector<std::uint8_t> bytes() const { return {raw.data, raw.data + raw.len}; }
   std::string message() const { return std::string(reinterpret_cast<const char*>(raw.data), raw.len); }
@@ -410,20 +388,22 @@ Reply call(std::string_view name, const std::vector<std::uint8_t>& request) {
 
 TEST(CEntry, FailuresComeBackAsMessagesOrErrorsNeverAsExceptions) {
   Reply unknown = call("zelk_bag", wire::encode_request({}, 1));
-  EXPECT_EQ(unknown.status(), kZelkPanic);
+  EXPECT_EQ(unknown.status(), ZELK_STATUS_PANIC);
   EXPECT_EQ(unknown.message(), "zelk_macros: unknown macro `zelk_bag`");
 
   Reply deep = call("zelk_map", nested(100000));
-  ASSERT_EQ(deep.status(), kZelkTokens) << deep.message();
+  ASSERT_EQ(deep.status(), ZELK_STATUS_OK) << deep.message();
   EXPECT_EQ(dump(wire::decode_reply(deep.bytes(), decoded(wire::encode_request({}, 100001)))), [] {
     const std::string s = std::to_string(kMaxNesting + 1);
-    return ":j@" + s + "#0 :a@" + s + "#0 core@" + s + "#0 :j@" + s + "#0 :a@" + s + "#0 compile_error@" + s +
-           "#0 !a@" + s + "#0 {lit \"delimiters nested deeper than " + std::to_string(kMaxNesting) + " levels\"@" + s +
-           "#0}@" + s + "#0/" + s + "/" + s;
+    const std::string at = "@" + s + "#0";
+    return "Punct(':' joint)" + at + " Punct(':' alone)" + at + " Ident(core)" + at + " Punct(':' joint)" + at +
+           " Punct(':' alone)" + at + " Ident(compile_error)" + at + " Punct('!' alone)" + at +
+           " Group({ Lit(\"delimiters nested deeper than " + std::to_string(kMaxNesting) + " levels\")" + at + " })" +
+           at + "/" + s + "/" + s;
   }());
 
   Reply garbage = call("zelk_set", {1, 0, 0, 0, 4});
-  EXPECT_EQ(garbage.status(), kZelkPanic);
+  EXPECT_EQ(garbage.status(), ZELK_STATUS_PANIC);
   EXPECT_EQ(garbage.message(), "zelk_macros: unbalanced group in token records");
 }
 
@@ -446,13 +426,14 @@ TokenStream two_entries() {
 TEST(CEntry, ATableReusesTheUsersKeyAndValueTokens) {
   std::vector<std::uint8_t> request = wire::encode_request(two_entries(), 8);
   Reply reply = call("zelk_map", request);
-  ASSERT_EQ(reply.status(), kZelkTokens) << reply.message();
+  ASSERT_EQ(reply.status(), ZELK_STATUS_OK) << reply.message();
   wire::Input input = decoded(request);
   // Two keys and two values, each one of the user's trees.
   EXPECT_EQ(count_tag(reply.bytes(), Tag::Reuse), 4u);
   TokenStream out = wire::decode_reply(reply.bytes(), input);
   ASSERT_GE(out.size(), 5u);
-  EXPECT_EQ(dump(TokenStream(out.begin(), out.begin() + 4)), "zelk@0#0 :j@0#0 :a@0#0 Map@0#0");
+  EXPECT_EQ(dump(TokenStream(out.begin(), out.begin() + 4)),
+            "Ident(zelk)@0#0 Punct(':' joint)@0#0 Punct(':' alone)@0#0 Ident(Map)@0#0");
 }
 
 // `n` entries as the compiler would hand them over, every token at a span of
@@ -492,7 +473,7 @@ TEST(CEntry, TheReplyWrittenAsEmittedIsTheExpansionItself) {
       auto [trees, spans] = entries_of(n, map);
       std::vector<std::uint8_t> request = wire::encode_request(trees, spans);
       Reply reply = call(decl.name, request);
-      ASSERT_EQ(reply.status(), kZelkTokens) << reply.message();
+      ASSERT_EQ(reply.status(), ZELK_STATUS_OK) << reply.message();
       wire::Input input = decoded(request);
       std::string label = std::string(decl.name) + " of " + std::to_string(n);
       // Origins and spans included: the user's trees are the input's own.
@@ -510,14 +491,15 @@ TEST(CEntry, UserErrorsAreTokensAndPanicsAreMessages) {
   TokenStream missing_arrow{TokenTree::literal("\"a\"", Span{1}), TokenTree::literal("1", Span{2})};
   std::vector<std::uint8_t> request = wire::encode_request(missing_arrow, 3);
   Reply error = call("zelk_map", request);
-  ASSERT_EQ(error.status(), kZelkTokens) << error.message();
+  ASSERT_EQ(error.status(), ZELK_STATUS_OK) << error.message();
   TokenStream out = wire::decode_reply(error.bytes(), decoded(request));
   EXPECT_EQ(dump(out),
-            ":j@2#0 :a@2#0 core@2#0 :j@2#0 :a@2#0 compile_error@2#0 !a@2#0 {lit \"expected `=>`\"@2#0}@2#0/2/2");
+            "Punct(':' joint)@2#0 Punct(':' alone)@2#0 Ident(core)@2#0 Punct(':' joint)@2#0 Punct(':' alone)@2#0 "
+            "Ident(compile_error)@2#0 Punct('!' alone)@2#0 Group({ Lit(\"expected `=>`\")@2#0 })@2#0/2/2");
 
   // 256u8 does not fit its width: the pipeline panics, the boundary reports it.
   Reply panic = call("zelk_set", wire::encode_request({TokenTree::literal("256u8", Span{1})}, 2));
-  ASSERT_EQ(panic.status(), kZelkPanic);
+  ASSERT_EQ(panic.status(), ZELK_STATUS_PANIC);
   EXPECT_NE(panic.message().find("number too large to fit in target type"), std::string::npos) << panic.message();
 }
 

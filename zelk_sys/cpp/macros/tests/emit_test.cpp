@@ -9,12 +9,13 @@
 
 #include "emit_test_support.h"
 #include "zelk/shared/panic.h"
+#include "zelk/test_support/token_text.h"
 
 namespace zelk::macros {
 namespace {
 
 using generator::HashState;
-using testing::dump;
+using test_support::token_text;
 using testing::hand_entry;
 using testing::hand_expr;
 using testing::user_literal;
@@ -26,13 +27,13 @@ std::vector<Entry> worked_entries() { return {hand_entry("'a'", "1", 1), hand_en
 HashState worked_state() { return HashState{7, {{0, 1}}, {1, 0}}; }
 
 TEST(BuildMap, WorkedExample) {
-  EXPECT_EQ(dump(build_map(worked_entries(), worked_state(), kCallSite)),
+  EXPECT_EQ(token_text(build_map(worked_entries(), worked_state(), kCallSite)),
             "zelk :: Map { key : 7u64 , disps : & [ ( 0u32 , 1u32 ) ] , "
             "entries : & [ ( 'b' , 2 ) , ( 'a' , 1 ) ] , }");
 }
 
 TEST(BuildOrderedMap, WorkedExample) {
-  EXPECT_EQ(dump(build_ordered_map(worked_entries(), worked_state(), kCallSite)),
+  EXPECT_EQ(token_text(build_ordered_map(worked_entries(), worked_state(), kCallSite)),
             "zelk :: OrderedMap { key : 7u64 , disps : & [ ( 0u32 , 1u32 ) ] , "
             "idxs : & [ 1usize , 0usize ] , entries : & [ ( 'a' , 1 ) , ( 'b' , 2 ) ] , }");
 }
@@ -120,8 +121,8 @@ TEST(BuildMap, Cases) {
        "idxs : & [ 2usize , 0usize , 1usize ] , entries : & [ ( '\\x41' , a ) , ( 0x10 , b ) , ( b\"z\" , c ) ] , }"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dump(build_map(c.entries, c.state, kCallSite)), c.map) << c.name;
-    EXPECT_EQ(dump(build_ordered_map(c.entries, c.state, kCallSite)), c.ordered) << c.name;
+    EXPECT_EQ(token_text(build_map(c.entries, c.state, kCallSite)), c.map) << c.name;
+    EXPECT_EQ(token_text(build_ordered_map(c.entries, c.state, kCallSite)), c.ordered) << c.name;
   }
 }
 
@@ -148,7 +149,7 @@ TEST(BuildMap, MultiTokenExpressionsUnchanged) {
                               hand_expr({minus, user_literal("1i8", 2)})},
                           hand_expr({g, colon, colon2, f, call_args, invisible})});
   TokenStream out = build_map(entries, HashState{1, {{0, 0}}, {0}}, kCallSite);
-  EXPECT_EQ(dump(out),
+  EXPECT_EQ(token_text(out),
             "zelk :: Map { key : 1u64 , disps : & [ ( 0u32 , 0u32 ) ] , "
             "entries : & [ ( - 1i8 , g :: f ( 2 ) \u27e6 9 \u27e7 ) ] , }");
   const TokenStream& tuple = out[4].stream[12].stream[0].stream;

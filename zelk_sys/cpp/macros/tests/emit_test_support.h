@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers for the emitter and entry-point tests: entries made by hand over
-// small token streams, and a one-line dump of emitted tokens.
+// small token streams (their output reads through test_support::token_text).
 
 #include <memory>
 #include <string>
@@ -12,32 +12,6 @@
 #include "zelk/macros/token.h"
 
 namespace zelk::macros::testing {
-
-// Tokens separated by one space, except that nothing follows a joint
-// punctuation (so "::" is a joint ":" then an alone one, and ": :" two alone
-// ones); groups as "( a b )", "()" when empty, invisible ones as ⟦ ⟧.
-inline std::string dump(const TokenStream& stream) {
-  static constexpr const char* kOpen[] = {"(", "{", "[", "\u27e6"};
-  static constexpr const char* kClose[] = {")", "}", "]", "\u27e7"};
-  std::string out;
-  bool glued = true;  // nothing before the first token
-  for (const TokenTree& tree : stream) {
-    if (!glued) out += ' ';
-    glued = false;
-    if (tree.is_group()) {
-      auto d = static_cast<int>(tree.delimiter);
-      std::string inner = dump(tree.stream);
-      out += kOpen[d];
-      if (!inner.empty()) out += ' ' + inner + ' ';
-      out += kClose[d];
-    } else {
-      if (tree.raw) out += "r#";
-      out += tree.text;
-      glued = tree.is_punct() && tree.spacing == Spacing::Joint;
-    }
-  }
-  return out;
-}
 
 // An expression over tokens of its own, as the parser would give one; every
 // tree gets the origin and span ids it is given, so a test can tell the

@@ -10,6 +10,7 @@
 #include "zelk/host/lexer.h"
 #include "zelk/host/span_table.h"
 #include "zelk/shared/panic.h"
+#include "zelk/test_support/token_text.h"
 
 namespace zelk::macros {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 using host::lex_input;
 using host::LexedInput;
 using host::SpanTable;
-using testing::dump;
+using test_support::token_text;
 
 constexpr Span kCallSite = SpanTable::kCallSite;
 
@@ -44,10 +45,10 @@ TEST(EntryPoints, EmptyInputOfAllFour) {
   const std::string ordered =
       "zelk :: OrderedMap { key : " + key + " , disps : & [] , idxs : & [] , entries : & [] , }";
   TokenStream empty;
-  EXPECT_EQ(dump(zelk_map(empty, kCallSite)), map);
-  EXPECT_EQ(dump(zelk_set(empty, kCallSite)), "zelk :: Set { map : " + map + " }");
-  EXPECT_EQ(dump(zelk_ordered_map(empty, kCallSite)), ordered);
-  EXPECT_EQ(dump(zelk_ordered_set(empty, kCallSite)), "zelk :: OrderedSet { map : " + ordered + " }");
+  EXPECT_EQ(token_text(zelk_map(empty, kCallSite)), map);
+  EXPECT_EQ(token_text(zelk_set(empty, kCallSite)), "zelk :: Set { map : " + map + " }");
+  EXPECT_EQ(token_text(zelk_ordered_map(empty, kCallSite)), ordered);
+  EXPECT_EQ(token_text(zelk_ordered_set(empty, kCallSite)), "zelk :: OrderedSet { map : " + ordered + " }");
 }
 
 // The map expression inside a set's wrapper is what zelk_map gives for the
@@ -72,17 +73,17 @@ TEST(EntryPoints, SetIsMapOfUnitValues) {
       TokenStream set = run(set_decl, set_input);
       TokenStream map = run(map_decl, map_input);
       ASSERT_EQ(set.size(), 5u) << set_text;
-      EXPECT_EQ(dump({set.begin(), set.begin() + 4}), "zelk :: " + std::string(set_decl.wrapper));
+      EXPECT_EQ(token_text({set.begin(), set.begin() + 4}), "zelk :: " + std::string(set_decl.wrapper));
       const TokenStream& body = set[4].stream;
       ASSERT_GE(body.size(), 2u);
-      EXPECT_EQ(dump({body.begin(), body.begin() + 2}), "map :");
+      EXPECT_EQ(token_text({body.begin(), body.begin() + 2}), "map :");
       for (int i = 0; i < 5; ++i) EXPECT_EQ(set[i].span, kCallSite) << i;
       EXPECT_EQ(set[4].open, kCallSite);
       EXPECT_EQ(set[4].close, kCallSite);
       EXPECT_EQ(body[0].span, kCallSite);
       EXPECT_EQ(body[1].span, kCallSite);
       TokenStream inner(body.begin() + 2, body.end());
-      EXPECT_EQ(dump(inner), dump(map)) << set_text;
+      EXPECT_EQ(token_text(inner), token_text(map)) << set_text;
 
       // Each unit value is a fresh empty group at the call site.
       const TokenTree& entries = inner[4].stream[ordered ? 17 : 12];
@@ -110,14 +111,14 @@ TEST(EntryPoints, MapAndOrderedMapShareTheHashState) {
   const TokenStream& o = ordered[4].stream;
   ASSERT_EQ(m.size(), 14u);
   ASSERT_EQ(o.size(), 19u);
-  EXPECT_EQ(dump({m.begin(), m.begin() + 9}), dump({o.begin(), o.begin() + 9}));
+  EXPECT_EQ(token_text({m.begin(), m.begin() + 9}), token_text({o.begin(), o.begin() + 9}));
   EXPECT_EQ(o[7].stream.size(), 2 * 5 - 1u) << "five buckets for 23 keys";
 
   std::vector<std::string> by_slot, written, idxs;
   for (const TokenTree& t : m[12].stream)
-    if (t.is_group()) by_slot.push_back(dump(t.stream));
+    if (t.is_group()) by_slot.push_back(token_text(t.stream));
   for (const TokenTree& t : o[17].stream)
-    if (t.is_group()) written.push_back(dump(t.stream));
+    if (t.is_group()) written.push_back(token_text(t.stream));
   for (const TokenTree& t : o[12].stream)
     if (t.is_literal()) idxs.push_back(t.text);
   ASSERT_EQ(by_slot.size(), 23u);
@@ -146,7 +147,7 @@ std::vector<std::string> compile_error_texts(const TokenStream& out) {
   EXPECT_EQ(out.size() % 8, 0u);
   for (std::size_t i = 0; i + 8 <= out.size(); i += 8) {
     TokenStream head(out.begin() + i, out.begin() + i + 7);
-    EXPECT_EQ(dump(head), ":: core :: compile_error !");
+    EXPECT_EQ(token_text(head), ":: core :: compile_error !");
     const TokenTree& braces = out[i + 7];
     EXPECT_TRUE(braces.is_group(Delimiter::Brace));
     if (braces.stream.size() == 1 && braces.stream[0].is_literal()) texts.push_back(braces.stream[0].text);
@@ -223,7 +224,7 @@ TEST(CompileErrors, EightTreesPerMessageAtTheirSpans) {
       {ErrorMessage{"first \"quoted\" \\ message", Span{3}, Span{5}}, ErrorMessage{"second", Span{7}, Span{7}}}};
   TokenStream out = compile_errors(error);
   ASSERT_EQ(out.size(), 16u);
-  EXPECT_EQ(dump(out),
+  EXPECT_EQ(token_text(out),
             ":: core :: compile_error ! { \"first \\\"quoted\\\" \\\\ message\" } "
             ":: core :: compile_error ! { \"second\" }");
   for (int i = 0; i < 7; ++i) {
@@ -275,12 +276,12 @@ TEST(EntryPoints, KeysWiderThanSomeTargetsGuardTheTable) {
     LexedInput input = lex_input(row.input);
     TokenStream out = run(kMacros[1], input);
     if (row.condition.empty()) {
-      EXPECT_EQ(dump(out).rfind("zelk :: Set { map : zelk :: Map {", 0), 0u) << row.input;
+      EXPECT_EQ(token_text(out).rfind("zelk :: Set { map : zelk :: Map {", 0), 0u) << row.input;
       continue;
     }
     ASSERT_EQ(out.size(), 1u) << row.input;
-    ASSERT_TRUE(out[0].is_group(Delimiter::Brace)) << dump(out);
-    const std::string text = dump(out);
+    ASSERT_TRUE(out[0].is_group(Delimiter::Brace)) << token_text(out);
+    const std::string text = token_text(out);
     const std::string head = "{ # [ cfg ( " + row.condition + " ) ] :: core :: compile_error ! { \"" + row.message +
                              "\" } zelk :: Set { map : zelk :: Map {";
     EXPECT_EQ(text.rfind(head, 0), 0u) << text.substr(0, 300);

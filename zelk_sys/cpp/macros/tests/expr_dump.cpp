@@ -9,33 +9,6 @@ namespace {
 
 constexpr std::uint32_t kMaxDumpDepth = 300;
 
-bool is_word(const TokenTree& t) { return t.is_ident() || t.is_literal(); }
-
-void append_tokens(std::string& out, const TokenStream& stream, std::uint32_t begin, std::uint32_t end,
-                   std::uint32_t depth) {
-  const TokenTree* previous = nullptr;
-  for (std::uint32_t i = begin; i < end && i < stream.size(); ++i) {
-    const TokenTree& t = stream[i];
-    if (previous != nullptr && is_word(*previous) && is_word(t)) out += ' ';
-    if (t.is_group()) {
-      static constexpr std::array<std::string_view, 4> kOpen = {"(", "{", "[", "\xC2\xAB"};
-      static constexpr std::array<std::string_view, 4> kClose = {")", "}", "]", "\xC2\xBB"};
-      const auto d = static_cast<std::size_t>(t.delimiter);
-      out += kOpen[d];
-      if (depth < kMaxDumpDepth) {
-        append_tokens(out, t.stream, 0, static_cast<std::uint32_t>(t.stream.size()), depth + 1);
-      } else {
-        out += "...";
-      }
-      out += kClose[d];
-    } else {
-      if (t.raw) out += "r#";
-      out += t.text;
-    }
-    previous = &t;
-  }
-}
-
 std::string_view kind_name(ExprKind kind) {
   static constexpr std::array<std::string_view, 40> kNames = {
       "Array",   "Repeat", "Assign",   "Async",    "Await",      "Binary", "Block",  "Break", "Call",    "Cast",
@@ -76,7 +49,7 @@ void dump_into(std::string& out, const Expr& e, std::uint32_t depth) {
   };
   auto text = [&](std::uint32_t b, std::uint32_t en) {
     sep();
-    append_tokens(out, *e.stream, b, en, depth);
+    out += tokens_text(*e.stream, b, en);
   };
   auto child = [&](const Expr& c) {
     sep();
@@ -152,12 +125,6 @@ void dump_into(std::string& out, const Expr& e, std::uint32_t depth) {
 }
 
 }  // namespace
-
-std::string tokens_text(const TokenStream& stream, std::uint32_t begin, std::uint32_t end) {
-  std::string out;
-  append_tokens(out, stream, begin, end, 0);
-  return out;
-}
 
 std::string dump(const Expr& expr) {
   std::string out;

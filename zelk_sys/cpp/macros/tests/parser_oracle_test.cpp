@@ -4,18 +4,17 @@
 // at the same place, token for token.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "expr_dump.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/parser.h"
+#include "zelk/test_support/rustc.h"
 
 namespace zelk::macros {
 namespace {
@@ -33,37 +32,9 @@ std::vector<std::string> read_cases() {
   return cases;
 }
 
-// The rustc of the toolchain, or empty.
-std::string find_rustc() {
-  if (const char* home = std::getenv("HOME")) {
-    fs::path p = fs::path(home) / ".cargo" / "bin" / "rustc";
-    if (fs::exists(p)) return p.string();
-  }
-  if (const char* path = std::getenv("PATH")) {
-    std::stringstream dirs(path);
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-      fs::path p = fs::path(dir) / "rustc";
-      if (!dir.empty() && fs::exists(p)) return p.string();
-    }
-  }
-  return {};
-}
-
-// A path for the shell, in single quotes.
-std::string shell_quoted(const fs::path& p) {
-  std::string out(1, '\'');
-  out += p.string();
-  out += '\'';
-  return out;
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::find_rustc;
+using test_support::shell_quoted;
+using test_support::slurp;
 
 // The token texts of a source fragment, spacing ignored.
 std::string normalized(const std::string& text) {
@@ -97,8 +68,8 @@ TEST(RustcSplitOracle, AgreesWithOurParserOnEveryCase) {
   const std::string rustc = find_rustc();
   ASSERT_FALSE(rustc.empty()) << "rustc not found in $HOME/.cargo/bin or on PATH: the oracle cannot run";
 
-  const fs::path dir = fs::temp_directory_path() / ("zelk-split-oracle-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const test_support::ScratchDir scratch("zelk-split-oracle");
+  const fs::path& dir = scratch.path();
   {
     std::ofstream rs(dir / "oracle.rs");
     rs << "macro_rules! split {\n"
@@ -111,15 +82,13 @@ TEST(RustcSplitOracle, AgreesWithOurParserOnEveryCase) {
           "    for (k, v) in cases { print!(\"{}\\u{1e}{}\\u{1f}\", k, v); }\n"
           "}\n";
   }
-  std::string compile = shell_quoted(rustc);
-  compile += " --edition 2021 -o " + shell_quoted(dir / "oracle") + " " + shell_quoted(dir / "oracle.rs");
-  compile += " 2> " + shell_quoted(dir / "rustc.log");
-  ASSERT_EQ(std::system(compile.c_str()), 0) << "rustc rejected the oracle program:\n" << slurp(dir / "rustc.log");
+  const test_support::RustcRun compiled =
+      test_support::run_rustc(rustc, dir / "oracle.rs", "--edition 2021 -o " + shell_quoted(dir / "oracle"));
+  ASSERT_EQ(compiled.status, 0) << "rustc rejected the oracle program:\n" << compiled.output;
   std::string run = shell_quoted(dir / "oracle");
   run += " > " + shell_quoted(dir / "out.txt");
   ASSERT_EQ(std::system(run.c_str()), 0);
   const std::string out = slurp(dir / "out.txt");
-  fs::remove_all(dir);
 
   std::vector<Split> rustc_splits;
   std::size_t at = 0;

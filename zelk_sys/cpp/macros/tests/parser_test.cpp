@@ -17,15 +17,10 @@
 
 #include "expr_dump.h"
 #include "zelk/host/lexer.h"
+#include "zelk/test_support/positions.h"
 
 namespace zelk::macros {
 namespace {
-
-std::string position(const host::LexedInput& in, Span start, Span end) {
-  host::LineColumn a = in.start(start), b = in.end(end);
-  return std::to_string(a.line) + ":" + std::to_string(a.column) + "-" + std::to_string(b.line) + ":" +
-         std::to_string(b.column);
-}
 
 // "dump | remaining tokens", or "error: message @ start-end".
 std::string parse_one(std::string source) {
@@ -34,7 +29,7 @@ std::string parse_one(std::string source) {
   Result<Expr> e = parser.parse_expr();
   if (!e) {
     const ErrorMessage& m = e.error().messages.at(0);
-    return "error: " + m.text + " @ " + position(in, m.start, m.end);
+    return "error: " + m.text + " @ " + test_support::span_text(in, m.start, m.end);
   }
   const auto pos = static_cast<std::uint32_t>(parser.at_end() ? in.stream.size() : parser.peek() - in.stream.data());
   EXPECT_EQ(e->end, pos) << "the expression's range must end where reading stopped";
@@ -127,6 +122,22 @@ TEST(ParserTest, ArrowsEqualsAndRangesToldApartByJointness) {
       {"..a || b", "Range(.., Binary(||, Path(a), Path(b)))"},
       {"a..b = c", "Range(Path(a), .., Path(b)) | =c"},
       {"x + ..y", "Binary(+, Path(x), Range(.., Path(y)))"},
+      // A prefix operator's operand may be a range without a lower bound,
+      // which takes the operators above it: `&..5 + 3` is `&(..(5 + 3))`.
+      {"&..=5 => 1", "Reference(Range(..=, Lit(5))) | =>1"},
+      {"&.. => 1", "Reference(Range(..)) | =>1"},
+      {"&..7, 8", "Reference(Range(.., Lit(7))) | ,8"},
+      {"&mut ..", "Reference(Range(..))"},
+      {"&raw const ..", "RawAddr(Range(..))"},
+      {"-..=x", "Unary(-, Range(..=, Path(x)))"},
+      {"!..", "Unary(!, Range(..))"},
+      {"*..2", "Unary(*, Range(.., Lit(2)))"},
+      {"&..5 + 3", "Reference(Range(.., Binary(+, Lit(5), Lit(3))))"},
+      {"&&..3", "Reference(Reference(Range(.., Lit(3))))"},
+      {"&..5..6", "Range(Reference(Range(.., Lit(5))), .., Lit(6))"},
+      {"&..=", "error: unexpected end of input, expected the upper bound of the inclusive range @ 1:1-1:5"},
+      {"-...2", "error: unexpected `...`: use `..` or `..=` for a range @ 1:2-1:3"},
+      {"#[a] ..5", "error: attributes are not allowed on range expressions starting with `..` @ 1:6-1:7"},
   });
 }
 
@@ -189,6 +200,8 @@ TEST(ParserTest, ClosuresWithPatternsAndTypes) {
       {"move |x| x", "Closure(Path(x))"},
       {"async move |x| x", "Closure(Path(x))"},
       {"|x| -> u8 { x } + 1", "Binary(+, Closure(Block(Path(x))), Lit(1))"},
+      {"|| -> impl Tr + 'a {} => 1", "Closure(Block()) | =>1"},
+      {"|x| -> impl Fn() + Send + 'static { x }", "Closure(Block(Path(x)))"},
       {"|x| -> u8 x", "error: expected `{`: a closure with a return type has a block as its body @ 1:11-1:12"},
       {"|&(a, ref mut b): &(u8, u8), [c, .., d]: [u8; 3], S { e, f: _ , .. }: S| 0", "Closure(Lit(0))"},
       {"|a| |b| a + b", "Closure(Closure(Binary(+, Path(a), Path(b))))"},
@@ -452,9 +465,9 @@ TEST(ParserTest, InvisibleGroups) {
   cases.push_back({{group({lit("1"), punct('+'), lit("2")}), punct('*'), lit("3")},
                    "Binary(*, Group(Binary(+, Lit(1), Lit(2))), Lit(3))",
                    3});
-  cases.push_back({{group({lit("1"), lit("2")}), punct(',')}, "Verbatim(«1 2»)", 1});
-  cases.push_back({{group({}), punct(',')}, "Verbatim(«»)", 1});
-  cases.push_back({{group({punct(',')})}, "Verbatim(«,»)", 1});
+  cases.push_back({{group({lit("1"), lit("2")}), punct(',')}, "Verbatim(⟦1 2⟧)", 1});
+  cases.push_back({{group({}), punct(',')}, "Verbatim(⟦⟧)", 1});
+  cases.push_back({{group({punct(',')})}, "Verbatim(⟦,⟧)", 1});
   cases.push_back({{lit("-5i8")}, "Lit(-5i8)", 1});
   for (const Case& c : cases) {
     Parser parser(c.stream, Span{0});

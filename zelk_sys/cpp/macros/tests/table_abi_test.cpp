@@ -12,13 +12,15 @@
 #include "zelk/host/span_table.h"
 #include "zelk/macros/entry.h"
 #include "zelk/macros/parser.h"
+#include "zelk/macros/utf8.h"
+#include "zelk/test_support/token_text.h"
 
 namespace zelk::macros {
 namespace {
 
 using host::lex_input;
 using host::SpanTable;
-using testing::dump;
+using test_support::token_text;
 
 // The keys of a comma-separated list, evaluated as the macros evaluate
 // them but without their duplicate check.
@@ -45,7 +47,7 @@ struct Reply {
 };
 
 // zelk_table_build over `keys`, with `values` (one per entry) for a map.
-Reply build(ZelkTableShape shape, const std::vector<std::uint8_t>& keys, const std::vector<std::string>& values = {},
+Reply build(std::uint32_t shape, const std::vector<std::uint8_t>& keys, const std::vector<std::string>& values = {},
             std::uint32_t flags = 0) {
   std::string blob;
   std::vector<std::size_t> ends;
@@ -53,11 +55,11 @@ Reply build(ZelkTableShape shape, const std::vector<std::uint8_t>& keys, const s
     blob += v;
     ends.push_back(blob.size());
   }
-  ZelkTableReply reply =
+  ZelkReply reply =
       zelk_table_build(shape, flags, keys.data(), keys.size(), reinterpret_cast<const std::uint8_t*>(blob.data()),
                        blob.size(), ends.data(), ends.size());
   Reply out{reply.status, std::vector<std::uint8_t>(reply.data, reply.data + reply.len)};
-  zelk_table_free(reply.data, reply.len);
+  zelk_free(reply.data, reply.len);
   return out;
 }
 
@@ -81,6 +83,25 @@ const std::vector<std::string> kBodies = {
     "true, false",
 };
 
+// The tokens of a written table as the macro would emit them: the types by
+// their public paths (the table names their aliases in zelk::__build) and
+// integers without digit separators (also the keys', which the macro
+// takes as written).
+void as_expansion(TokenStream& stream) {
+  TokenStream out;
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    TokenTree& t = stream[i];
+    if (t.is_ident() && t.text == "__build" && i + 2 < stream.size() && stream[i + 1].is_punct(':')) {
+      i += 2;  // `__build ::`
+      continue;
+    }
+    if (t.is_literal() && !t.text.empty() && t.text[0] >= '0' && t.text[0] <= '9') std::erase(t.text, '_');
+    if (t.is_group()) as_expansion(t.stream);
+    out.push_back(std::move(t));
+  }
+  stream = std::move(out);
+}
+
 // The macros' search and the build side's find the same hash state, and
 // the written table is the macros' expansion, token for token, for all
 // four macros.
@@ -89,7 +110,7 @@ TEST(TableAbi, WritesTheMacrosExpansion) {
     const std::vector<ParsedKey> keys = keys_of(body);
     EXPECT_EQ(table::decode_keys(table::encode_keys(keys)), keys) << body;
     table::Solution solution = table::solve(keys);
-    ASSERT_EQ(solution.status, kZelkTableWritten) << body;
+    ASSERT_EQ(solution.status, ZELK_STATUS_OK) << body;
     EXPECT_EQ(solution.state, generator::generate_hash(std::span<const ParsedKey>(keys))) << body;
 
     std::string map_body;
@@ -105,37 +126,22 @@ TEST(TableAbi, WritesTheMacrosExpansion) {
     for (const MacroDecl& decl : kMacros) {
       const bool set = decl.input == InputKind::Set;
       auto input = lex_input(set ? body : map_body);
-      const std::string expected = dump(expand(decl, input.stream, SpanTable::kCallSite));
-      const auto shape = static_cast<ZelkTableShape>(&decl - kMacros.data());
+      // The keys are the user's tokens in the expansion, as written.
+      TokenStream expanded = expand(decl, input.stream, SpanTable::kCallSite);
+      as_expansion(expanded);
+      const std::string expected = token_text(expanded);
+      const auto shape = static_cast<ZelkShape>(&decl - kMacros.data());
       Reply reply = build(shape, table::encode_keys(keys), set ? std::vector<std::string>{} : values);
-      ASSERT_EQ(reply.status, kZelkTableWritten) << decl.name << " " << body << ": " << reply.text();
-      EXPECT_EQ(dump(lex_input(reply.text()).stream), expected) << decl.name << " " << body;
+      ASSERT_EQ(reply.status, ZELK_STATUS_OK) << decl.name << " " << body << ": " << reply.text();
+      auto written = lex_input(reply.text());
+      as_expansion(written.stream);
+      EXPECT_EQ(token_text(written.stream), expected) << decl.name << " " << body;
     }
   }
   // Large enough for many buckets and more than one attempt's worth.
   std::vector<ParsedKey> many;
   for (std::uint32_t i = 0; i < 20000; ++i) many.emplace_back(ParsedKey::Value("key" + std::to_string(i * 7919)));
   EXPECT_EQ(table::solve(many).state, generator::generate_hash(std::span<const ParsedKey>(many)));
-}
-
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-  return out;
 }
 
 // Every literal reads back, through the macros' own evaluation, as the key
@@ -147,7 +153,7 @@ TEST(TableAbi, LiteralsReadBackAsTheirKeys) {
     if (c >= 0xd800 && c <= 0xdfff) continue;
     keys.emplace_back(ParsedKey::Value(std::in_place_index<2>, c));
     std::string text = "x";
-    text += utf8(c);
+    append_utf8(text, c);
     text += 'y';
     keys.emplace_back(ParsedKey::Value(std::move(text)));
   }
@@ -175,7 +181,7 @@ TEST(TableAbi, LiteralsAsWritten) {
       {"r#\"say \"hi\"\"#", "\"say \\\"hi\\\"\""},
       {"\"\\x07\\x7f\\u{85}\\u{ad}\"", "\"\\u{7}\\u{7f}\\u{85}\\u{ad}\""},
       {"\"\\u{200b}\\u{202e}\\u{2066}\\u{feff}\"", "\"\\u{200b}\\u{202e}\\u{2066}\\u{feff}\""},
-      {"\"na\\u{ef}ve \\u{1F600} \\u{301}\"", "\"na\u00efve \U0001F600 \u0301\""},
+      {"\"na\\u{ef}ve \\u{1F600} \\u{301}\"", "\"na\u00efve \U0001F600 \\u{301}\""},
       {"\"\\u{e000}\\u{fdd0}\\u{fffe}\\u{10ffff}\"", "\"\\u{e000}\\u{fdd0}\\u{fffe}\\u{10ffff}\""},
       {"'\\x27'", "'\\''"},
       {"'\"'", "'\"'"},
@@ -184,8 +190,19 @@ TEST(TableAbi, LiteralsAsWritten) {
       {"br\"\\\"", "b\"\\\\\""},
       {"0x80i8", "-128i8"},
       {"-0i8", "0i8"},
-      {"0xffff_ffffu32", "4294967295u32"},
-      {"-9223372036854775808isize", "-9223372036854775808isize"},
+      {"0xffff_ffffu32", "4_294_967_295u32"},
+      {"-9223372036854775808isize", "-9_223_372_036_854_775_808isize"},
+      {"1234u16", "1234u16"},
+      {"12345u16", "12_345u16"},
+      {"-100000i32", "-100_000i32"},
+      // Where NFC would change the source: combining marks after their base,
+      // a singleton that NFC replaces (Angstrom sign), Hangul jamo that
+      // compose; precomposed characters stay.
+      {"\"e\\u{301} \\u{212b} \\u{1100}\\u{1161} \\u{e9}\"", "\"e\\u{301} \\u{212b} \u1100\\u{1161} \u00e9\""},
+      {"'\\u{301}'", "'\\u{301}'"},
+      // NUL before a digit is hex, which no one reads as octal; elsewhere \0.
+      {"\"\\01\\0x\\0\"", "\"\\x001\\0x\\0\""},
+      {"b\"\\07\\0\"", "b\"\\x007\\0\""},
   };
   for (const Row& row : rows) {
     std::vector<ParsedKey> keys = keys_of(row.key);
@@ -222,9 +239,9 @@ TEST(TableAbi, DuplicatesByTheMacrosIdentity) {
     ASSERT_FALSE(rejected) << row.body;
     EXPECT_EQ(rejected.error().messages[0].text, "duplicate key");
 
-    for (ZelkTableShape shape : {kZelkTableSet, kZelkTableOrderedSet}) {
+    for (ZelkShape shape : {ZELK_SHAPE_SET, ZELK_SHAPE_ORDERED_SET}) {
       Reply reply = build(shape, table::encode_keys(keys_of(row.body)));
-      ASSERT_EQ(reply.status, kZelkTableDuplicate) << row.body;
+      ASSERT_EQ(reply.status, ZELK_STATUS_DUPLICATE) << row.body;
       EXPECT_EQ(number(reply.data, 0), row.first) << row.body;
       EXPECT_EQ(number(reply.data, 8), row.second) << row.body;
       EXPECT_EQ(std::string(reply.data.begin() + 16, reply.data.end()), row.literal) << row.body;
@@ -232,15 +249,15 @@ TEST(TableAbi, DuplicatesByTheMacrosIdentity) {
   }
   // Kinds are part of the identity: equal values of other kinds, with
   // encodings that differ, are distinct keys.
-  Reply distinct = build(kZelkTableSet, table::encode_keys(keys_of("1u8, 1u16, 1i32, \"a\", b\"a\\x00\", 'a'")));
-  EXPECT_EQ(distinct.status, kZelkTableWritten) << distinct.text();
+  Reply distinct = build(ZELK_SHAPE_SET, table::encode_keys(keys_of("1u8, 1u16, 1i32, \"a\", b\"a\\x00\", 'a'")));
+  EXPECT_EQ(distinct.status, ZELK_STATUS_OK) << distinct.text();
 }
 
 // Different kinds, same bytes: no hash separates them, as the macros find.
 TEST(TableAbi, EqualEncodingsFindNoHash) {
   for (const std::string body : {"\"x\", b\"x\"", "1i8, true", "'A', 65u32", "-1i64, 18446744073709551615usize"}) {
-    Reply reply = build(kZelkTableSet, table::encode_keys(keys_of(body)));
-    EXPECT_EQ(reply.status, kZelkTableNoHash) << body;
+    Reply reply = build(ZELK_SHAPE_SET, table::encode_keys(keys_of(body)));
+    EXPECT_EQ(reply.status, ZELK_STATUS_NO_HASH) << body;
     EXPECT_EQ(reply.text(), "failed to solve ZELK") << body;
   }
 }
@@ -263,20 +280,20 @@ TEST(TableAbi, MalformedRequestsComeBackAsPanics) {
       {{0, 3, 0, 0, 0, 0, 0, 0, 0, 0xed, 0xa0, 0x80}, "zelk_build: a string key that is not UTF-8"},
   };
   for (const Row& row : rows) {
-    Reply reply = build(kZelkTableSet, row.keys);
-    EXPECT_EQ(reply.status, kZelkTablePanic);
+    Reply reply = build(ZELK_SHAPE_SET, row.keys);
+    EXPECT_EQ(reply.status, ZELK_STATUS_PANIC);
     EXPECT_EQ(reply.text(), row.message);
   }
   const std::vector<std::uint8_t> one_key = table::encode_keys(keys_of("1u8"));
-  EXPECT_EQ(build(kZelkTableMap, one_key).text(), "zelk_build: one value per entry");
-  EXPECT_EQ(build(kZelkTableSet, one_key, {"1"}).text(), "zelk_build: one value per entry");
-  EXPECT_EQ(build(static_cast<ZelkTableShape>(4), one_key).text(), "zelk_build: unknown table shape");
-  EXPECT_EQ(build(kZelkTableSet, one_key, {}, 2).text(), "zelk_build: unknown flags");
+  EXPECT_EQ(build(ZELK_SHAPE_MAP, one_key).text(), "zelk_build: one value per entry");
+  EXPECT_EQ(build(ZELK_SHAPE_SET, one_key, {"1"}).text(), "zelk_build: one value per entry");
+  EXPECT_EQ(build(4, one_key).text(), "zelk_build: unknown table shape");
+  EXPECT_EQ(build(ZELK_SHAPE_SET, one_key, {}, 2).text(), "zelk_build: unknown flags");
   std::size_t bad_end = 5;
-  ZelkTableReply reply = zelk_table_build(kZelkTableMap, 0, one_key.data(), one_key.size(), nullptr, 0, &bad_end, 1);
-  EXPECT_EQ(reply.status, kZelkTablePanic);
+  ZelkReply reply = zelk_table_build(ZELK_SHAPE_MAP, 0, one_key.data(), one_key.size(), nullptr, 0, &bad_end, 1);
+  EXPECT_EQ(reply.status, ZELK_STATUS_PANIC);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(reply.data), reply.len), "zelk_build: value ends out of range");
-  zelk_table_free(reply.data, reply.len);
+  zelk_free(reply.data, reply.len);
 }
 
 }  // namespace

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "contract_file.h"
+#include "zelk/macros/utf8.h"
+#include "zelk/test_support/contract_file.h"
 
 namespace zelk::shared {
 namespace {
 
-using testing::ContractRecord;
-using testing::from_hex;
-using testing::read_contract;
+using test_support::ContractRecord;
+using test_support::from_hex;
+using test_support::read_contract;
 
 std::vector<std::uint8_t> encoding_of(const auto& value) {
   ByteCollector sink;
@@ -96,22 +97,7 @@ std::string decode_text(const std::string& quoted) {
     }
     if (quoted.compare(i, 3, "\\u{") != 0) throw std::runtime_error("unsupported escape in " + quoted);
     const std::size_t close = quoted.find('}', i);
-    const auto c = static_cast<char32_t>(std::stoul(quoted.substr(i + 3, close - i - 3), nullptr, 16));
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    macros::append_utf8(out, static_cast<char32_t>(std::stoul(quoted.substr(i + 3, close - i - 3), nullptr, 16)));
     i = close;
   }
   return out;
@@ -119,13 +105,9 @@ std::string decode_text(const std::string& quoted) {
 
 char32_t decode_char(const std::string& quoted) {
   const std::string text = decode_text(quoted);
-  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); };
-  switch (text.size()) {
-    case 1: return b(0);
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-  }
+  char32_t c = 0;
+  if (macros::utf8_at(text, 0, c) != text.size()) throw std::runtime_error("not one character: " + quoted);
+  return c;
 }
 
 // The value of an integer literal with its suffix removed, as 128 bits.

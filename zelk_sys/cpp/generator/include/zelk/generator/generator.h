@@ -29,7 +29,8 @@ struct Bucket {
   std::vector<std::size_t> keys;
 };
 
-// Panics unless n entries fit the 32-bit slot arithmetic (n < 2^32).
+// Panics unless n entries fit the 32-bit slot arithmetic (n <= ZELK_MAX_ENTRIES,
+// zelk/shared/vocabulary.h).
 void check_entry_count(std::size_t n);
 
 class Generator {

@@ -6,28 +6,30 @@
 // every C++ exception is caught here and returned as a message, so nothing
 // unwinds into Rust.
 //
-// Wire format (all numbers unsigned little-endian; u32 unless said otherwise):
+// Wire format (all numbers unsigned little-endian; u32 unless said otherwise;
+// the tags and codes are those of zelk/shared/vocabulary.h):
 //
 //   request  = span_count, record*
-//   reply    = record*                     (status kTokens)
-//            | UTF-8 message               (status kPanic)
+//   reply    = record*                     (status ZELK_STATUS_OK)
+//            | UTF-8 message               (status ZELK_STATUS_PANIC)
+//            | nothing, data null          (status ZELK_STATUS_OUT_OF_MEMORY)
 //
-//   record   = tag:u8 then, by tag,
-//     kIdent    span, raw:u8, len, bytes
-//     kPunct    span, char:u8, spacing:u8          (0 alone, 1 joint)
-//     kLiteral  span, len, bytes                   (source text, suffix included)
-//     kOpen     delimiter:u8, span, open, close    (0 ( ), 1 { }, 2 [ ], 3 invisible)
-//     kClose    -
-//     kReuse    origin                             (reply only)
-//     kInteger  span, suffix:u8, value:u64         (reply only; 0 u32, 1 u64, 2 usize)
-//     kText     len, bytes                         (reply only; see below)
+//   record   = tag:u8 then, by tag (ZELK_TAG_*),
+//     IDENT    span, raw:u8, len, bytes
+//     PUNCT    span, char:u8, spacing:u8          (ZELK_SPACING_*)
+//     LITERAL  span, len, bytes                   (source text, suffix included)
+//     OPEN     delimiter:u8, span, open, close    (ZELK_DELIMITER_*)
+//     CLOSE    -
+//     REUSE    origin                             (reply only)
+//     INTEGER  span, suffix:u8, value:u64         (reply only; ZELK_SUFFIX_*)
+//     TEXT     len, bytes                         (reply only; see below)
 //
-// Records are in preorder; a group's contents stand between its kOpen and
-// kClose. Input trees get origins 1, 2, 3 ... in that preorder, so a reply can
+// Records are in preorder; a group's contents stand between its OPEN and
+// CLOSE. Input trees get origins 1, 2, 3 ... in that preorder, so a reply can
 // name one by number, each at most once. Span ids are below span_count; id 0
 // is the call site.
 //
-// kText stands for a run of sibling trees that the library created, all at
+// TEXT stands for a run of sibling trees that the library created, all at
 // the call site: their Rust source text, which the compiler's side parses in
 // one call (parsed tokens carry the call-site span). Crossing the compiler's
 // bridge costs per token and per call, so a long run of created tokens (the
@@ -35,9 +37,15 @@
 // by token. The text holds plain identifiers, integer literals, punctuation
 // and groups in parentheses, braces or brackets, spaced so that it lexes
 // back to exactly those trees.
+//
+// Running out of memory anywhere in the call is ZELK_STATUS_OUT_OF_MEMORY,
+// never a panic message: the caller words it (the proc-macro crate panics
+// with "zelk_macros: out of memory for a macro input of this size").
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <new>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -45,42 +53,34 @@
 #include "zelk/macros/error.h"
 #include "zelk/macros/limits.h"
 #include "zelk/macros/token.h"
+#include "zelk/shared/vocabulary.h"
 
 extern "C" {
 
-enum ZelkStatus : std::uint32_t {
-  kZelkTokens = 0,       // data holds reply records
-  kZelkPanic = 1,        // data holds the panic message
-  kZelkOutOfMemory = 2,  // nothing could be allocated; data is null
-};
-
-struct ZelkReply {
-  std::uint8_t* data;
-  std::size_t len;
-  std::uint32_t status;
-};
-
 // Expands one call of the macro `name` over the request records. Never
 // throws. The reply's data belongs to the caller, who hands it back to
-// zelk_macros_free.
+// zelk_free.
 ZelkReply zelk_macros_expand(const char* name, std::size_t name_len, const std::uint8_t* request,
                              std::size_t request_len) noexcept;
 
-void zelk_macros_free(std::uint8_t* data, std::size_t len) noexcept;
+// Frees the data of a reply of either entry point (this one and
+// zelk_table_build).
+void zelk_free(std::uint8_t* data, std::size_t len) noexcept;
 
 }  // extern "C"
 
 namespace zelk::macros::wire {
 
+// The record tags of zelk/shared/vocabulary.h, scoped.
 enum class Tag : std::uint8_t {
-  Ident = 0,
-  Punct = 1,
-  Literal = 2,
-  Open = 3,
-  Close = 4,
-  Reuse = 5,
-  Integer = 6,
-  Text = 7,
+  Ident = ZELK_TAG_IDENT,
+  Punct = ZELK_TAG_PUNCT,
+  Literal = ZELK_TAG_LITERAL,
+  Open = ZELK_TAG_OPEN,
+  Close = ZELK_TAG_CLOSE,
+  Reuse = ZELK_TAG_REUSE,
+  Integer = ZELK_TAG_INTEGER,
+  Text = ZELK_TAG_TEXT,
 };
 
 // Runs of created trees shorter than this many tokens cross as records: a
@@ -106,19 +106,39 @@ std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t
 Result<Input> decode_request(std::span<const std::uint8_t> bytes);
 
 // Reply records of `output`. A tree whose origin names an input tree equal to
-// it in every part is sent as kReuse, the first time; anything else is sent
+// it in every part is sent as REUSE, the first time; anything else is sent
 // as created tokens: a run of at least kMinTextRun created tokens at the call
-// site that text renders exactly as kText, a created literal of digits with
-// the suffix u32, u64 or usize as kInteger, which the compiler's side builds
+// site that text renders exactly as TEXT, a created literal of digits with
+// the suffix u32, u64 or usize as INTEGER, which the compiler's side builds
 // without lexing text. Throws shared::Panic on span ids out of range.
 std::vector<std::uint8_t> encode_reply(const TokenStream& output, const Input& input);
 
-// The reverse of encode_reply, resolving kReuse to copies of the input trees
-// and lexing kText.
+// The reverse of encode_reply, resolving REUSE to copies of the input trees
+// and lexing TEXT.
 // Throws shared::Panic on malformed records.
 TokenStream decode_reply(std::span<const std::uint8_t> bytes, const Input& input);
 
 // The whole call without the C types: the reply records, or throws.
 std::vector<std::uint8_t> expand_records(std::string_view name, std::span<const std::uint8_t> request);
+
+// A reply of `status` with a copy of `bytes` in memory that zelk_free
+// releases; ZELK_STATUS_OUT_OF_MEMORY when the copy cannot be allocated.
+ZelkReply reply_of(std::span<const std::uint8_t> bytes, ZelkStatus status) noexcept;
+ZelkReply reply_of(std::string_view text, ZelkStatus status) noexcept;
+
+// The one rule of both entry points for what `body` (which makes their
+// reply) throws: running out of memory is ZELK_STATUS_OUT_OF_MEMORY, any
+// other exception the panic of its message, or of `unknown` when it is no
+// std::exception.
+template <class Body>
+ZelkReply guarded_reply(const char* unknown, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return ZelkReply{nullptr, 0, ZELK_STATUS_OUT_OF_MEMORY};
+  } catch (const std::exception& e) { return reply_of(std::string_view(e.what()), ZELK_STATUS_PANIC); } catch (...) {
+    return reply_of(std::string_view(unknown), ZELK_STATUS_PANIC);
+  }
+}
 
 }  // namespace zelk::macros::wire

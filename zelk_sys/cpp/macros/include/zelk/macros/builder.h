@@ -9,14 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#include "zelk/macros/spelling.h"
 #include "zelk/macros/token.h"
 
 namespace zelk::macros {
-
-// The Rust source text of a string literal holding `text`: quoted, with
-// quotes, backslashes and control characters escaped the way the compiler's
-// own string literals print them. Other characters are copied as they are.
-std::string string_literal_text(std::string_view text);
 
 // Appends tokens to a stream, all at one span.
 class TokenBuilder {
@@ -38,11 +34,11 @@ class TokenBuilder {
   TokenBuilder& path_separator() { return punct(':', Spacing::Joint).punct(':'); }
   // The decimal digits of `value` directly followed by `suffix`: 7u64, 0u32.
   TokenBuilder& integer(std::uint64_t value, std::string_view suffix) {
-    out_.push_back(TokenTree::literal(std::to_string(value).append(suffix), span_));
+    out_.push_back(TokenTree::literal(spelling::integer(value, suffix), span_));
     return *this;
   }
   TokenBuilder& string(std::string_view text) {
-    out_.push_back(TokenTree::literal(string_literal_text(text), span_));
+    out_.push_back(TokenTree::literal(spelling::string_literal_text(text), span_));
     return *this;
   }
   // A group whose open, close and whole spans are all this builder's span.

@@ -1,8 +1,11 @@
 #pragma once
 
-// The map expressions: struct literals of zelk::Map and zelk::OrderedMap
-// that carry the hash key, the displacement pairs, the slot-to-entry index
-// table (ordered kind only) and the user's own key and value tokens.
+// The one emitter of the table layout: struct literals of zelk::Map and
+// zelk::OrderedMap that carry the hash key, the displacement pairs, the
+// slot-to-entry index table (ordered kind only) and the entries, wrapped in
+// zelk::Set or zelk::OrderedSet for the sets. Its sinks are the token
+// streams of the macros (StreamSink, the C interface's reply records) and
+// the source text of the build-time tables (TextSink).
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +16,7 @@
 
 #include "zelk/generator/hash_state.h"
 #include "zelk/macros/input.h"
+#include "zelk/macros/spelling.h"
 #include "zelk/macros/token.h"
 
 namespace zelk::macros {
@@ -33,6 +37,9 @@ class TokenSink {
   virtual void close() = 0;
   // A hint: about this many trees follow in the group now open.
   virtual void expect(std::size_t trees) = 0;
+  // A hint: a text sink starts a new line here, indented one step more
+  // than the group now open. Token sinks ignore it.
+  virtual void line_break() {}
   // The trees the expression was read from, with their spans and origins.
   virtual void trees(const Expr& expr) = 0;
   virtual void append(TokenStream trees) = 0;
@@ -63,7 +70,7 @@ class StreamSink final : public TokenSink {
   void punct(char c, Spacing spacing) override { top().push_back(TokenTree::punct(c, spacing, span_)); }
   using TokenSink::punct;
   void integer(std::uint64_t value, std::string_view suffix) override {
-    top().push_back(TokenTree::literal(std::to_string(value).append(suffix), span_));
+    top().push_back(TokenTree::literal(spelling::integer(value, suffix), span_));
   }
   void open(Delimiter delimiter) override {
     delimiters_.push_back(delimiter);
@@ -85,14 +92,112 @@ class StreamSink final : public TokenSink {
   std::vector<Delimiter> delimiters_;
 };
 
-// zelk::Map { key: K, disps: &[(a, b), ...], entries: &[(k, v), ...], }
-// with the entries in slot order. Throws shared::Panic if the state names an
-// entry index out of range or one entry in two slots (a broken search, never
-// valid input).
-void emit_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state);
+// Source text: the tokens spaced as a person would write them, each group
+// that holds a line break with its contents indented by four spaces a
+// level and its closing delimiter on a line of its own. Integers are
+// spelled with digit separators, which a user's lints ask of source. User trees have no place here: the
+// entries come as source text (source()).
+class TextSink final : public TokenSink {
+ public:
+  void ident(std::string_view text) override { token(text, Kind::Word); }
+  void punct(char c, Spacing spacing) override;
+  using TokenSink::punct;
+  void integer(std::uint64_t value, std::string_view suffix) override;
+  void open(Delimiter delimiter) override;
+  void close() override;
+  void expect(std::size_t) override {}
+  void line_break() override;
+  void trees(const Expr& expr) override;
+  void append(TokenStream trees) override;
+  void entry_list(std::span<const Entry> entries, std::optional<std::span<const std::size_t>> order) override;
 
-// zelk::OrderedMap { key: K, disps: &[...], idxs: &[i, ...], entries: &[...], }
-// with the entries in the order written and idxs mapping slot to position.
+  // A literal or an expression given as its source, placed as one token.
+  // `write` appends the text to the string it is given.
+  template <class Write>
+  void source(Write&& write) {
+    space_before(Kind::Word);
+    write(out_);
+    last_ = Kind::Word;
+  }
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
+
+  // The text; every group opened has been closed.
+  std::string take();
+
+ private:
+  // What the last token was, for the space before the next.
+  enum class Kind : std::uint8_t { Start, Word, Open, Close, Comma, Colon, JointColon, Path, Ampersand, Other };
+  struct Group {
+    char close;
+    bool broken;  // holds a line break
+  };
+  void token(std::string_view text, Kind kind);
+  void space_before(Kind next);
+  void new_line(std::size_t depth);
+  std::size_t broken_depth() const;
+
+  std::string out_;
+  std::vector<Group> open_;
+  Kind last_ = Kind::Start;
+  bool break_pending_ = false;
+};
+
+// The paths of the types a table names: zelk::Map and the rest for a
+// macro's expansion, their aliases in zelk::__build for source text.
+enum class TypePaths : std::uint8_t { Crate, Build };
+
+// Which of the two map expressions a table is.
+enum class EmitterKind : std::uint8_t { Map, OrderedMap };
+
+// The entries a table lists. The emitter decides where they go; each kind
+// of entry writes its tuples `(key, value)`, separated by ",", its own way.
+class EntryList {
+ public:
+  virtual std::size_t size() const = 0;
+  virtual const ParsedKey& key(std::size_t i) const = 0;
+  // `#[cfg(<narrower targets>)] ::core::compile_error! { "..." }`, the
+  // guard of a table whose usize or isize key some targets cannot hold
+  // (see WidthGuard).
+  virtual void write_guard(TokenSink& out, const WidthGuard& guard) const = 0;
+  // The tuples in the order `order` names the entries (as written without).
+  virtual void write(TokenSink& out, std::optional<std::span<const std::size_t>> order) const = 0;
+
+ protected:
+  ~EntryList() = default;
+};
+
+// The entries of a macro call: the user's own trees, through the sink's
+// entry_list.
+class TokenEntries final : public EntryList {
+ public:
+  explicit TokenEntries(std::span<const Entry> entries) : entries_(entries) {}
+  std::size_t size() const override { return entries_.size(); }
+  const ParsedKey& key(std::size_t i) const override { return entries_[i].key.constant; }
+  // At the key's span, so that the compiler points at it.
+  void write_guard(TokenSink& out, const WidthGuard& guard) const override;
+  void write(TokenSink& out, std::optional<std::span<const std::size_t>> order) const override {
+    out.entry_list(entries_, order);
+  }
+
+ private:
+  std::span<const Entry> entries_;
+};
+
+// The table expression (inside `{ <guard> ... }` where a usize or isize key
+// needs a wider pointer than some targets have): for EmitterKind::Map
+//   zelk::Map { key: K, disps: &[(a, b), ...], entries: &[(k, v), ...], }
+// with the entries in slot order, for EmitterKind::OrderedMap
+//   zelk::OrderedMap { key: K, disps: &[...], idxs: &[i, ...], entries: &[...], }
+// with the entries in the order written and idxs mapping slot to position,
+// and around either `zelk::<wrapper> { map: ... }` when `wrapper` is not
+// empty (Set, OrderedSet); the types named by `paths`. Throws
+// shared::Panic if the state names an entry index out of range or one
+// entry in two slots (a broken search, never valid input).
+void emit_table(TokenSink& out, EmitterKind kind, std::string_view wrapper, const EntryList& entries,
+                const generator::HashState& state, TypePaths paths = TypePaths::Crate);
+
+// The map expressions of a macro call's entries.
+void emit_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state);
 void emit_ordered_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state);
 
 // The same expressions as token streams, every created token at `call_site`.

@@ -11,12 +11,12 @@
 #include "zelk/macros/emit.h"
 #include "zelk/macros/error.h"
 #include "zelk/macros/input.h"
+#include "zelk/macros/pipeline.h"
 #include "zelk/macros/token.h"
 
 namespace zelk::macros {
 
 enum class InputKind : std::uint8_t { Map, Set };
-enum class EmitterKind : std::uint8_t { Map, OrderedMap };
 
 struct MacroDecl {
   std::string_view name;
@@ -30,20 +30,21 @@ extern const std::array<MacroDecl, 4> kMacros;
 // The declaration of that name, or nullptr.
 const MacroDecl* find_macro(std::string_view name);
 
-// Runs one macro call. User errors come back as compile_error! tokens; any
-// other failure is thrown (shared::Panic with the panic's message).
-TokenStream expand(const MacroDecl& decl, const TokenStream& input, Span call_site);
+// Runs one macro call through run_pipeline, telling `hook` of each step.
+// User errors come back as compile_error! tokens; any other failure is
+// thrown (shared::Panic with the panic's message).
+TokenStream expand(const MacroDecl& decl, const TokenStream& input, Span call_site, PipelineHook* hook = nullptr);
 
 // The same call written to `out`, whose call-site span is `call_site`.
-void expand_to(TokenSink& out, const MacroDecl& decl, const TokenStream& input, Span call_site);
+void expand_to(TokenSink& out, const MacroDecl& decl, const TokenStream& input, Span call_site,
+               PipelineHook* hook = nullptr);
 
 TokenStream zelk_map(const TokenStream& input, Span call_site);
 TokenStream zelk_set(const TokenStream& input, Span call_site);
 TokenStream zelk_ordered_map(const TokenStream& input, Span call_site);
 TokenStream zelk_ordered_set(const TokenStream& input, Span call_site);
 
-// The steps of expand(), for tools that time or inspect them: read_input,
-// then generator::generate_hash over the entries, then emit.
+// The steps of expand(): read_input, then the search, then emit_to.
 
 // The entries of a map or set input (keys evaluated, duplicates rejected).
 // The entries point into `input`, which must outlive them.
@@ -57,8 +58,5 @@ TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generato
 // tokens at the message's start span, the braces and the text at its end
 // span, so that the compiler reports the error over that range.
 TokenStream compile_errors(const MacroError& error);
-
-// `zelk::Set { map: <map expression> }` (or OrderedSet).
-TokenStream wrap_set(std::string_view wrapper, TokenStream map_expression, Span call_site);
 
 }  // namespace zelk::macros

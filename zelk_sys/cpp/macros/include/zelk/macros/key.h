@@ -13,28 +13,30 @@
 
 #include "zelk/macros/expr.h"
 #include "zelk/shared/encoding.h"
+#include "zelk/shared/vocabulary.h"
 
 namespace zelk::macros {
 
-// The 16 key kinds, in their fixed order; the variant index of
-// ParsedKey::Value is the kind.
+// The 16 key kinds, numbered as the build-time tables' requests number them
+// (zelk/shared/vocabulary.h); the variant index of ParsedKey::Value is the
+// kind.
 enum class KeyKind : std::uint8_t {
-  String,
-  ByteString,
-  Char,
-  I8,
-  I16,
-  I32,
-  I64,
-  I128,
-  Isize,
-  U8,
-  U16,
-  U32,
-  U64,
-  U128,
-  Usize,
-  Bool,
+  String = ZELK_KEY_STRING,
+  ByteString = ZELK_KEY_BYTE_STRING,
+  Char = ZELK_KEY_CHAR,
+  I8 = ZELK_KEY_I8,
+  I16 = ZELK_KEY_I16,
+  I32 = ZELK_KEY_I32,
+  I64 = ZELK_KEY_I64,
+  I128 = ZELK_KEY_I128,
+  Isize = ZELK_KEY_ISIZE,
+  U8 = ZELK_KEY_U8,
+  U16 = ZELK_KEY_U16,
+  U32 = ZELK_KEY_U32,
+  U64 = ZELK_KEY_U64,
+  U128 = ZELK_KEY_U128,
+  Usize = ZELK_KEY_USIZE,
+  Bool = ZELK_KEY_BOOL,
 };
 
 class ParsedKey {

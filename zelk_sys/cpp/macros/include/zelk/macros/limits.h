@@ -17,13 +17,16 @@ namespace zelk::macros {
 //   expression, a closure body, an `else if`, a generic argument, ...; the
 //   key or value expression itself is not nested.
 // Stack, measured by bench/nesting_stack.cpp for one whole call through the
-// C entry point: the deepest form (nested `match` arms) takes 3,920 bytes a
-// level at -O1, as the crate's build compiles the parser (3,040 for
-// parentheses, 850 for prefix operators); 2,980 at -O3 and 7,330 at -O0. So
-// 512 levels take 2 MiB (3.7 MiB unoptimised) of the 8 MiB of the compiler
-// thread that runs proc macros. rustc itself needs 5 to 6 MiB of that stack
-// to compile such values 512 levels deep, so deeper input would soon stop at
-// rustc's own limit.
-inline constexpr std::uint32_t kMaxNesting = 512;
+// C entry point, over every form of host/tests/nesting_forms.h: the deepest
+// form (a block in an `if` branch, then `while` and `for` bodies) takes 4,640
+// bytes a level as the crate's build compiles the parser (-O1, merged
+// units), 4,030 at -O1 in the CMake build and 6,860 at -O0 (2,830, 2,500 and
+// 4,130 for parentheses; 860 for prefix operators). So 256 levels take at
+// most 1.2 MiB (1.7 MiB unoptimised): a host that runs proc macros on a
+// thread with std's default 2 MiB stack keeps 0.8 MiB to spare, and rustc's
+// usual 8 MiB thread far more. The tests run every form at the limit on a
+// 2 MiB thread (host/tests/nesting_test.cpp, and through rustc with proc
+// macros on a thread of their own in tests/e2e).
+inline constexpr std::uint32_t kMaxNesting = 256;
 
 }  // namespace zelk::macros

@@ -1,10 +1,10 @@
 // Copying and destruction of expression trees without recursion: a chain of
 // a thousand `+` or method calls is a tree a thousand levels deep.
 
+#include "zelk/macros/expr.h"
+
 #include <utility>
 #include <vector>
-
-#include "zelk/macros/expr.h"
 
 namespace zelk::macros {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace zelk::testing {
+namespace zelk::test_support {
 
 struct ContractRecord {
   std::string kind;
@@ -61,4 +61,4 @@ inline std::vector<std::uint8_t> from_hex(const std::string& hex) {
   return bytes;
 }
 
-}  // namespace zelk::testing
+}  // namespace zelk::test_support

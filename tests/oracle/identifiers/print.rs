@@ -1,0 +1,4 @@
+// Prints what classes.rs found (see there).
+fn main() {
+    print!("{}", classes::classes!());
+}
