@@ -110,7 +110,9 @@ TEST(Portable128, SameBitsAsTheNativeType) {
     const auto sa = static_cast<native_i128>(na);
     EXPECT_EQ(native(~a), ~na);
     EXPECT_EQ(native(-a), -na);
-    EXPECT_EQ(native(static_cast<U128>(-I128(a))), static_cast<native_u128>(-sa));
+    // Signed negation wraps (the minimum negates to itself), as the
+    // built-in type's does in unsigned arithmetic; its own would overflow.
+    EXPECT_EQ(native(static_cast<U128>(-I128(a))), -na);
     for (unsigned n : {0u, 1u, 8u, 31u, 32u, 63u, 64u, 65u, 100u, 127u}) {
       EXPECT_EQ(native(a << n), na << n);
       EXPECT_EQ(native(a >> n), na >> n);
