@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "zelk/macros/builder.h"
-#include "zelk/macros/entry.h"
 #include "zelk/shared/panic.h"
 #include "zelk/shared/portable.h"
 
@@ -365,6 +364,20 @@ TokenStream build_ordered_map(std::span<const Entry> entries, generator::HashSta
   StreamSink out(call_site);
   emit_ordered_map(out, entries, state);
   return out.take();
+}
+
+TokenStream compile_errors(const MacroError& error) {
+  TokenStream out;
+  for (const ErrorMessage& message : error.messages) {
+    TokenBuilder at_start(message.start);
+    at_start.path_separator().ident("core").path_separator().ident("compile_error").punct('!');
+    TokenBuilder at_end(message.end);
+    at_end.string(message.text);
+    // The braces, not only the text, belong at the end span.
+    at_start.append(TokenTree::group(Delimiter::Brace, at_end.take(), message.end));
+    for (TokenTree& tree : at_start.stream()) out.push_back(std::move(tree));
+  }
+  return out;
 }
 
 }  // namespace zelk::macros

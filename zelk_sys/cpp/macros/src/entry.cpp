@@ -46,20 +46,6 @@ TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generato
   return out.take();
 }
 
-TokenStream compile_errors(const MacroError& error) {
-  TokenStream out;
-  for (const ErrorMessage& message : error.messages) {
-    TokenBuilder at_start(message.start);
-    at_start.path_separator().ident("core").path_separator().ident("compile_error").punct('!');
-    TokenBuilder at_end(message.end);
-    at_end.string(message.text);
-    // The braces, not only the text, belong at the end span.
-    at_start.append(TokenTree::group(Delimiter::Brace, at_end.take(), message.end));
-    for (TokenTree& tree : at_start.stream()) out.push_back(std::move(tree));
-  }
-  return out;
-}
-
 void expand_to(TokenSink& out, const MacroDecl& decl, const TokenStream& input, Span call_site, PipelineHook* hook) {
   run_pipeline(
       [&] { return read_input(decl, input, call_site); },

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "zelk/generator/hash_state.h"
+#include "zelk/macros/error.h"
 #include "zelk/macros/input.h"
 #include "zelk/macros/spelling.h"
 #include "zelk/macros/token.h"
@@ -203,5 +204,10 @@ void emit_ordered_map(TokenSink& out, std::span<const Entry> entries, const gene
 // The same expressions as token streams, every created token at `call_site`.
 TokenStream build_map(std::span<const Entry> entries, generator::HashState state, Span call_site);
 TokenStream build_ordered_map(std::span<const Entry> entries, generator::HashState state, Span call_site);
+
+// `::core::compile_error! { "message" }` for every message, in order: the
+// tokens at the message's start span, the braces and the text at its end
+// span, so that the compiler reports the error over that range.
+TokenStream compile_errors(const MacroError& error);
 
 }  // namespace zelk::macros

@@ -54,9 +54,4 @@ Result<std::vector<Entry>> read_input(const MacroDecl& decl, const TokenStream& 
 void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entries, const generator::HashState& state);
 TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state, Span call_site);
 
-// `::core::compile_error! { "message" }` for every message, in order: the
-// tokens at the message's start span, the braces and the text at its end
-// span, so that the compiler reports the error over that range.
-TokenStream compile_errors(const MacroError& error);
-
 }  // namespace zelk::macros
