@@ -50,22 +50,7 @@ inline Decoded decode(std::string_view s) {
 }
 
 // Rust's whitespace: Pattern_White_Space.
-inline bool is_whitespace(char32_t c) {
-  switch (c) {
-    case '\t':
-    case '\n':
-    case '\v':
-    case '\f':
-    case '\r':
-    case ' ':
-    case 0x85:
-    case 0x200E:
-    case 0x200F:
-    case 0x2028:
-    case 0x2029: return true;
-    default: return false;
-  }
-}
+inline bool is_whitespace(char32_t c) { return macros::is_rust_whitespace(c); }
 
 inline bool is_id_start(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';

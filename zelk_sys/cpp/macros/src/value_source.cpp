@@ -51,8 +51,7 @@ class Lexer {
     if (static_cast<unsigned char>(s_[i_]) < 0x80) return 0;
     char32_t c = 0;
     const std::size_t len = utf8_at(s_, i_, c);
-    const bool space = c == 0x85 || c == 0x200e || c == 0x200f || c == 0x2028 || c == 0x2029;
-    return len != 0 && space ? len : 0;
+    return len != 0 && is_rust_whitespace(c) ? len : 0;
   }
 
   // Non-ASCII text must be UTF-8; this is the length of the character at k
@@ -73,7 +72,7 @@ class Lexer {
       }
       char32_t c = 0;
       const std::size_t len = utf8_at(s_, k, c);
-      if (len == 0 || c == 0x85 || c == 0x200e || c == 0x200f || c == 0x2028 || c == 0x2029) break;
+      if (len == 0 || is_rust_whitespace(c)) break;
       k += len;
     }
     return k;

@@ -1,6 +1,7 @@
 #pragma once
 
-// UTF-8 in both directions, for literal decoding and for writing literals.
+// UTF-8 in both directions, for literal decoding and for writing literals,
+// and the characters Rust reads as whitespace.
 
 #include <cstddef>
 #include <string>
@@ -42,6 +43,24 @@ inline void append_utf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Rust's whitespace: Pattern_White_Space.
+inline bool is_rust_whitespace(char32_t c) {
+  switch (c) {
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case ' ':
+    case 0x85:
+    case 0x200E:
+    case 0x200F:
+    case 0x2028:
+    case 0x2029: return true;
+    default: return false;
   }
 }
 
