@@ -158,6 +158,7 @@
 #![allow(clippy::inline_always)]
 #![cfg_attr(docsrs, feature(doc_cfg))]
 
+pub mod blob;
 mod eq;
 mod hash;
 mod iter;

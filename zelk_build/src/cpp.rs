@@ -4,7 +4,7 @@
 use zelk_sys::table as sys;
 use zelk_sys::{
     zelk_free, MAX_ENTRIES, STATUS_DUPLICATE, STATUS_NOT_ONE_EXPRESSION, STATUS_NO_HASH, STATUS_OK,
-    STATUS_OUT_OF_MEMORY, STATUS_TOO_MANY,
+    STATUS_OUT_OF_MEMORY, STATUS_TOO_LARGE, STATUS_TOO_MANY,
 };
 
 use crate::Error;
@@ -20,6 +20,36 @@ pub(crate) fn build(
     values: &str,
     value_ends: &[usize],
 ) -> Result<String, Error> {
+    let source = call(shape, flags, request, count, values.as_bytes(), value_ends)?;
+    String::from_utf8(source).map_err(|_| malformed())
+}
+
+/// The table's byte form (the flag `FLAG_BLOB`): `values` holds the kinds
+/// and the values as data, as `cpp/macros/include/zelk/macros/blob.h` says.
+pub(crate) fn build_blob(
+    shape: u32,
+    flags: u32,
+    request: &[u8],
+    count: usize,
+    values: &[u8],
+) -> Result<Vec<u8>, Error> {
+    call(shape, flags | sys::FLAG_BLOB, request, count, values, &[])
+}
+
+fn malformed() -> Error {
+    Error::Internal {
+        message: "malformed reply from the C++ core".into(),
+    }
+}
+
+fn call(
+    shape: u32,
+    flags: u32,
+    request: &[u8],
+    count: usize,
+    values: &[u8],
+    value_ends: &[usize],
+) -> Result<Vec<u8>, Error> {
     if count as u64 > MAX_ENTRIES {
         return Err(Error::TooManyEntries { count });
     }
@@ -53,15 +83,12 @@ fn read_reply(
     status: u32,
     data: Vec<u8>,
     count: usize,
-    values: &str,
+    values: &[u8],
     value_ends: &[usize],
-) -> Result<String, Error> {
-    let malformed = || Error::Internal {
-        message: "malformed reply from the C++ core".into(),
-    };
+) -> Result<Vec<u8>, Error> {
     let text = |bytes: Vec<u8>| String::from_utf8(bytes).map_err(|_| malformed());
     match status {
-        STATUS_OK => text(data),
+        STATUS_OK => Ok(data),
         STATUS_DUPLICATE => {
             let index = |at: usize| {
                 let bytes: [u8; 8] = data.get(at..at + 8)?.try_into().ok()?;
@@ -81,8 +108,14 @@ fn read_reply(
             let entry = usize::try_from(u64::from_le_bytes(bytes)).map_err(|_| malformed())?;
             let end = *value_ends.get(entry).ok_or_else(malformed)?;
             let start = if entry == 0 { 0 } else { value_ends[entry - 1] };
-            let value = values.get(start..end).ok_or_else(malformed)?.to_owned();
+            let value = text(values.get(start..end).ok_or_else(malformed)?.to_vec())?;
             Err(Error::NotOneExpression { entry, value })
+        }
+        STATUS_TOO_LARGE => {
+            let bytes: [u8; 8] = data.as_slice().try_into().map_err(|_| malformed())?;
+            Err(Error::TooLarge {
+                bytes: u64::from_le_bytes(bytes),
+            })
         }
         STATUS_NO_HASH => Err(Error::NoHash),
         STATUS_TOO_MANY => Err(Error::TooManyEntries { count }),

@@ -71,6 +71,7 @@
 
 #![deny(missing_docs)]
 
+pub mod blob;
 mod cpp;
 mod key;
 
@@ -139,6 +140,20 @@ pub enum Error {
         /// The number of entries given.
         count: usize,
     },
+    /// A blob's keys, or its values, take more bytes (`bytes`) than its
+    /// 32-bit offsets address (4 GiB less one byte). Only the byte form
+    /// ([`blob`]) has this limit.
+    ///
+    /// ```
+    /// use zelk_build::Error;
+    ///
+    /// let error = Error::TooLarge { bytes: 1 << 32 };
+    /// assert!(error.to_string().starts_with("4294967296 bytes"));
+    /// ```
+    TooLarge {
+        /// The bytes of the keys or of the values.
+        bytes: u64,
+    },
     /// The value source of entry `entry` (in the order the entries were
     /// added) is not exactly one Rust expression: empty, more than one, or
     /// text whose delimiters do not match, which would give the table
@@ -188,6 +203,13 @@ impl fmt::Display for Error {
                     f,
                     "{count} entries do not fit a table; at most {} (2^32 - 1) are supported",
                     zelk_sys::MAX_ENTRIES
+                )
+            }
+            Error::TooLarge { bytes } => {
+                write!(
+                    f,
+                    "{bytes} bytes of keys or of values do not fit a blob; at most {} (4 GiB - 1) are supported",
+                    zelk_sys::table::BLOB_MAX_AREA
                 )
             }
             Error::NotOneExpression { entry, value } => {

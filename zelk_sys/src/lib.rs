@@ -38,6 +38,9 @@ pub const STATUS_TOO_MANY: u32 = 5;
 /// Tables, `data`: the index, u64, of the first entry whose value source
 /// is not exactly one expression.
 pub const STATUS_NOT_ONE_EXPRESSION: u32 = 6;
+/// Tables in their byte form, `data`: the byte count, u64, of the keys' or
+/// the values' bytes that exceed [`table::BLOB_MAX_AREA`].
+pub const STATUS_TOO_LARGE: u32 = 7;
 
 /// What a macro says when its call replies [`STATUS_OUT_OF_MEMORY`].
 pub const OUT_OF_MEMORY_MESSAGE: &str = "zelk_macros: out of memory for a macro input of this size";
@@ -118,6 +121,19 @@ pub mod table {
 
     /// Byte-string keys are written as arrays, `*b".."`.
     pub const FLAG_BYTE_ARRAYS: u32 = 1;
+    /// The reply is the table's byte form, a blob, and the values are data
+    /// (`cpp/macros/include/zelk/macros/blob.h`).
+    pub const FLAG_BLOB: u32 = 2;
+
+    /// The numbers of the byte form, whose layout the runtime crate
+    /// documents (`zelk/src/blob/format.md`).
+    pub const BLOB_MAGIC: u64 = 0x0a1a_0a0d_4b4c_5a89;
+    pub const BLOB_VERSION: u32 = 1;
+    pub const BLOB_HEADER_SIZE: u32 = 48;
+    /// The value kind of a set.
+    pub const BLOB_NO_VALUE: u8 = 255;
+    /// The most bytes of keys, or of values, a blob addresses.
+    pub const BLOB_MAX_AREA: u32 = 4_294_967_295;
 
     /// Key kinds as the request numbers them.
     pub mod kind {
