@@ -259,3 +259,23 @@ fn changed_bytes_never_panic_nor_find_another_keys_value() {
         "the entries' bytes are read, not refused"
     );
 }
+
+/// The bytes of the compile-fail case `blob_other_kind` are the blob of an
+/// empty `u32` to `u32` map, which compiles as that type and is refused as
+/// another only for its kinds.
+const EMPTY_U32_MAP: &[u8] = b"\x89ZLK\r\n\x1a\n\x01\x00\x00\x0b\x0b\x00\x00\x00\
+    \0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0";
+static EMPTY: Map<u32, u32> = Map::new(EMPTY_U32_MAP);
+
+#[test]
+fn the_compile_fail_blob_is_an_empty_map_of_its_type() {
+    assert!(EMPTY.is_empty());
+    assert_eq!(EMPTY.get(&7), None);
+    let written = MapBuilder::<u32, u32>::new().build().unwrap();
+    assert_eq!(&written.as_bytes()[..24], &EMPTY_U32_MAP[..24]);
+    assert_eq!(&written.as_bytes()[32..], &EMPTY_U32_MAP[32..]);
+    assert_eq!(
+        Map::<&str, u32>::try_new(EMPTY_U32_MAP).unwrap_err().kind(),
+        ErrorKind::KeyKind
+    );
+}

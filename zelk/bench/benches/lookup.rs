@@ -1,6 +1,8 @@
 //! Lookups in tables built by the real `zelk_map!` against std's `HashMap`
 //! (default hasher), `binary_search` on a sorted slice and, for 1,000 keys, a
-//! `match` on the keys; and the cost of hashing one key with `zelk::hash`
+//! `match` on the keys, and `zelk::blob::Map` over the same table as a blob
+//! of `zelk_build::blob` (included with `include_bytes!`); and the cost of
+//! hashing one key with `zelk::hash`
 //! against std's `DefaultHasher`. Key kinds: `u32`, `u64` and strings of
 //! 4–8, 3–18 and 16–32 bytes; sizes 1,000, 10,000 and 100,000 entries.
 //!
@@ -31,8 +33,9 @@ const QUERIES: usize = 400_000;
 
 /// A key kind of the benchmark, with each operation written as a program
 /// would write it for that kind.
-trait Query: Copy + Ord + Hash + ZelkHash + std::fmt::Debug + 'static {
+trait Query: Copy + Ord + Hash + ZelkHash + zelk::blob::Key + std::fmt::Debug + 'static {
     fn get(m: &Map<Self, u32>, q: Self) -> Option<u32>;
+    fn blob_get(m: &zelk::blob::Map<Self, u32>, q: Self) -> Option<u32>;
     fn words(q: Self, key: u64) -> zelk::Hashes;
     /// A word read from the stored key, so that the loads-only lookup
     /// loads the entry's key as a lookup does.
@@ -43,6 +46,10 @@ impl Query for u32 {
     #[inline(always)]
     fn get(m: &Map<u32, u32>, q: u32) -> Option<u32> {
         m.get(&q).copied()
+    }
+    #[inline(always)]
+    fn blob_get(m: &zelk::blob::Map<u32, u32>, q: u32) -> Option<u32> {
+        m.get(&q)
     }
     #[inline(always)]
     fn words(q: u32, key: u64) -> zelk::Hashes {
@@ -60,6 +67,10 @@ impl Query for u64 {
         m.get(&q).copied()
     }
     #[inline(always)]
+    fn blob_get(m: &zelk::blob::Map<u64, u32>, q: u64) -> Option<u32> {
+        m.get(&q)
+    }
+    #[inline(always)]
     fn words(q: u64, key: u64) -> zelk::Hashes {
         zelk::hash(&q, key)
     }
@@ -73,6 +84,10 @@ impl Query for &'static str {
     #[inline(always)]
     fn get(m: &Map<&'static str, u32>, q: &'static str) -> Option<u32> {
         m.get(q).copied()
+    }
+    #[inline(always)]
+    fn blob_get(m: &zelk::blob::Map<&'static str, u32>, q: &'static str) -> Option<u32> {
+        m.get(q)
     }
     #[inline(always)]
     fn words(q: &'static str, key: u64) -> zelk::Hashes {
@@ -176,6 +191,7 @@ fn bench<K: Query>(
     table: &'static Map<K, u32>,
     direct: impl Fn(K) -> Option<u32> + Copy,
     direct_loads: impl Fn(K) -> u32 + Copy,
+    blob: impl Fn(K) -> Option<u32> + Copy,
     by_match: Option<fn(&K) -> Option<u32>>,
 ) -> Row {
     let n = keys.len();
@@ -214,6 +230,7 @@ fn bench<K: Query>(
             (want, want, want, want)
         );
         assert!(by_match.is_none_or(|f| f(&k) == want), "{k:?}");
+        assert_eq!(blob(k), want, "{k:?}");
     }
     for &k in misses {
         assert_eq!(
@@ -221,12 +238,15 @@ fn bench<K: Query>(
             (None, None, None, None)
         );
         assert!(by_match.is_none_or(|f| f(&k).is_none()), "{k:?}");
+        assert_eq!(blob(k), None, "{k:?}");
     }
 
     let (h, m) = (&hits[..], &miss[..]);
     let mut contenders: Vec<Contender<'_>> = vec![
         ("zelk hit", Box::new(|| pass(h, direct))),
         ("zelk miss", Box::new(|| pass(m, direct))),
+        ("blob hit", Box::new(|| pass(h, blob))),
+        ("blob miss", Box::new(|| pass(m, blob))),
         ("&Map hit", Box::new(|| pass(h, |q| K::get(by_ref, q)))),
         ("&Map miss", Box::new(|| pass(m, |q| K::get(by_ref, q)))),
         (
@@ -267,6 +287,7 @@ macro_rules! bench_kind {
             &n1000::ZELK,
             |q| Query::get(&n1000::ZELK, q),
             |q| loads_only(&n1000::ZELK, q),
+            |q| Query::blob_get(&n1000::BLOB, q),
             n1000::BY_MATCH,
         ));
         $rows.push(bench(
@@ -276,6 +297,7 @@ macro_rules! bench_kind {
             &n10000::ZELK,
             |q| Query::get(&n10000::ZELK, q),
             |q| loads_only(&n10000::ZELK, q),
+            |q| Query::blob_get(&n10000::BLOB, q),
             n10000::BY_MATCH,
         ));
         $rows.push(bench(
@@ -285,6 +307,7 @@ macro_rules! bench_kind {
             &n100000::ZELK,
             |q| Query::get(&n100000::ZELK, q),
             |q| loads_only(&n100000::ZELK, q),
+            |q| Query::blob_get(&n100000::BLOB, q),
             n100000::BY_MATCH,
         ));
     }};
@@ -395,6 +418,26 @@ fn report(rows: &[Row]) -> String {
             format!("{:.2}", r.get("loads miss") / r.get("HashMap miss")),
             cell(r.get("zelk hit") / r.get("bsearch hit"), 1.0, vs_bsearch),
             cell(r.get("zelk miss") / r.get("bsearch miss"), 1.0, vs_bsearch),
+        );
+    }
+    let _ = writeln!(
+        out,
+        "\nzelk::blob::Map against zelk::Map on the same table (target <= 1.2)"
+    );
+    let _ = writeln!(
+        out,
+        "{:<10} {:>7} {:>16} {:>16}",
+        "keys", "entries", "blob/zelk hit", "blob/zelk miss"
+    );
+    for r in rows {
+        let cell = |v: f64| format!("{v:.2} {}", if v <= 1.2 { "ok" } else { "NO" });
+        let _ = writeln!(
+            out,
+            "{:<10} {:>7} {:>16} {:>16}",
+            r.kind,
+            r.n,
+            cell(r.get("blob hit") / r.get("zelk hit")),
+            cell(r.get("blob miss") / r.get("zelk miss")),
         );
     }
     out
