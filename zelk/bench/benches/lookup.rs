@@ -36,6 +36,13 @@ const QUERIES: usize = 400_000;
 trait Query: Copy + Ord + Hash + ZelkHash + zelk::blob::Key + std::fmt::Debug + 'static {
     fn get(m: &Map<Self, u32>, q: Self) -> Option<u32>;
     fn blob_get(m: &zelk::blob::Map<Self, u32>, q: Self) -> Option<u32>;
+    /// The keys again, in memory of their own: a string key's literal is
+    /// the table's own (rustc merges equal literals), so a hit on the
+    /// keys themselves compares the query's bytes with themselves, one
+    /// cache miss fewer than a program's query from its input has.
+    fn detached(keys: &'static [Self]) -> &'static [Self] {
+        keys
+    }
     fn words(q: Self, key: u64) -> zelk::Hashes;
     /// A word read from the stored key, so that the loads-only lookup
     /// loads the entry's key as a lookup does.
@@ -88,6 +95,18 @@ impl Query for &'static str {
     #[inline(always)]
     fn blob_get(m: &zelk::blob::Map<&'static str, u32>, q: &'static str) -> Option<u32> {
         m.get(q)
+    }
+    fn detached(keys: &'static [Self]) -> &'static [Self] {
+        let text: &'static str = keys.concat().leak();
+        let mut at = 0;
+        let copies: Vec<&'static str> = keys
+            .iter()
+            .map(|k| {
+                at += k.len();
+                &text[at - k.len()..at]
+            })
+            .collect();
+        copies.leak()
     }
     #[inline(always)]
     fn words(q: &'static str, key: u64) -> zelk::Hashes {
@@ -214,6 +233,7 @@ fn bench<K: Query>(
             .map(|i| sorted[i].1)
     };
     let hits = stream(keys, 0x2545_f491_4f6c_dd1d);
+    let detached = stream(K::detached(keys), 0x2545_f491_4f6c_dd1d);
     let miss = stream(misses, 0x9e37_79b9_7f4a_7c15);
     let by_ref: &Map<K, u32> = black_box(table);
     let hash_key = table.key;
@@ -241,12 +261,14 @@ fn bench<K: Query>(
         assert_eq!(blob(k), None, "{k:?}");
     }
 
-    let (h, m) = (&hits[..], &miss[..]);
+    let (h, m, d) = (&hits[..], &miss[..], &detached[..]);
     let mut contenders: Vec<Contender<'_>> = vec![
         ("zelk hit", Box::new(|| pass(h, direct))),
         ("zelk miss", Box::new(|| pass(m, direct))),
         ("blob hit", Box::new(|| pass(h, blob))),
         ("blob miss", Box::new(|| pass(m, blob))),
+        ("zelk hit'", Box::new(|| pass(d, direct))),
+        ("blob hit'", Box::new(|| pass(d, blob))),
         ("&Map hit", Box::new(|| pass(h, |q| K::get(by_ref, q)))),
         ("&Map miss", Box::new(|| pass(m, |q| K::get(by_ref, q)))),
         (
@@ -422,22 +444,24 @@ fn report(rows: &[Row]) -> String {
     }
     let _ = writeln!(
         out,
-        "\nzelk::blob::Map against zelk::Map on the same table (target <= 1.2)"
+        "\nzelk::blob::Map against zelk::Map on the same table (target <= 1.2); hit': queries\n\
+         that are copies of the keys, not the table's own literals (see Query::detached)"
     );
     let _ = writeln!(
         out,
-        "{:<10} {:>7} {:>16} {:>16}",
-        "keys", "entries", "blob/zelk hit", "blob/zelk miss"
+        "{:<10} {:>7} {:>16} {:>16} {:>16}",
+        "keys", "entries", "blob/zelk hit", "blob/zelk miss", "blob/zelk hit'"
     );
     for r in rows {
         let cell = |v: f64| format!("{v:.2} {}", if v <= 1.2 { "ok" } else { "NO" });
         let _ = writeln!(
             out,
-            "{:<10} {:>7} {:>16} {:>16}",
+            "{:<10} {:>7} {:>16} {:>16} {:>16}",
             r.kind,
             r.n,
             cell(r.get("blob hit") / r.get("zelk hit")),
             cell(r.get("blob miss") / r.get("zelk miss")),
+            cell(r.get("blob hit'") / r.get("zelk hit'")),
         );
     }
     out
