@@ -69,8 +69,6 @@
 //! }
 //! ```
 
-#![deny(missing_docs)]
-
 pub mod blob;
 mod cpp;
 mod key;
