@@ -126,6 +126,9 @@ fn run(data: &Path, out: &Path, map: bool) -> Steps {
     steps
 }
 
+/// One form's run: the data file, the output file, whether a map.
+type Run = fn(&Path, &Path, bool) -> Steps;
+
 fn median(mut runs: Vec<Steps>) -> Steps {
     runs.sort_by_key(Steps::total);
     runs[runs.len() / 2]
@@ -154,7 +157,7 @@ fn main() {
         "{:<8} {:>9} {:>9} {:>9} {:>9} {:>9} {:>10}",
         "table", "read", "add", "build", "write", "total", "output"
     );
-    let forms: [(&str, bool, fn(&Path, &Path, bool) -> Steps); 4] = [
+    let forms: [(&str, bool, Run); 4] = [
         ("set", false, run),
         ("map", true, run),
         ("blob set", false, run_blob),

@@ -203,6 +203,9 @@ impl Row {
 /// `static` by name, as programs do, which lets the compiler see the
 /// table's sizes as constants; `&Map` is the same table behind a reference
 /// that hides them.
+// Each direct lookup is a closure over its `static`, so that the compiler
+// sees the table's sizes: one argument each.
+#[allow(clippy::too_many_arguments)]
 fn bench<K: Query>(
     kind: &'static str,
     keys: &'static [K],
