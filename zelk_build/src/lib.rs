@@ -17,6 +17,11 @@
 //! | [`OrderedMapBuilder`] | `zelk::OrderedMap` | `zelk_ordered_map!` |
 //! | [`OrderedSetBuilder`] | `zelk::OrderedSet` | `zelk_ordered_set!` |
 //!
+//! and, in [`blob`], two that write a map or a set as bytes for
+//! `include_bytes!`, read in place by `zelk::blob`: the form for tables
+//! too large for rustc to compile as source (see the README for when to
+//! choose which).
+//!
 //! Keys are Rust values of the key types (see [`Key`]) and are written as
 //! literals. **Values are Rust source text, inserted verbatim**: each must
 //! be one expression of the table's value type, such as `"\"text\""`, `42`,
