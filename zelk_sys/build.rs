@@ -259,12 +259,19 @@ fn compile(
                 };
             }
             let object = source.with_extension(if msvc { "obj" } else { "o" });
-            cmd.arg("-c").arg(source);
             if msvc {
                 let mut out = OsString::from("-Fo");
                 out.push(&object);
-                cmd.arg(out);
+                cmd.arg("-c").arg(out);
+                if is_clang_cl(tool.get_program()) {
+                    // clang-cl reads an argument that starts with `/` as an
+                    // option where it can (`/Users/…` as `/U`, `/work/…` as
+                    // `/wo`); after `--` only inputs follow, as `cc` does it.
+                    cmd.arg("--");
+                }
+                cmd.arg(source);
             } else {
+                cmd.arg("-c").arg(source);
                 cmd.arg("-o").arg(&object);
             }
             // Cargo reads this script's standard output; the compiler's
@@ -310,6 +317,13 @@ fn compile(
         }
     }
     objects
+}
+
+/// Whether `program` is clang-cl, which `cc` tells from cl.exe by its name.
+fn is_clang_cl(program: &std::ffi::OsStr) -> bool {
+    Path::new(program)
+        .file_name()
+        .is_some_and(|name| name.to_string_lossy().contains("clang-cl"))
 }
 
 fn fail(message: &str) -> ! {
