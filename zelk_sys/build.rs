@@ -135,7 +135,8 @@ fn main() {
         }
     }
     let user_flags = user_flags(&target);
-    let objects = compile(&build, &units, jobs, msvc, &user_flags);
+    let after_user = keep_machine_code(&build, &user_flags);
+    let objects = compile(&build, &units, jobs, msvc, &user_flags, &after_user);
 
     // `cc` archives the objects and tells cargo to link them and the C++
     // standard library.
@@ -143,6 +144,9 @@ fn main() {
     archive.cpp(true);
     for object in &objects {
         archive.object(object);
+    }
+    if let Some(library) = stdlib_chosen_by_flags(&user_flags) {
+        archive.cpp_link_stdlib(library);
     }
     let static_runtime = windows_gnu_static_runtime(&build, &target);
     if static_runtime.is_some() {
@@ -189,6 +193,69 @@ fn user_flags_last(mut args: Vec<OsString>, user: &[OsString]) -> Vec<OsString> 
         args.extend(user.iter().cloned());
     }
     args
+}
+
+/// The C++ standard library that the user's flags choose with `-stdlib=`
+/// (clang's; the last one counts), to be linked in place of the platform's
+/// default, which `cc` would link: the core compiled against libc++ does not
+/// link with libstdc++. A user's `CXXSTDLIB` chooses for itself.
+fn stdlib_chosen_by_flags(user: &[OsString]) -> Option<&'static str> {
+    if env::var_os("CXXSTDLIB").is_some() {
+        return None;
+    }
+    let chosen = user
+        .iter()
+        .rev()
+        .find_map(|flag| flag.to_str()?.strip_prefix("-stdlib="))?;
+    match chosen {
+        "libc++" => Some("c++"),
+        "libstdc++" => Some("stdc++"),
+        _ => None,
+    }
+}
+
+/// Flags that go after the user's: with GCC's link-time optimisation on
+/// (`-flto`, `-flto=auto`), its objects hold only its intermediate code
+/// unless `-ffat-lto-objects` asks for machine code too, and the proc macro,
+/// which rustc links without that optimisation, would find none. Clang's
+/// objects under `-flto` link as they are. A user's own
+/// `-fno-fat-lto-objects` ends the build with the reason.
+fn keep_machine_code(build: &cc::Build, user: &[OsString]) -> Vec<OsString> {
+    let last = |flags: &[&str]| {
+        user.iter()
+            .rev()
+            .filter_map(|f| f.to_str())
+            .find(|f| {
+                flags
+                    .iter()
+                    .any(|p| f == p || f.starts_with(&format!("{p}=")))
+            })
+            .map(str::to_string)
+    };
+    let Some(lto) = last(&["-flto", "-fno-lto"]).filter(|f| f != "-fno-lto") else {
+        return Vec::new();
+    };
+    let compiler = build.get_compiler();
+    // `cc` takes any compiler whose name does not say clang for GCC, Apple's
+    // `c++` among them: the compiler says which it is.
+    let is_gcc = compiler.is_like_gnu()
+        && Command::new(compiler.path())
+            .arg("--version")
+            .output()
+            .is_ok_and(|o| !String::from_utf8_lossy(&o.stdout).contains("clang"));
+    if !is_gcc {
+        return Vec::new();
+    }
+    if last(&["-ffat-lto-objects", "-fno-fat-lto-objects"]).as_deref()
+        == Some("-fno-fat-lto-objects")
+    {
+        fail(&format!(
+            "CXXFLAGS has {lto} with -fno-fat-lto-objects: GCC then writes objects without machine code, \
+             and the proc macro, which rustc links without link-time optimisation, cannot be linked. \
+             Remove -fno-fat-lto-objects (zelk_sys adds -ffat-lto-objects under GCC's -flto)."
+        ));
+    }
+    vec![OsString::from("-ffat-lto-objects")]
 }
 
 /// On Windows with the GNU toolchain, rustc loads the macros from a DLL,
@@ -240,6 +307,7 @@ fn compile(
     jobs: usize,
     msvc: bool,
     user: &[OsString],
+    after_user: &[OsString],
 ) -> Vec<PathBuf> {
     let commands: Vec<(Command, PathBuf)> = units
         .iter()
@@ -252,6 +320,7 @@ fn compile(
                 tool.get_args().map(OsString::from).collect(),
                 user,
             ));
+            cmd.args(after_user);
             for (key, value) in tool.get_envs() {
                 match value {
                     Some(value) => cmd.env(key, value),
