@@ -375,8 +375,8 @@ fn compile(
                 // panic's backtrace.
                 Ok(s) => fail(&format!(
                     "compiling zelk's C++ core failed ({s}); the compiler's messages are above.\n\
-                     The core needs a C++20 compiler: GCC 10, clang 13, Apple clang 14, MSVC 19.29 \
-                     (Visual Studio 2019 16.10) or newer. The command was: {cmd}"
+                     The core needs a C++20 compiler; it is tested with GCC 12 and clang 14 and newer \
+                     (MSVC and Apple clang are expected to work, not run). The command was: {cmd}"
                 )),
                 Err(e) => fail(&format!(
                     "could not run the C++ compiler ({e}). zelk needs a C++20 compiler; name it with \
