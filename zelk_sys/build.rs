@@ -145,10 +145,15 @@ fn main() {
     for object in &objects {
         archive.object(object);
     }
-    if let Some(library) = stdlib_chosen_by_flags(&user_flags) {
+    let chosen = stdlib_chosen_by_flags(&user_flags);
+    if let Some(library) = chosen {
         archive.cpp_link_stdlib(library);
     }
-    let static_runtime = windows_gnu_static_runtime(&build, &target);
+    // The static libstdc++ of MinGW-w64 only where the flags chose no other.
+    let static_runtime = chosen
+        .is_none()
+        .then(|| windows_gnu_static_runtime(&build, &target))
+        .flatten();
     if static_runtime.is_some() {
         archive.cpp_link_stdlib(None);
     }
