@@ -30,9 +30,10 @@
 //! instead.
 //!
 //! These checks take the same few steps whatever the size of the table,
-//! because rustc evaluates them in every build of the crate: a check of
-//! every entry, at the speed of rustc's constant evaluation, would cost
-//! about ten seconds a million entries. The entries are checked where they
+//! because rustc evaluates them in every build of the crate: rustc's
+//! constant evaluation takes about nine seconds for the UTF-8 check of the
+//! 9 MB of text of a million keys alone, and stops a longer evaluation
+//! with its `long_running_const_eval` lint. The entries are checked where they
 //! are read instead, and nothing is assumed of their bytes: the crate has
 //! no `unsafe` code, every read is bounds-checked, and text becomes a
 //! `&str` through the checked conversion, which costs its length, on a hit.
