@@ -15,7 +15,7 @@ namespace {
 using shared::Panic;
 
 void put(std::vector<std::uint8_t>& out, shared::u128 v, std::size_t width) {
-  for (std::size_t i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  for (std::size_t i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(v >> static_cast<unsigned>(8 * i)));
 }
 
 void put_at(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t v, std::size_t width) {
