@@ -58,7 +58,6 @@ impl<K: Key> Entries<K> {
             &self.values,
             &self.ends,
         )
-        .map(|source| Table { source })
     }
 }
 

@@ -244,12 +244,24 @@ impl std::error::Error for Error {}
 /// assert!(table.to_string().starts_with("zelk::__build::OrderedSet { map: zelk::__build::OrderedMap {"));
 /// # Ok::<(), zelk_build::Error>(())
 /// ```
-#[derive(Debug, Clone, PartialEq, Eq)]
 pub struct Table {
-    source: String,
+    source: Source,
+}
+
+/// Where a table's source lives: in the C++ core's reply as it came, or in
+/// a string of its own (a clone's).
+enum Source {
+    Reply(zelk_sys::ReplyText),
+    Owned(String),
 }
 
 impl Table {
+    pub(crate) fn from_reply(text: zelk_sys::ReplyText) -> Table {
+        Table {
+            source: Source::Reply(text),
+        }
+    }
+
     /// The source of the expression.
     ///
     /// ```
@@ -258,10 +270,14 @@ impl Table {
     /// # Ok::<(), zelk_build::Error>(())
     /// ```
     pub fn as_str(&self) -> &str {
-        &self.source
+        match &self.source {
+            Source::Reply(text) => text.as_str(),
+            Source::Owned(text) => text,
+        }
     }
 
-    /// The source of the expression, without a copy.
+    /// The source of the expression as a `String` (the one copy of the
+    /// core's reply; [`as_str`](Table::as_str) makes none).
     ///
     /// ```
     /// let source: String = zelk_build::MapBuilder::new().entry(true, "1").build()?.into_string();
@@ -269,19 +285,52 @@ impl Table {
     /// # Ok::<(), zelk_build::Error>(())
     /// ```
     pub fn into_string(self) -> String {
-        self.source
+        match self.source {
+            Source::Reply(text) => text.as_str().to_owned(),
+            Source::Owned(text) => text,
+        }
     }
 }
 
+impl fmt::Debug for Table {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        f.debug_struct("Table")
+            .field("source", &self.as_str())
+            .finish()
+    }
+}
+
+impl Clone for Table {
+    fn clone(&self) -> Table {
+        Table {
+            source: Source::Owned(self.as_str().to_owned()),
+        }
+    }
+}
+
+impl PartialEq for Table {
+    fn eq(&self, other: &Table) -> bool {
+        self.as_str() == other.as_str()
+    }
+}
+
+impl Eq for Table {}
+
+// A table crosses threads as the string it was before it kept the reply.
+const _: fn() = || {
+    fn shared<T: Send + Sync + std::panic::UnwindSafe + std::panic::RefUnwindSafe>() {}
+    shared::<Table>();
+};
+
 impl fmt::Display for Table {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.write_str(&self.source)
+        f.write_str(self.as_str())
     }
 }
 
 impl From<Table> for String {
     fn from(table: Table) -> String {
-        table.source
+        table.into_string()
     }
 }
 
