@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "byte_reader.h"
 #include "zelk/macros/emit.h"
 #include "zelk/macros/entry.h"
 #include "zelk/shared/panic.h"
@@ -47,45 +48,10 @@ class Writer {
   std::vector<std::uint8_t>& out_;
 };
 
-class Reader {
+// Token records, read with the message of a truncated request.
+class Reader : public ByteReader {
  public:
-  explicit Reader(std::span<const std::uint8_t> in) : in_(in) {}
-  bool at_end() const { return pos_ == in_.size(); }
-  std::span<const std::uint8_t> rest() const { return in_.subspan(pos_); }
-  std::uint8_t u8() {
-    need(1);
-    return in_[pos_++];
-  }
-  std::uint32_t u32() {
-    need(4);
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(in_[pos_++]) << (8 * i);
-    return v;
-  }
-  std::uint64_t u64() {
-    std::uint64_t low = u32();
-    return low | (static_cast<std::uint64_t>(u32()) << 32);
-  }
-  std::span<const std::uint8_t> take(std::size_t n) {
-    need(n);
-    std::span<const std::uint8_t> s = in_.subspan(pos_, n);
-    pos_ += n;
-    return s;
-  }
-  std::string text() {
-    std::uint32_t len = u32();
-    need(len);
-    std::string s(reinterpret_cast<const char*>(in_.data() + pos_), len);
-    pos_ += len;
-    return s;
-  }
-
- private:
-  void need(std::size_t n) const {
-    if (in_.size() - pos_ < n) throw Panic("zelk_macros: truncated token records");
-  }
-  std::span<const std::uint8_t> in_;
-  std::size_t pos_ = 0;
+  explicit Reader(std::span<const std::uint8_t> in) : ByteReader(in, "zelk_macros: truncated token records") {}
 };
 
 std::uint8_t delimiter_code(Delimiter d) {

@@ -54,13 +54,12 @@ void prefetch_trees(const Entry& entry) {
 void StreamSink::entry_list(std::span<const Entry> entries, std::optional<std::span<const std::size_t>> order) {
   // The tuples are written front to back; entries visited at random (in
   // slot order) are fetched ahead.
-  constexpr std::size_t kAhead = 8;
   const std::size_t count = order ? order->size() : entries.size();
   auto at = [&](std::size_t k) -> const Entry& { return entries[order ? (*order)[k] : k]; };
   expect(count == 0 ? 0 : 2 * count - 1);
   for (std::size_t k = 0; k < count; ++k) {
-    if (k + 2 * kAhead < count) prefetch_entry(at(k + 2 * kAhead));
-    if (k + kAhead < count) prefetch_trees(at(k + kAhead));
+    if (k + 2 * shared::kPrefetchDistance < count) prefetch_entry(at(k + 2 * shared::kPrefetchDistance));
+    if (k + shared::kPrefetchDistance < count) prefetch_trees(at(k + shared::kPrefetchDistance));
     if (k > 0) punct(',');
     entry_tuple(*this, at(k));
   }

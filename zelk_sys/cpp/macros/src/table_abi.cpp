@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "byte_reader.h"
 #include "zelk/generator/generate_hash.h"
 #include "zelk/macros/duplicates.h"
 #include "zelk/macros/emit.h"
@@ -25,34 +26,11 @@ namespace {
 
 using shared::Panic;
 
-class Reader {
+// Key records, read with the message of a truncated request.
+class Reader : public ByteReader {
  public:
-  explicit Reader(std::span<const std::uint8_t> in) : in_(in) {}
-  bool at_end() const { return pos_ == in_.size(); }
-  std::uint8_t u8() { return take(1)[0]; }
-  // The next `width` bytes as a little-endian number.
-  shared::u128 number(std::size_t width) {
-    const std::uint8_t* bytes = take(width);
-    shared::u128 v = 0;
-    for (std::size_t i = width; i-- > 0;) v = (v << 8) | bytes[i];
-    return v;
-  }
-  std::span<const std::uint8_t> bytes() {
-    const auto len = static_cast<std::uint64_t>(number(8));
-    if (len > in_.size() - pos_) throw Panic("zelk_build: truncated key records");
-    const std::uint8_t* start = take(static_cast<std::size_t>(len));
-    return {start, static_cast<std::size_t>(len)};
-  }
-
- private:
-  const std::uint8_t* take(std::size_t n) {
-    if (in_.size() - pos_ < n) throw Panic("zelk_build: truncated key records");
-    const std::uint8_t* at = in_.data() + pos_;
-    pos_ += n;
-    return at;
-  }
-  std::span<const std::uint8_t> in_;
-  std::size_t pos_ = 0;
+  explicit Reader(std::span<const std::uint8_t> in) : ByteReader(in, "zelk_build: truncated key records") {}
+  shared::u128 number(std::size_t width) { return ByteReader::number<shared::u128>(width); }
 };
 
 void put(std::vector<std::uint8_t>& out, shared::u128 v, std::size_t width) {
@@ -169,13 +147,12 @@ class SourceEntries final : public EntryList {
   void write(TokenSink& out, std::optional<std::span<const std::size_t>> order) const override {
     if (&out != &text_) throw Panic("zelk_build: source entries go to their own text");
     const std::size_t n = keys_.size();
-    constexpr std::size_t kAhead = 8;
     for (std::size_t position = 0; position < n; ++position) {
       const std::size_t i = order ? (*order)[position] : position;
       // Slot order visits the entries at random: a later one is fetched
       // while this one is written.
-      if (order && position + kAhead < n && (*order)[position + kAhead] < n) {
-        const std::size_t later = (*order)[position + kAhead];
+      if (order && position + shared::kPrefetchDistance < n && (*order)[position + shared::kPrefetchDistance] < n) {
+        const std::size_t later = (*order)[position + shared::kPrefetchDistance];
         ZELK_PREFETCH(&keys_[later]);
         if (!set_) ZELK_PREFETCH(values_[later].data());
       }

@@ -23,7 +23,7 @@ namespace zelk::generator {
 // Far above what any input with distinct encodings needs (a search rarely
 // needs more than a handful); it only makes sure that no input can keep a
 // search running without end.
-inline constexpr std::size_t MAX_ATTEMPTS = 1000;
+inline constexpr std::size_t kMaxAttempts = 1000;
 
 namespace detail {
 
@@ -39,13 +39,12 @@ struct PrefetchSink {
 
 template <class E, class HashFn>
 void hash_all(std::span<const E> entries, HashFn& hash_fn, std::uint64_t key, shared::Hashes* out) {
-  constexpr std::size_t AHEAD = 8;
   const std::size_t n = entries.size();
   for (std::size_t i = 0; i < n; ++i) {
     if constexpr (shared::Encodable<E>) {
       using shared::zelk_hash;
       PrefetchSink sink;
-      if (i + AHEAD < n) zelk_hash(entries[i + AHEAD], sink);
+      if (i + shared::kPrefetchDistance < n) zelk_hash(entries[i + shared::kPrefetchDistance], sink);
     }
     out[i] = hash_fn(entries[i], key);
   }
@@ -67,7 +66,7 @@ HashState search(std::span<const E> entries, HashFn& hash_fn, BeforeSearch&& bef
     generator.reset(std::span<const shared::Hashes>(hashes.get(), entries.size()));
     if (attempt == 1) before_search(generator);
     if (generator.try_generate_hash()) return generator.state(key);
-    if (attempt == MAX_ATTEMPTS) break;
+    if (attempt == kMaxAttempts) break;
   }
   throw shared::Panic("failed to solve ZELK");
 }
