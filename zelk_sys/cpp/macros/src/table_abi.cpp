@@ -303,8 +303,7 @@ void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
 
 std::string write_table(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys,
                         std::span<const std::string_view> values, const generator::HashState& state) {
-  // The shapes are in the order of the macros' declarations.
-  const MacroDecl& decl = kMacros.at(shape);
+  const MacroDecl& decl = macro_of(shape);
   const bool set = decl.input == InputKind::Set;
   const std::size_t n = keys.size();
   if (state.map.size() != n || (!set && values.size() != n)) throw Panic("zelk_build: entries and hash state differ");
