@@ -327,7 +327,7 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
   if (shape_code > ZELK_SHAPE_ORDERED_SET) throw zelk::shared::Panic("zelk_build: unknown table shape");
   if ((flags & ~ZELK_FLAG_BYTE_ARRAYS) != 0) throw zelk::shared::Panic("zelk_build: unknown flags");
   const auto shape = static_cast<ZelkShape>(shape_code);
-  const bool set = shape == ZELK_SHAPE_SET || shape == ZELK_SHAPE_ORDERED_SET;
+  const bool set = macro_of(shape).input == InputKind::Set;
   const std::vector<zelk::macros::ParsedKey> keys = table::decode_keys(request);
   std::vector<std::uint8_t> reply;
   if (keys.size() > ZELK_MAX_ENTRIES) {
