@@ -46,7 +46,7 @@ Result<std::vector<Entry>> read_input(const MacroDecl& decl, const TokenStream& 
 }
 
 void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entries, const generator::HashState& state) {
-  emit_table(out, decl.emitter, decl.wrapper, TokenEntries(entries), state);
+  emit_table<TokenSink>(out, decl.emitter, decl.wrapper, TokenEntries(entries), state);
 }
 
 TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state, Span call_site) {

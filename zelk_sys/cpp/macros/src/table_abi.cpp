@@ -123,19 +123,17 @@ void put_key(std::vector<std::uint8_t>& out, const ParsedKey& key) {
 
 // The entries of a build-time table: each key as its literal, each value
 // as its source, one entry a line.
-class SourceEntries final : public EntryList {
+class SourceEntries final : public EntryList<TextSink> {
  public:
-  SourceEntries(TextSink& text, std::span<const ParsedKey> keys, std::span<const std::string_view> values, bool set,
-                bool byte_arrays)
-      : text_(text), keys_(keys), values_(values), set_(set), byte_arrays_(byte_arrays) {}
+  SourceEntries(std::span<const ParsedKey> keys, std::span<const std::string_view> values, bool set, bool byte_arrays)
+      : keys_(keys), values_(values), set_(set), byte_arrays_(byte_arrays) {}
 
   std::size_t size() const override { return keys_.size(); }
   const ParsedKey& key(std::size_t i) const override { return keys_[i]; }
 
-  void write_guard(TokenSink& out, const WidthGuard& guard) const override {
-    if (&out != &text_) throw Panic("zelk_build: source entries go to their own text");
-    text_.line_break();
-    text_.source([&](std::string& s) {
+  void write_guard(TextSink& out, const WidthGuard& guard) const override {
+    out.line_break();
+    out.source([&](std::string& s) {
       s += "#[cfg(";
       s += guard.condition();
       s += ")] ::core::compile_error! { ";
@@ -144,8 +142,7 @@ class SourceEntries final : public EntryList {
     });
   }
 
-  void write(TokenSink& out, std::optional<std::span<const std::size_t>> order) const override {
-    if (&out != &text_) throw Panic("zelk_build: source entries go to their own text");
+  void write(TextSink& out, std::optional<std::span<const std::size_t>> order) const override {
     const std::size_t n = keys_.size();
     for (std::size_t position = 0; position < n; ++position) {
       const std::size_t i = order ? (*order)[position] : position;
@@ -156,23 +153,22 @@ class SourceEntries final : public EntryList {
         ZELK_PREFETCH(&keys_[later]);
         if (!set_) ZELK_PREFETCH(values_[later].data());
       }
-      if (position > 0) text_.punct(',');
-      text_.line_break();
-      text_.open(Delimiter::Parenthesis);
-      text_.source([&](std::string& s) { write_literal(s, keys_[i], byte_arrays_); });
-      text_.punct(',');
+      if (position > 0) out.punct(',');
+      out.line_break();
+      out.open(Delimiter::Parenthesis);
+      out.source([&](std::string& s) { write_literal(s, keys_[i], byte_arrays_); });
+      out.punct(',');
       if (set_) {
-        text_.open(Delimiter::Parenthesis);
-        text_.close();
+        out.open(Delimiter::Parenthesis);
+        out.close();
       } else {
-        text_.source([&](std::string& s) { s.append(values_[i]); });
+        out.source([&](std::string& s) { s.append(values_[i]); });
       }
-      text_.close();
+      out.close();
     }
   }
 
  private:
-  TextSink& text_;
   std::span<const ParsedKey> keys_;
   std::span<const std::string_view> values_;
   bool set_;
@@ -313,8 +309,8 @@ std::string write_table(ZelkShape shape, bool byte_arrays, std::span<const Parse
   TextSink text;
   text.reserve(128 + 24 * state.disps.size() + (decl.emitter == EmitterKind::OrderedMap ? 16 * n : 0) + 32 * n +
                value_bytes);
-  emit_table(text, decl.emitter, decl.wrapper, SourceEntries(text, keys, values, set, byte_arrays), state,
-             TypePaths::Build);
+  emit_table<TextSink>(text, decl.emitter, decl.wrapper, SourceEntries(keys, values, set, byte_arrays), state,
+                       TypePaths::Build);
   return text.take();
 }
 
