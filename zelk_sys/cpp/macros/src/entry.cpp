@@ -58,7 +58,9 @@ TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generato
 void expand_to(TokenSink& out, const MacroDecl& decl, const TokenStream& input, Span call_site, PipelineHook* hook) {
   run_pipeline(
       [&] { return read_input(decl, input, call_site); },
-      [&](Result<std::vector<Entry>> failed) { out.append(compile_errors(failed.error())); },
+      [&](const MacroError& error) { out.append(compile_errors(error)); },
+      // The macros' panic, a compile error at the call.
+      [] { throw shared::Panic(std::string(generator::kNoHashMessage)); },
       [&](std::span<const Entry> entries, const generator::HashState& state) { emit_to(out, decl, entries, state); },
       hook);
 }

@@ -196,23 +196,11 @@ std::vector<std::uint8_t> encode_keys(std::span<const ParsedKey> keys) {
 
 namespace {
 
-// The entries of a request, their values checked to be one expression each
-// and their keys for duplicates: what the pipeline reads.
-struct CheckedKeys {
-  std::span<const ParsedKey> keys;
+// Why a request's entries could not be read: the first value that is not
+// one expression, or else two equal keys.
+struct Unreadable {
   std::optional<std::size_t> bad_value;
   std::optional<DuplicatePair> duplicate;
-  explicit operator bool() const { return !bad_value && !duplicate; }
-  const std::span<const ParsedKey>* operator->() const { return &keys; }
-  const std::span<const ParsedKey>& operator*() const { return keys; }
-};
-
-// Knows when the search runs: its failure is "no hash", not a panic.
-class SearchHook final : public PipelineHook {
- public:
-  void read(std::size_t) override { searching = true; }
-  void searched(const generator::HashState&) override { searching = false; }
-  bool searching = false;
 };
 
 // The pipeline over the keys, with emit(keys, state) as its last step. The
@@ -220,35 +208,34 @@ class SearchHook final : public PipelineHook {
 template <class Emit>
 Solution run_table(std::span<const ParsedKey> keys, std::span<const std::string_view> values, Emit&& emit) {
   Solution solution;
-  SearchHook hook;
-  try {
-    run_pipeline(
-        [&] {
-          // As in a macro call, a value that does not read comes before a
-          // duplicate key.
-          for (std::size_t i = 0; i < values.size(); ++i) {
-            if (!is_one_expression(values[i])) return CheckedKeys{keys, i, std::nullopt};
-          }
-          return CheckedKeys{keys, std::nullopt,
-                             find_duplicate(keys.size(), [&](std::size_t i) -> const ParsedKey& { return keys[i]; })};
-        },
-        [&](const CheckedKeys& failed) {
-          if (failed.bad_value) {
-            solution.status = ZELK_STATUS_NOT_ONE_EXPRESSION;
-            solution.bad_value = *failed.bad_value;
-            return;
-          }
-          solution.status = ZELK_STATUS_DUPLICATE;
-          solution.duplicate.emplace(failed.duplicate->first, failed.duplicate->second);
-        },
-        emit, &hook);
-  } catch (const Panic& e) {
-    if (!hook.searching) throw;
-    // Keys of different kinds with equal encodings, or a search that ran
-    // out of candidates: the macros' "failed to solve ZELK".
-    solution.status = ZELK_STATUS_NO_HASH;
-    solution.message = e.what();
-  }
+  run_pipeline(
+      [&]() -> Result<std::span<const ParsedKey>, Unreadable> {
+        // As in a macro call, a value that does not read comes before a
+        // duplicate key.
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          if (!is_one_expression(values[i])) return Unreadable{i, std::nullopt};
+        }
+        const std::optional<DuplicatePair> duplicate =
+            find_duplicate(keys.size(), [&](std::size_t i) -> const ParsedKey& { return keys[i]; });
+        if (duplicate) return Unreadable{std::nullopt, duplicate};
+        return keys;
+      },
+      [&](const Unreadable& failed) {
+        if (failed.bad_value) {
+          solution.status = ZELK_STATUS_NOT_ONE_EXPRESSION;
+          solution.bad_value = *failed.bad_value;
+          return;
+        }
+        solution.status = ZELK_STATUS_DUPLICATE;
+        solution.duplicate.emplace(failed.duplicate->first, failed.duplicate->second);
+      },
+      // Keys of different kinds with equal encodings, or a search that ran
+      // out of candidates: the macros' "failed to solve ZELK".
+      [&] {
+        solution.status = ZELK_STATUS_NO_HASH;
+        solution.message = generator::kNoHashMessage;
+      },
+      emit);
   return solution;
 }
 
