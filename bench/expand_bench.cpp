@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "zelk/generator/generate_hash.h"
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/expand_command.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/entry.h"

@@ -10,6 +10,7 @@
 
 #include "emit_test_support.h"
 #include "zelk/generator/seed_sequence.h"
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
 #include "zelk/host/span_table.h"
 #include "zelk/shared/panic.h"

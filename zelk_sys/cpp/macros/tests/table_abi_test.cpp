@@ -8,6 +8,7 @@
 
 #include "emit_test_support.h"
 #include "zelk/generator/generate_hash.h"
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
 #include "zelk/host/span_table.h"
 #include "zelk/macros/entry.h"
