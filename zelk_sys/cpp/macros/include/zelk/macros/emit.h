@@ -164,6 +164,21 @@ enum class EmitterKind : std::uint8_t { Map, OrderedMap };
 // The entries a table lists, for one kind of sink. The emitter decides where
 // they go; each kind of entry writes its tuples `(key, value)`, separated by
 // ",", its own way.
+//
+// The tuples are the one part of the layout written by more than one path,
+// each the fast one for its sink, and tests hold the paths together:
+//   - StreamSink::entry_list (emit.cpp), the token stream of the stand-in
+//     host and the tests;
+//   - ReplySink::entry_list (reply_sink.cpp), the reply records: every tree
+//     by origin, written in place in one pass, or tree by tree where a
+//     tuple holds a tree of the library's own (a set entry's `()`).
+//     CEntry.TheReplyWrittenAsEmittedIsTheExpansionItself (abi_test.cpp)
+//     decodes its records for maps and sets of all four macros and compares
+//     them with StreamSink's stream, spans and origins included;
+//   - SourceEntries::write (table_abi.cpp), the build-time source.
+//     TableAbi.WritesTheMacrosExpansion (table_abi_test.cpp) compares its
+//     text with the macros' expansion token for token, and zelk_build's
+//     tests/layout pins the text byte for byte.
 template <class Sink>
 class EntryList {
  public:
