@@ -70,7 +70,7 @@ void BM_Read(benchmark::State& state) {
     std::vector<Entry> entries = read(call);
     benchmark::DoNotOptimize(entries.data());
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kEntries));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntries));
 }
 BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond);
 
@@ -81,7 +81,7 @@ void BM_Search(benchmark::State& state) {
     zelk::generator::HashState hash = zelk::generator::generate_hash(std::span<const Entry>(entries));
     benchmark::DoNotOptimize(hash.map.data());
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kEntries));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntries));
 }
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond);
 
@@ -94,7 +94,7 @@ void BM_Emit(benchmark::State& state) {
         zelk::macros::emit(zelk::macros::macro_of(ZELK_SHAPE_MAP), entries, hash, SpanTable::kCallSite);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kEntries));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntries));
 }
 BENCHMARK(BM_Emit)->Unit(benchmark::kMillisecond);
 

@@ -25,7 +25,7 @@ class Writer {
   void u32(std::uint32_t v) {
     std::size_t at = out_.size();
     out_.resize(at + 4);
-    for (int i = 0; i < 4; ++i) out_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (unsigned i = 0; i < 4; ++i) out_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
   }
   void u64(std::uint64_t v) {
     u32(static_cast<std::uint32_t>(v));

@@ -93,7 +93,7 @@ class ReplySink final : public TokenSink {
     refs.reserve(4 * entries.size());
     bool all_by_origin = true;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      for (int part = 0; part < 2; ++part) {
+      for (std::size_t part = 0; part < 2; ++part) {
         const Expr& expr = part == 0 ? entries[i].key.expression : entries[i].value;
         first[2 * i + part] = static_cast<std::uint32_t>(refs.size());
         for (std::uint32_t t = expr.begin; t < expr.end; ++t) {
