@@ -188,7 +188,8 @@ constexpr std::size_t kIdxsPerLine = 8;
 // instead: a path of the user's own code that a `use zelk::Map` in scope
 // would make an unnecessary qualification, where `__build::Map` is a type
 // of another name to the compiler.
-void type_path(LayoutSink& out, TypePaths paths, std::string_view type) {
+template <class Sink>
+void type_path(Sink& out, TypePaths paths, std::string_view type) {
   out.ident("zelk");
   out.path_separator();
   if (paths == TypePaths::Build) {
@@ -199,7 +200,8 @@ void type_path(LayoutSink& out, TypePaths paths, std::string_view type) {
 }
 
 // `name: & [`, closed by end_slice_field, on a line of its own.
-void begin_slice_field(LayoutSink& out, std::string_view name) {
+template <class Sink>
+void begin_slice_field(Sink& out, std::string_view name) {
   out.line_break();
   out.ident(name);
   out.punct(':');
@@ -208,13 +210,15 @@ void begin_slice_field(LayoutSink& out, std::string_view name) {
 }
 
 // `] ,`
-void end_slice_field(LayoutSink& out) {
+template <class Sink>
+void end_slice_field(Sink& out) {
   out.close();
   out.punct(',');
 }
 
 // `key: K, disps: &[(a, b), ...],`: the head both kinds share.
-void key_and_disps(LayoutSink& out, const generator::HashState& state) {
+template <class Sink>
+void key_and_disps(Sink& out, const generator::HashState& state) {
   out.line_break();
   out.ident("key");
   out.punct(':');
@@ -235,7 +239,8 @@ void key_and_disps(LayoutSink& out, const generator::HashState& state) {
   end_slice_field(out);
 }
 
-void open_body(LayoutSink& out, TypePaths paths, std::string_view type) {
+template <class Sink>
+void open_body(Sink& out, TypePaths paths, std::string_view type) {
   type_path(out, paths, type);
   out.open(Delimiter::Brace);
 }

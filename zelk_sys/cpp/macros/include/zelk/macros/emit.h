@@ -81,11 +81,15 @@ class StreamSink final : public TokenSink {
  public:
   explicit StreamSink(Span call_site) : span_(call_site), open_(1) {}
 
-  void ident(std::string_view text) override { top().push_back(TokenTree::ident(std::string(text), span_)); }
-  void punct(char c, Spacing spacing) override { top().push_back(TokenTree::punct(c, spacing, span_)); }
+  void ident(std::string_view text) override { created(TokenTree::Kind::Ident).text = text; }
+  void punct(char c, Spacing spacing) override {
+    TokenTree& t = created(TokenTree::Kind::Punct);
+    t.text.assign(1, c);
+    t.spacing = spacing;
+  }
   using LayoutSink::punct;
   void integer(std::uint64_t value, std::string_view suffix) override {
-    top().push_back(TokenTree::literal(spelling::integer(value, suffix), span_));
+    created(TokenTree::Kind::Literal).text = spelling::integer(value, suffix);
   }
   void open(Delimiter delimiter) override {
     delimiters_.push_back(delimiter);
@@ -102,6 +106,13 @@ class StreamSink final : public TokenSink {
 
  private:
   TokenStream& top() { return open_.back(); }
+  // A tree made in place at the end of the open group, at the call site.
+  TokenTree& created(TokenTree::Kind kind) {
+    TokenTree& t = top().emplace_back();
+    t.kind = kind;
+    t.span = span_;
+    return t;
+  }
   Span span_;
   std::vector<TokenStream> open_;  // innermost last; the first is the output
   std::vector<Delimiter> delimiters_;
