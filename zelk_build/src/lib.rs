@@ -69,8 +69,6 @@
 //! }
 //! ```
 
-#![deny(missing_docs)]
-
 mod builder;
 mod cpp;
 mod key;
