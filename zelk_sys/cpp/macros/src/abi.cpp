@@ -1,8 +1,8 @@
 // The record codec of the macros' C interface: requests decoded into token
-// streams and token streams encoded as reply records (see abi.h for the
-// format), the reply's allocation, and the entry point. The expansion's own
-// reply is written by the reply sink (reply_sink.cpp) through the same
-// Writer and write_reply_trees (records.h).
+// streams, token streams encoded as reply records (see abi.h for the
+// format), and the reply's allocation. The entry point and the reply sink
+// that writes an expansion's records as it is emitted stand above it, in
+// reply_sink.cpp.
 
 #include "zelk/macros/abi.h"
 
@@ -15,9 +15,6 @@
 #include <utility>
 
 #include "byte_reader.h"
-#include "records.h"
-#include "zelk/macros/emit.h"
-#include "zelk/macros/entry.h"
 #include "zelk/shared/panic.h"
 
 namespace zelk::macros::wire {
@@ -515,21 +512,6 @@ TokenStream decode_reply(std::span<const std::uint8_t> bytes, const Input& input
   return result;
 }
 
-std::vector<std::uint8_t> expand_records(std::string_view name, std::span<const std::uint8_t> request) {
-  const MacroDecl* decl = find_macro(name);
-  if (decl == nullptr) throw Panic("zelk_macros: unknown macro `" + std::string(name) + "`");
-  Result<Input> input = decode_request(request);
-  if (!input) {
-    Input spans_only;
-    spans_only.span_count = Reader(request).u32();
-    return encode_reply(compile_errors(input.error()), spans_only);
-  }
-  std::vector<std::uint8_t> out;
-  Writer w(out);
-  write_expansion(w, *decl, *input);
-  return out;
-}
-
 }  // namespace zelk::macros::wire
 
 ZelkReply zelk::macros::wire::reply_of(std::span<const std::uint8_t> bytes, ZelkStatus status) noexcept {
@@ -542,16 +524,6 @@ ZelkReply zelk::macros::wire::reply_of(std::span<const std::uint8_t> bytes, Zelk
 
 ZelkReply zelk::macros::wire::reply_of(std::string_view text, ZelkStatus status) noexcept {
   return reply_of(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), status);
-}
-
-extern "C" ZelkReply zelk_macros_expand(const char* name, std::size_t name_len, const std::uint8_t* request,
-                                        std::size_t request_len) noexcept {
-  namespace wire = zelk::macros::wire;
-  return wire::guarded_reply("zelk_macros: unknown C++ exception", [&] {
-    const std::vector<std::uint8_t> reply =
-        wire::expand_records(std::string_view(name, name_len), std::span<const std::uint8_t>(request, request_len));
-    return wire::reply_of(reply, ZELK_STATUS_OK);
-  });
 }
 
 extern "C" void zelk_free(std::uint8_t* data, std::size_t /*len*/) noexcept { std::free(data); }

@@ -1,6 +1,8 @@
-// The reply sink: an emitter's output written as reply records as it comes,
-// with fast paths for the entry lists that know the table's layout, so that
-// a large table's reply is written in place in one pass (see ReplySink).
+// The macros' entry point over the record codec (abi.cpp): a call's request
+// decoded, run through the pipeline, and its expansion written as reply
+// records as the emitter goes, by a sink with fast paths for the entry lists
+// that know the table's layout, so that a large table's reply is written in
+// place in one pass (see ReplySink).
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "records.h"
+#include "byte_reader.h"
+#include "zelk/macros/abi.h"
 #include "zelk/macros/emit.h"
 #include "zelk/macros/entry.h"
 #include "zelk/shared/panic.h"
@@ -230,10 +233,31 @@ class ReplySink final : public TokenSink {
 
 }  // namespace
 
-void write_expansion(Writer& w, const MacroDecl& decl, const Input& input) {
-  ReplySink sink(w, input.span_count, count_trees(input.trees));
-  expand_to(sink, decl, input.trees, Span{0});
+std::vector<std::uint8_t> expand_records(std::string_view name, std::span<const std::uint8_t> request) {
+  const MacroDecl* decl = find_macro(name);
+  if (decl == nullptr) throw Panic("zelk_macros: unknown macro `" + std::string(name) + "`");
+  Result<Input> input = decode_request(request);
+  if (!input) {
+    Input spans_only;
+    spans_only.span_count = ByteReader(request, "zelk_macros: truncated token records").u32();
+    return encode_reply(compile_errors(input.error()), spans_only);
+  }
+  std::vector<std::uint8_t> out;
+  Writer w(out);
+  ReplySink sink(w, input->span_count, count_trees(input->trees));
+  expand_to(sink, *decl, input->trees, Span{0});
   sink.finish();
+  return out;
 }
 
 }  // namespace zelk::macros::wire
+
+extern "C" ZelkReply zelk_macros_expand(const char* name, std::size_t name_len, const std::uint8_t* request,
+                                        std::size_t request_len) noexcept {
+  namespace wire = zelk::macros::wire;
+  return wire::guarded_reply("zelk_macros: unknown C++ exception", [&] {
+    const std::vector<std::uint8_t> reply =
+        wire::expand_records(std::string_view(name, name_len), std::span<const std::uint8_t>(request, request_len));
+    return wire::reply_of(reply, ZELK_STATUS_OK);
+  });
+}
