@@ -22,12 +22,6 @@ namespace {
 
 using shared::Panic;
 
-// Token records, read with the message of a truncated request.
-class Reader : public ByteReader {
- public:
-  explicit Reader(std::span<const std::uint8_t> in) : ByteReader(in, "zelk_macros: truncated token records") {}
-};
-
 Delimiter delimiter_of(std::uint8_t code) {
   switch (code) {
     case ZELK_DELIMITER_PARENTHESIS: return Delimiter::Parenthesis;
@@ -299,7 +293,7 @@ inline constexpr RecordRules kReplyRules{
 template <RecordRules kRules>
 std::optional<MacroError> read_records(std::span<const std::uint8_t> records, std::uint32_t span_count,
                                        const std::vector<const TokenTree*>& by_origin, TokenStream& out) {
-  Reader r(records);
+  ByteReader r(records, kTruncatedRecords);
   const char* unknown_record = kRules.reply_records ? "zelk_macros: unknown record in token reply"
                                                     : "zelk_macros: unknown record in token request";
   auto span = [&] {
@@ -485,7 +479,7 @@ std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t
 }
 
 Result<Input> decode_request(std::span<const std::uint8_t> bytes) {
-  Reader header(bytes);
+  ByteReader header(bytes, kTruncatedRecords);
   Input input;
   input.span_count = header.u32();
   if (auto error = read_records<kRequestRules>(header.rest(), input.span_count, {}, input.trees)) {

@@ -239,7 +239,7 @@ std::vector<std::uint8_t> expand_records(std::string_view name, std::span<const 
   Result<Input> input = decode_request(request);
   if (!input) {
     Input spans_only;
-    spans_only.span_count = ByteReader(request, "zelk_macros: truncated token records").u32();
+    spans_only.span_count = ByteReader(request, kTruncatedRecords).u32();
     return encode_reply(compile_errors(input.error()), spans_only);
   }
   std::vector<std::uint8_t> out;

@@ -26,13 +26,6 @@ namespace {
 
 using shared::Panic;
 
-// Key records, read with the message of a truncated request.
-class Reader : public ByteReader {
- public:
-  explicit Reader(std::span<const std::uint8_t> in) : ByteReader(in, "zelk_build: truncated key records") {}
-  shared::u128 number(std::size_t width) { return ByteReader::number<shared::u128>(width); }
-};
-
 void put(std::vector<std::uint8_t>& out, shared::u128 v, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(v >> static_cast<unsigned>(8 * i)));
 }
@@ -72,7 +65,7 @@ ParsedKey integer_key_of(std::size_t kind, shared::u128 bits, std::index_sequenc
   return std::move(*key);
 }
 
-ParsedKey read_key(Reader& r) {
+ParsedKey read_key(ByteReader& r) {
   const std::uint8_t code = r.u8();
   if (code > static_cast<std::uint8_t>(KeyKind::Bool)) throw Panic("zelk_build: unknown key kind in key records");
   const auto kind = static_cast<KeyKind>(code);
@@ -87,7 +80,7 @@ ParsedKey read_key(Reader& r) {
       return ParsedKey(ParsedKey::Value(std::in_place_index<1>, bytes.begin(), bytes.end()));
     }
     case KeyKind::Char: {
-      const auto scalar = static_cast<std::uint32_t>(r.number(4));
+      const std::uint32_t scalar = r.u32();
       if (scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF)) {
         throw Panic("zelk_build: a char key that is not a Unicode scalar value");
       }
@@ -98,7 +91,7 @@ ParsedKey read_key(Reader& r) {
       if (b > 1) throw Panic("zelk_build: a bool key that is neither 0 nor 1");
       return ParsedKey(ParsedKey::Value(std::in_place_index<15>, b == 1));
     }
-    default: return integer_key_of(code, r.number(integer_width(kind)), std::make_index_sequence<12>{});
+    default: return integer_key_of(code, r.number<shared::u128>(integer_width(kind)), std::make_index_sequence<12>{});
   }
 }
 
@@ -183,7 +176,7 @@ void put_text(std::vector<std::uint8_t>& out, std::string_view text) {
 
 std::vector<ParsedKey> decode_keys(std::span<const std::uint8_t> request) {
   std::vector<ParsedKey> keys;
-  Reader r(request);
+  ByteReader r(request, "zelk_build: truncated key records");
   while (!r.at_end()) keys.push_back(read_key(r));
   return keys;
 }

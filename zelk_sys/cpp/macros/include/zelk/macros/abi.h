@@ -128,6 +128,9 @@ std::vector<std::uint8_t> expand_records(std::string_view name, std::span<const 
 ZelkReply reply_of(std::span<const std::uint8_t> bytes, ZelkStatus status) noexcept;
 ZelkReply reply_of(std::string_view text, ZelkStatus status) noexcept;
 
+// The panic of a request that ends inside a record.
+inline constexpr const char* kTruncatedRecords = "zelk_macros: truncated token records";
+
 // The codec's own writer and the parts of it that the reply sink
 // (reply_sink.cpp) writes an expansion with, as it is emitted.
 
