@@ -1,8 +1,8 @@
 // Lexer fuzz target: any bytes lex to a stream or to one error, never to a
 // crash, and a successful stream keeps the token model's invariants. The
 // value tokenizer of the build-time tables never crashes either, and where
-// both lex a text (doc comments aside, which it takes for comments) they
-// agree on every tree (in text whose non-ASCII characters are whitespace).
+// both lex a text they agree on every tree, doc comments' attributes
+// included (in text whose non-ASCII characters are whitespace).
 
 #include <cstdint>
 #include <cstdlib>
@@ -101,13 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::optional<TokenStream> value = zelk::macros::lex_value(text);
   (void)zelk::macros::is_one_expression(text);
-  const bool doc_comments = text.find("///") != std::string_view::npos || text.find("//!") != std::string_view::npos ||
-                            text.find("/**") != std::string_view::npos || text.find("/*!") != std::string_view::npos;
   // A file's start may hold a shebang line, which a value has no place for.
   const bool file_start = text.starts_with("#!");
-  if (result.ok() && value && !doc_comments && !file_start && ascii_but_whitespace(text)) {
-    check(same_trees(result.stream(), *value));
-  }
+  if (result.ok() && value && !file_start && ascii_but_whitespace(text)) { check(same_trees(result.stream(), *value)); }
   if (!result.ok()) {
     const zelk::host::LexError& e = result.error();
     check(!e.message.empty() && e.range.begin <= e.range.end && e.range.end <= source.size());

@@ -189,6 +189,8 @@ class SourceEntries final : public EntryList {
         text_.close();
       } else {
         text_.source([&](std::string& s) { s.append(values_[i]); });
+        // A line comment at the value's end would swallow the `)` and `,`.
+        if (ends_in_line_comment(values_[i])) text_.line_break();
       }
       text_.close();
     }
@@ -228,6 +230,7 @@ namespace {
 struct CheckedKeys {
   std::span<const ParsedKey> keys;
   std::optional<std::size_t> bad_value;
+  ValueCheck why = ValueCheck::OneExpression;
   std::optional<DuplicatePair> duplicate;
   explicit operator bool() const { return !bad_value && !duplicate; }
   const std::span<const ParsedKey>* operator->() const { return &keys; }
@@ -254,15 +257,17 @@ Solution run_table(std::span<const ParsedKey> keys, std::span<const std::string_
           // As in a macro call, a value that does not read comes before a
           // duplicate key.
           for (std::size_t i = 0; i < values.size(); ++i) {
-            if (!is_one_expression(values[i])) return CheckedKeys{keys, i, std::nullopt};
+            const ValueCheck check = check_value(values[i]);
+            if (check != ValueCheck::OneExpression) return CheckedKeys{keys, i, check, std::nullopt};
           }
-          return CheckedKeys{keys, std::nullopt,
+          return CheckedKeys{keys, std::nullopt, ValueCheck::OneExpression,
                              find_duplicate(keys.size(), [&](std::size_t i) -> const ParsedKey& { return keys[i]; })};
         },
         [&](const CheckedKeys& failed) {
           if (failed.bad_value) {
             solution.status = ZELK_STATUS_NOT_ONE_EXPRESSION;
             solution.bad_value = *failed.bad_value;
+            solution.bad_value_check = failed.why;
             return;
           }
           solution.status = ZELK_STATUS_DUPLICATE;
@@ -378,6 +383,7 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
     case ZELK_STATUS_OK: return wire::reply_of(source, ZELK_STATUS_OK);
     case ZELK_STATUS_NOT_ONE_EXPRESSION:
       put(reply, solution.bad_value, 8);
+      reply.push_back(static_cast<std::uint8_t>(solution.bad_value_check));
       return wire::reply_of(reply, ZELK_STATUS_NOT_ONE_EXPRESSION);
     case ZELK_STATUS_DUPLICATE: {
       const auto [first, second] = *solution.duplicate;

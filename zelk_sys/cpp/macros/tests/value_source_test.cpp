@@ -255,11 +255,86 @@ TEST(ValueSource, TheTableIsRefused) {
     ZelkReply reply = zelk_table_build(shape, 0, request.data(), request.size(),
                                        reinterpret_cast<const std::uint8_t*>(values.data()), values.size(), ends, 3);
     EXPECT_EQ(reply.status, ZELK_STATUS_NOT_ONE_EXPRESSION);
-    ASSERT_EQ(reply.len, 8u);
+    ASSERT_EQ(reply.len, 9u);
     EXPECT_EQ(reply.data[0], 1);  // entry 1, the first of the two
     for (std::size_t i = 1; i < 8; ++i) EXPECT_EQ(reply.data[i], 0);
+    EXPECT_EQ(reply.data[8], static_cast<std::uint8_t>(ValueCheck::NotOneExpression));
     zelk_free(reply.data, reply.len);
   }
+}
+
+// A map of keys 0u8, 1u8, ... to `values` through the C call: its status
+// and reply.
+std::pair<std::uint32_t, std::string> build_map(const std::vector<std::string>& values) {
+  std::vector<ParsedKey> keys;
+  std::string blob;
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    keys.emplace_back(ParsedKey::Value(std::in_place_index<9>, static_cast<std::uint8_t>(i)));
+    blob += values[i];
+    ends.push_back(blob.size());
+  }
+  const std::vector<std::uint8_t> request = table::encode_keys(keys);
+  ZelkReply reply =
+      zelk_table_build(ZELK_SHAPE_MAP, 0, request.data(), request.size(),
+                       reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size(), ends.data(), ends.size());
+  std::pair<std::uint32_t, std::string> out{reply.status, std::string(reply.data, reply.data + reply.len)};
+  zelk_free(reply.data, reply.len);
+  return out;
+}
+
+// The reply says why the value is refused, after the entry.
+TEST(ValueSource, TheRefusalSaysWhy) {
+  const std::vector<std::pair<std::string, ValueCheck>> rows = {
+      {"1, 2", ValueCheck::NotOneExpression},
+      {std::string(257, '(') + "1" + std::string(257, ')'), ValueCheck::TooDeep},
+      {std::string(257, '!') + "x", ValueCheck::TooDeep},
+      {"/// doc\n12", ValueCheck::DocComment},
+      {"12 /** doc */", ValueCheck::DocComment},
+  };
+  for (const auto& [value, why] : rows) {
+    const auto [status, reply] = build_map({"0", value});
+    EXPECT_EQ(status, ZELK_STATUS_NOT_ONE_EXPRESSION) << value;
+    ASSERT_EQ(reply.size(), 9u) << value;
+    EXPECT_EQ(reply[0], 1) << value;
+    EXPECT_EQ(static_cast<std::uint8_t>(reply[8]), static_cast<std::uint8_t>(why)) << value;
+  }
+}
+
+// Comments in values are written as they stand, and the table is the same
+// tokens as the one of the same values without them: a value whose last
+// line is a line comment ends its line, so that the comment swallows
+// nothing the table writes after it.
+TEST(ValueSource, CommentsKeepTheTable) {
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"5 // five", "5"},
+      {"13 //", "13"},
+      {"16\n// trailing", "16"},
+      {"// before\n7", "7"},
+      {"1 + // inside\n2", "1 + 2"},
+      {"/* ) */ 5 // )", "5"},
+      {"8 //// four slashes", "8"},
+      {"/**/ 9 /* after */", "9"},
+      {"10 // carriage return\r", "10"},
+      {"\"a // not a comment\"", "\"a // not a comment\""},
+      {"\"http://x\" // after", "\"http://x\""},
+      {"r#\"/* \"# // c", "r#\"/* \"#"},
+  };
+  std::vector<std::string> with, without;
+  for (const auto& [commented, plain] : values) {
+    with.push_back(commented);
+    without.push_back(plain);
+  }
+  const auto [status, table] = build_map(with);
+  ASSERT_EQ(status, ZELK_STATUS_OK) << table;
+  const auto [plain_status, plain_table] = build_map(without);
+  ASSERT_EQ(plain_status, ZELK_STATUS_OK) << plain_table;
+  for (const std::string& value : with) EXPECT_NE(table.find(value), std::string::npos) << value;
+  EXPECT_NE(table.find("(0u8, 5 // five\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("(1u8, 13 //\n"), std::string::npos) << table;
+  const test_support::TokenTextOptions kinds{test_support::Layout::Kinds};
+  EXPECT_EQ(token_text(host::lex_input(table).stream, kinds), token_text(host::lex_input(plain_table).stream, kinds))
+      << table;
 }
 
 }  // namespace

@@ -34,17 +34,18 @@ namespace zelk::macros {
 // nest deeper than kMaxNesting. Every tree is at Span{0}.
 std::optional<TokenStream> lex_value(std::string_view source);
 
-// What the check of a value source finds.
+// What the check of a value source finds (its number is the build-time
+// call's reply byte, table_abi.h).
 enum class ValueCheck : std::uint8_t {
-  OneExpression,
+  OneExpression = 0,
   // Empty, more than one expression, or no tokens at all.
-  NotOneExpression,
+  NotOneExpression = 1,
   // Nested deeper than kMaxNesting levels: delimiters, or expressions in
   // expressions (the macros' limit). Rust itself would take it.
-  TooDeep,
+  TooDeep = 2,
   // One doc comment or more (outside literals), which the table could not
   // hold without a warning or an error.
-  DocComment,
+  DocComment = 3,
 };
 
 // Whether `source` lexes and is exactly one expression to the macros'
