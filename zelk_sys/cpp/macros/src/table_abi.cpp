@@ -156,14 +156,16 @@ class SourceEntries final : public EntryList {
 
   void write_guard(TokenSink& out, const WidthGuard& guard) const override {
     if (&out != &text_) throw Panic("zelk_build: source entries go to their own text");
-    text_.line_break();
-    text_.source([&](std::string& s) {
-      s += "#[cfg(";
-      s += guard.condition();
-      s += ")] ::core::compile_error! { ";
-      s += spelling::string_literal_text(guard.message(keys_[guard.index]));
-      s += " }";
-    });
+    for (const unsigned bits : guard.narrower()) {
+      text_.line_break();
+      text_.source([&](std::string& s) {
+        s += "#[cfg(target_pointer_width = \"";
+        s += std::to_string(bits);
+        s += "\")] ::core::compile_error! { ";
+        s += spelling::string_literal_text(guard.message(keys_[guard.index], bits));
+        s += " }";
+      });
+    }
   }
 
   void write(TokenSink& out, std::optional<std::span<const std::size_t>> order) const override {
