@@ -105,8 +105,16 @@ fn main() {
     } else {
         build.flag("-std=c++20");
         if werror {
-            // The core is standard C++; the project's own builds keep it so.
-            build.flag("-Wpedantic");
+            // The core is standard C++, clean under the extra warnings a
+            // user may turn on; the project's own builds keep it so.
+            for flag in [
+                "-Wpedantic",
+                "-Wconversion",
+                "-Wsign-conversion",
+                "-Wshadow",
+            ] {
+                build.flag(flag);
+            }
         }
     }
 

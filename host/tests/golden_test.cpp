@@ -94,7 +94,7 @@ Table read_table(const TokenStream& expansion) {
   std::size_t entries_at = 12;
   if (table.ordered) {
     for (const TokenTree& t : body[12].stream) {
-      if (t.is_literal()) table.idxs.push_back(number(t, "usize"));
+      if (t.is_literal()) table.idxs.push_back(static_cast<std::size_t>(number(t, "usize")));
     }
     entries_at = 17;
   }
