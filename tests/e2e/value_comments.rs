@@ -38,7 +38,7 @@ pub const TEXTS: &[(&str, &str)] = &[
         "http://example.com/",
     ),
     ("r\"//\"", "//"),
-    ("r#\"/* \"# // c", "/* "),
+    ("r#\"/* \"x\" \"# // c", "/* \"x\" "),
     ("\"/*\" /* */", "/*"),
     (
         "\"line\n// not a comment either\"",

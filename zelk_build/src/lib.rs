@@ -483,7 +483,8 @@ macro_rules! map_builder {
 
             #[doc = concat!("The source of the `", $type_name, "` expression that `", $macro_name, "` gives for")]
             /// these entries, or the error that the entries give: a key added
-            /// twice, a value that is not one expression, or no hash found.
+            /// twice, a value refused (not one expression, nested too deeply,
+            /// or with a doc comment), or no hash found.
             ///
             /// ```
             #[doc = concat!("let mut map = zelk_build::", stringify!($name), "::new();")]

@@ -1,4 +1,4 @@
-//! Values with comments, written by zelk_build (build.rs) and compiled here
+//! Values with comments, written by `zelk_build` (build.rs) and compiled here
 //! as a user's crate includes them, under `deny(warnings)`: every comment
 //! form before, after and inside a value, `//` inside literals, and the
 //! values of `format!("{v} // {comment}")`. Each entry holds the value its
