@@ -411,8 +411,10 @@ ValueCheck check_value(std::string_view source) {
 bool is_one_expression(std::string_view source) { return check_value(source) == ValueCheck::OneExpression; }
 
 bool ends_in_line_comment(std::string_view source) {
-  // Only a last line that holds `//` can; the lexer decides whether that
-  // is a comment or stands in a literal or a block comment.
+  // Only a last line that holds `//` can (most values hold no `/` at
+  // all); the lexer decides whether that is a comment or stands in a
+  // literal or a block comment.
+  if (source.find('/') == std::string_view::npos) return false;
   const std::size_t line = source.rfind('\n');
   if (source.find("//", line == std::string_view::npos ? 0 : line + 1) == std::string_view::npos) return false;
   value_source::Lexer lexer(source);
