@@ -92,8 +92,6 @@
 //! }
 //! ```
 
-#![deny(missing_docs)]
-
 mod cpp;
 mod key;
 
