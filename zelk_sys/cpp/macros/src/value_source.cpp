@@ -22,8 +22,9 @@ bool ident_start(char c) {
 }
 bool ident_continue(char c) { return ident_start(c) || is_digit(c); }
 
-// A doc comment's text in its `#[doc = "..."]`: every non-ASCII character
-// escaped too, which the compiler keeps where it prints.
+// A doc comment's text in its `#[doc = "..."]`, escaped as the compiler
+// escapes it in ASCII; beyond ASCII every character is escaped, where the
+// compiler escapes only those that do not print.
 bool escape_non_ascii(char32_t) { return true; }
 constexpr spelling::EscapeRules kDocRules{&escape_non_ascii, true, false, true};
 
