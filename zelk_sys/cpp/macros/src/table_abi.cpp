@@ -156,14 +156,16 @@ class SourceEntries final : public EntryList {
 
   void write_guard(TokenSink& out, const WidthGuard& guard) const override {
     if (&out != &text_) throw Panic("zelk_build: source entries go to their own text");
-    text_.line_break();
-    text_.source([&](std::string& s) {
-      s += "#[cfg(";
-      s += guard.condition();
-      s += ")] ::core::compile_error! { ";
-      s += spelling::string_literal_text(guard.message(keys_[guard.index]));
-      s += " }";
-    });
+    for (const unsigned bits : guard.narrower()) {
+      text_.line_break();
+      text_.source([&](std::string& s) {
+        s += "#[cfg(target_pointer_width = \"";
+        s += std::to_string(bits);
+        s += "\")] ::core::compile_error! { ";
+        s += spelling::string_literal_text(guard.message(keys_[guard.index], bits));
+        s += " }";
+      });
+    }
   }
 
   void write(TokenSink& out, std::optional<std::span<const std::size_t>> order) const override {
@@ -189,6 +191,8 @@ class SourceEntries final : public EntryList {
         text_.close();
       } else {
         text_.source([&](std::string& s) { s.append(values_[i]); });
+        // A line comment at the value's end would swallow the `)` and `,`.
+        if (ends_in_line_comment(values_[i])) text_.line_break();
       }
       text_.close();
     }
@@ -228,6 +232,7 @@ namespace {
 struct CheckedKeys {
   std::span<const ParsedKey> keys;
   std::optional<std::size_t> bad_value;
+  ValueCheck why = ValueCheck::OneExpression;
   std::optional<DuplicatePair> duplicate;
   explicit operator bool() const { return !bad_value && !duplicate; }
   const std::span<const ParsedKey>* operator->() const { return &keys; }
@@ -254,15 +259,17 @@ Solution run_table(std::span<const ParsedKey> keys, std::span<const std::string_
           // As in a macro call, a value that does not read comes before a
           // duplicate key.
           for (std::size_t i = 0; i < values.size(); ++i) {
-            if (!is_one_expression(values[i])) return CheckedKeys{keys, i, std::nullopt};
+            const ValueCheck check = check_value(values[i]);
+            if (check != ValueCheck::OneExpression) return CheckedKeys{keys, i, check, std::nullopt};
           }
-          return CheckedKeys{keys, std::nullopt,
+          return CheckedKeys{keys, std::nullopt, ValueCheck::OneExpression,
                              find_duplicate(keys.size(), [&](std::size_t i) -> const ParsedKey& { return keys[i]; })};
         },
         [&](const CheckedKeys& failed) {
           if (failed.bad_value) {
             solution.status = ZELK_STATUS_NOT_ONE_EXPRESSION;
             solution.bad_value = *failed.bad_value;
+            solution.bad_value_check = failed.why;
             return;
           }
           solution.status = ZELK_STATUS_DUPLICATE;
@@ -378,6 +385,7 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
     case ZELK_STATUS_OK: return wire::reply_of(source, ZELK_STATUS_OK);
     case ZELK_STATUS_NOT_ONE_EXPRESSION:
       put(reply, solution.bad_value, 8);
+      reply.push_back(static_cast<std::uint8_t>(solution.bad_value_check));
       return wire::reply_of(reply, ZELK_STATUS_NOT_ONE_EXPRESSION);
     case ZELK_STATUS_DUPLICATE: {
       const auto [first, second] = *solution.duplicate;
