@@ -74,7 +74,7 @@ macro_rules! builder {
             add_one = "map.entry('a', \"1\");",
             add_key = "map.entry(-1i64, \"\\\"minus one\\\"\");",
             add_again = "map.entry(-1i64, \"\\\"again\\\"\");",
-            errors = "entries give: a key added twice, a value that is not one expression, or no hash found.",
+            errors = "entries give: a key added twice, a value refused (not one expression, nested too deeply, or with a doc comment), or no hash found.",
             item = (K, V), [V: AsRef<str>], (key, value) => entry(key, value),
             extend = "Adds `(key, value source)` pairs in order, as `entry` does.",
             extend_example = "map.extend([(\"a\", \"1\"), (\"b\", \"2\")]);",

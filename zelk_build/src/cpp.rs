@@ -56,12 +56,22 @@ pub(crate) fn build(
             })
         }
         STATUS_NOT_ONE_EXPRESSION => {
-            let bytes: [u8; 8] = data.try_into().map_err(|_| malformed())?;
+            // The entry, then why its value is refused.
+            let (bytes, why) = match data {
+                [bytes @ .., why] if bytes.len() == 8 => (bytes, *why),
+                _ => return Err(malformed()),
+            };
+            let bytes: [u8; 8] = bytes.try_into().map_err(|_| malformed())?;
             let entry = usize::try_from(u64::from_le_bytes(bytes)).map_err(|_| malformed())?;
             let end = *value_ends.get(entry).ok_or_else(malformed)?;
             let start = if entry == 0 { 0 } else { value_ends[entry - 1] };
             let value = values.get(start..end).ok_or_else(malformed)?.to_owned();
-            Err(Error::NotOneExpression { entry, value })
+            match why {
+                1 => Err(Error::NotOneExpression { entry, value }),
+                2 => Err(Error::NestedTooDeep { entry, value }),
+                3 => Err(Error::DocComment { entry, value }),
+                _ => Err(malformed()),
+            }
         }
         STATUS_NO_HASH => Err(Error::NoHash),
         STATUS_TOO_MANY => Err(Error::TooManyEntries { count }),

@@ -20,10 +20,33 @@
 //! Keys are Rust values of the key types (see [`Key`]) and are written as
 //! literals. **Values are Rust source text, inserted verbatim**: each must
 //! be one expression of the table's value type, such as `"\"text\""`, `42`,
-//! `Kind::Image` or `&[1, 2]`. Nothing checks them here; a value that is
-//! not such an expression shows up as an error when rustc compiles the
-//! generated file. A string's `Debug` form (`format!("{text:?}")`) is a
-//! string literal of it.
+//! `Kind::Image` or `&[1, 2]`. A string's `Debug` form
+//! (`format!("{text:?}")`) is a string literal of it. What `build` checks
+//! of a value is its form, so that the written table has the shape its
+//! hash was found for:
+//!
+//! - it must be exactly one expression to the macros' parser
+//!   ([`Error::NotOneExpression`]), nested at most 256 levels deep, the
+//!   macros' limit ([`Error::NestedTooDeep`]);
+//! - comments written `//` or `/* */` are kept as they stand, anywhere in
+//!   the value (a value whose last line ends in a line comment ends that
+//!   line in the table); a doc comment (`///`, `//!`, `/** */`, `/*! */`)
+//!   is an attribute to rustc and is refused ([`Error::DocComment`]).
+//!
+//! Its type and meaning are rustc's to check: a value of another type, or
+//! a name not in scope, is an error when rustc compiles the written file.
+//!
+//! # Stack
+//!
+//! The check of a value nested near the limit recurses as the macros'
+//! parser does, and takes about 1.2 MiB of stack at the limit. A build
+//! script's main thread (8 MiB on Linux and macOS) and threads that std
+//! spawns (2 MiB unless `RUST_MIN_STACK` or
+//! [`std::thread::Builder::stack_size`] says otherwise) have enough. On a
+//! thread of 1 MiB or less, such as the main thread of a program linked by
+//! MSVC's linker (1 MiB unless told otherwise), a value nested that deeply
+//! overflows the stack, which ends the build script; build such tables on
+//! a thread with a larger stack.
 //!
 //! The crate depends on `zelk_sys`, the C++ core that the macros run: the
 //! duplicate check, the key hashing, the hash search and the writing of the
@@ -79,6 +102,10 @@ use builder::builder;
 pub use key::Key;
 
 use zelk_sys::table as sys;
+
+/// How deeply a value may nest: the macros' limit (kMaxNesting in the C++
+/// core's limits.h), for the message of [`Error::NestedTooDeep`].
+const MAX_NESTING: usize = 256;
 
 /// Why a table could not be built. Nothing is written for a table with an
 /// error.
@@ -143,7 +170,9 @@ pub enum Error {
     /// added) is not exactly one Rust expression: empty, more than one, or
     /// text whose delimiters do not match, which would give the table
     /// another shape than the one its hash was found for. Nothing is
-    /// written.
+    /// written. A value nested too deeply and one with a doc comment have
+    /// errors of their own: [`NestedTooDeep`](Error::NestedTooDeep) and
+    /// [`DocComment`](Error::DocComment).
     ///
     /// ```
     /// use zelk_build::{Error, MapBuilder};
@@ -154,6 +183,46 @@ pub enum Error {
     /// assert_eq!((entry, value.as_str()), (1, "20), (3u8, 30"));
     /// ```
     NotOneExpression {
+        /// The entry.
+        entry: usize,
+        /// Its value source, as given.
+        value: String,
+    },
+    /// The value source of entry `entry` nests deeper than 256 levels, the
+    /// macros' limit: delimiters within delimiters (`((1))` is two levels),
+    /// or expressions within expressions (`--1` is two). Rust would take
+    /// it; the macros refuse it in a macro call too. Nothing is written.
+    ///
+    /// ```
+    /// use zelk_build::{Error, MapBuilder};
+    ///
+    /// let deep = format!("{}1{}", "(".repeat(257), ")".repeat(257));
+    /// let Err(error) = MapBuilder::new().entry(1u8, "10").entry(2u8, &deep).build() else { panic!() };
+    /// assert_eq!(error, Error::NestedTooDeep { entry: 1, value: deep });
+    /// assert!(error.to_string().starts_with("the value of entry 1 nests deeper than 256 levels"));
+    /// ```
+    NestedTooDeep {
+        /// The entry.
+        entry: usize,
+        /// Its value source, as given.
+        value: String,
+    },
+    /// The value source of entry `entry` holds a doc comment (`///`, `//!`,
+    /// `/** */` or `/*! */`, outside its literals). To rustc a doc comment
+    /// is an attribute, not a comment: before the value it documents
+    /// nothing (the warning `unused_doc_comments`), after the value or
+    /// between its parts it does not compile. Comments written `//` or
+    /// `/* */` are kept in the table as they stand. Nothing is written.
+    ///
+    /// ```
+    /// use zelk_build::{Error, MapBuilder};
+    ///
+    /// let mut map = MapBuilder::new();
+    /// map.entry(1u8, "10 // ten").entry(2u8, "/// twenty\n20");
+    /// let Err(Error::DocComment { entry, value }) = map.build() else { panic!() };
+    /// assert_eq!((entry, value.as_str()), (1, "/// twenty\n20"));
+    /// ```
+    DocComment {
         /// The entry.
         entry: usize,
         /// Its value source, as given.
@@ -194,6 +263,19 @@ impl fmt::Display for Error {
                 write!(
                     f,
                     "the value of entry {entry} is not exactly one Rust expression: `{value}`"
+                )
+            }
+            Error::NestedTooDeep { entry, value } => {
+                write!(
+                    f,
+                    "the value of entry {entry} nests deeper than {MAX_NESTING} levels, the most that zelk reads: `{value}`"
+                )
+            }
+            Error::DocComment { entry, value } => {
+                write!(
+                    f,
+                    "the value of entry {entry} holds a doc comment, which rustc reads as an attribute \
+                     (write `//` or `/* */` for a comment): `{value}`"
                 )
             }
             Error::Internal { message } => write!(f, "zelk_build: internal error: {message}"),

@@ -5,12 +5,12 @@
 //!
 //! One small table per builder shows every rule of the layout: short and
 //! long keys (digit separators), one entry a line, a value of several lines
-//! inserted as it is, a value with nested groups, displacement pairs and
-//! slot indices wrapping after so many a line, the set wrapper around the
-//! map, and the usize guard that wraps the whole in a block of its own. The
-//! expected text is in `tests/layout/`; `ZELK_BLESS=1 cargo test -p
-//! zelk_build --test layout` rewrites it after a deliberate change. Review
-//! the diff.
+//! inserted as it is, a value with nested groups, a value that ends in a
+//! line comment, displacement pairs and slot indices wrapping after so many
+//! a line, the set wrapper around the map, and the usize guard that wraps
+//! the whole in a block of its own. The expected text is in
+//! `tests/layout/`; `ZELK_BLESS=1 cargo test -p zelk_build --test layout`
+//! rewrites it after a deliberate change. Review the diff.
 
 use std::fs;
 use std::path::PathBuf;
@@ -26,11 +26,13 @@ fn keys() -> Vec<usize> {
     keys
 }
 
-/// Value sources: plain ones, one of several lines, one with nested groups.
+/// Value sources: plain ones, one of several lines, one with nested
+/// groups, and one that ends in a line comment (which ends its line).
 fn value(i: usize) -> String {
     match i {
         3 => "Kind::Table {\n    rows: &[1, 2],\n    name: \"three\",\n}".to_owned(),
         5 => "Some((5, [\"five\", \"v\"], &[(0, '5')]))".to_owned(),
+        7 => "Kind::Plain(7) // seven".to_owned(),
         _ => format!("Kind::Plain({i})"),
     }
 }

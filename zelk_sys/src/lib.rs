@@ -39,7 +39,8 @@ pub const STATUS_NO_HASH: u32 = 4;
 /// Tables: `data` holds the entry count, u64; more than [`MAX_ENTRIES`].
 pub const STATUS_TOO_MANY: u32 = 5;
 /// Tables, `data`: the index, u64, of the first entry whose value source
-/// is not exactly one expression.
+/// is refused, then why, u8: 1 not exactly one expression, 2 nested deeper
+/// than the macros' limit of 256 levels, 3 a doc comment.
 pub const STATUS_NOT_ONE_EXPRESSION: u32 = 6;
 
 /// What a macro says when its call replies [`STATUS_OUT_OF_MEMORY`].

@@ -294,25 +294,18 @@ void ordered_map_body(Sink& out, TypePaths paths, const EntryList<Sink>& entries
 
 void TokenEntries::write_guard(TokenSink& out, const WidthGuard& guard) const {
   const Entry& entry = entries_[guard.index];
-  const MacroError error = MacroError::spanning(entry.key.expression, guard.message(entry.key.constant));
-  const Span at = error.messages[0].start;
-  auto width = [&](TokenBuilder& b, std::string_view bits) { b.ident("target_pointer_width").punct('=').string(bits); };
-  TokenBuilder condition(at);
-  if (guard.needed == 64) {
-    TokenBuilder widths(at);
-    width(widths, "16");
-    widths.punct(',');
-    width(widths, "32");
-    condition.ident("any").group(Delimiter::Parenthesis, widths.take());
-  } else {
-    width(condition, "16");
+  for (const unsigned bits : guard.narrower()) {
+    const MacroError error = MacroError::spanning(entry.key.expression, guard.message(entry.key.constant, bits));
+    const Span at = error.messages[0].start;
+    TokenBuilder condition(at);
+    condition.ident("target_pointer_width").punct('=').string(std::to_string(bits));
+    TokenBuilder attribute(at);
+    attribute.ident("cfg").group(Delimiter::Parenthesis, condition.take());
+    TokenBuilder tokens(at);
+    tokens.punct('#').group(Delimiter::Bracket, attribute.take());
+    for (TokenTree& tree : compile_errors(error)) tokens.append(std::move(tree));
+    out.append(tokens.take());
   }
-  TokenBuilder attribute(at);
-  attribute.ident("cfg").group(Delimiter::Parenthesis, condition.take());
-  TokenBuilder tokens(at);
-  tokens.punct('#').group(Delimiter::Bracket, attribute.take());
-  for (TokenTree& tree : compile_errors(error)) tokens.append(std::move(tree));
-  out.append(tokens.take());
 }
 
 template <class Sink>

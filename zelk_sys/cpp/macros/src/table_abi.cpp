@@ -125,14 +125,16 @@ class SourceEntries final : public EntryList<TextSink> {
   const ParsedKey& key(std::size_t i) const override { return keys_[i]; }
 
   void write_guard(TextSink& out, const WidthGuard& guard) const override {
-    out.line_break();
-    out.source([&](std::string& s) {
-      s += "#[cfg(";
-      s += guard.condition();
-      s += ")] ::core::compile_error! { ";
-      s += spelling::string_literal_text(guard.message(keys_[guard.index]));
-      s += " }";
-    });
+    for (const unsigned bits : guard.narrower()) {
+      out.line_break();
+      out.source([&](std::string& s) {
+        s += "#[cfg(target_pointer_width = \"";
+        s += std::to_string(bits);
+        s += "\")] ::core::compile_error! { ";
+        s += spelling::string_literal_text(guard.message(keys_[guard.index], bits));
+        s += " }";
+      });
+    }
   }
 
   void write(TextSink& out, std::optional<std::span<const std::size_t>> order) const override {
@@ -156,6 +158,8 @@ class SourceEntries final : public EntryList<TextSink> {
         out.close();
       } else {
         out.source([&](std::string& s) { s.append(values_[i]); });
+        // A line comment at the value's end would swallow the `)` and `,`.
+        if (ends_in_line_comment(values_[i])) out.line_break();
       }
       out.close();
     }
@@ -189,10 +193,11 @@ std::vector<std::uint8_t> encode_keys(std::span<const ParsedKey> keys) {
 
 namespace {
 
-// Why a request's entries could not be read: the first value that is not
-// one expression, or else two equal keys.
+// Why a request's entries could not be read: the first value refused, and
+// why, or else two equal keys.
 struct Unreadable {
   std::optional<std::size_t> bad_value;
+  ValueCheck why = ValueCheck::OneExpression;
   std::optional<DuplicatePair> duplicate;
 };
 
@@ -206,17 +211,19 @@ Solution run_table(std::span<const ParsedKey> keys, std::span<const std::string_
         // As in a macro call, a value that does not read comes before a
         // duplicate key.
         for (std::size_t i = 0; i < values.size(); ++i) {
-          if (!is_one_expression(values[i])) return Unreadable{i, std::nullopt};
+          const ValueCheck check = check_value(values[i]);
+          if (check != ValueCheck::OneExpression) return Unreadable{i, check, std::nullopt};
         }
         const std::optional<DuplicatePair> duplicate =
             find_duplicate(keys.size(), [&](std::size_t i) -> const ParsedKey& { return keys[i]; });
-        if (duplicate) return Unreadable{std::nullopt, duplicate};
+        if (duplicate) return Unreadable{std::nullopt, ValueCheck::OneExpression, duplicate};
         return keys;
       },
       [&](const Unreadable& failed) {
         if (failed.bad_value) {
           solution.status = ZELK_STATUS_NOT_ONE_EXPRESSION;
           solution.bad_value = *failed.bad_value;
+          solution.bad_value_check = failed.why;
           return;
         }
         solution.status = ZELK_STATUS_DUPLICATE;
@@ -330,6 +337,7 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
     case ZELK_STATUS_OK: return wire::reply_of(source, ZELK_STATUS_OK);
     case ZELK_STATUS_NOT_ONE_EXPRESSION:
       put(reply, solution.bad_value, 8);
+      reply.push_back(static_cast<std::uint8_t>(solution.bad_value_check));
       return wire::reply_of(reply, ZELK_STATUS_NOT_ONE_EXPRESSION);
     case ZELK_STATUS_DUPLICATE: {
       const auto [first, second] = *solution.duplicate;

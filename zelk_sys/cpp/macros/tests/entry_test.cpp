@@ -270,50 +270,55 @@ TEST(CompileErrors, EightTreesPerMessageAtTheirSpans) {
 }
 
 // A usize or isize key that a narrower target would truncate puts the table
-// in a block after a compile error for those targets, at the first such key;
-// every other table is emitted as it is.
+// in a block after a compile error for each of those targets, naming its
+// width, at the first such key; every other table is emitted as it is.
 TEST(EntryPoints, KeysWiderThanSomeTargetsGuardTheTable) {
-  const std::string both = "any ( target_pointer_width = \"16\" , target_pointer_width = \"32\" )";
-  const std::string only16 = "target_pointer_width = \"16\"";
-  const std::string usize32 =
-      "this key does not fit a 32-bit `usize`: the table needs a target whose `usize` has 64 bits or more";
+  // The guard of targets of `width` bits, for a key of `type` that needs
+  // `needed` bits.
+  const auto guard = [](int width, const std::string& type, int needed) {
+    return "# [ cfg ( target_pointer_width = \"" + std::to_string(width) +
+           "\" ) ] :: core :: compile_error ! { \"this key does not fit a " + std::to_string(width) + "-bit `" + type +
+           "`: the table needs a target whose `" + type + "` has " + std::to_string(needed) + " bits or more\" } ";
+  };
   struct Row {
     const char* input;
-    std::string condition;  // empty: no guard
-    std::string message;
-    const char* at;  // the first token of the key the error points at
+    std::string guards;  // empty: none
+    const char* at;      // the first token of the key the errors point at
     int occurrence;
   };
+  const std::string usize64 = guard(16, "usize", 64) + guard(32, "usize", 64);
   const Row rows[] = {
-      {"0usize, 65535usize, -32768isize, 32767isize, 4294967296u64, -1i64", "", "", "", 0},
-      {"65536usize", only16,
-       "this key does not fit a 16-bit `usize`: the table needs a target whose `usize` has 32 bits or more",
-       "65536usize", 0},
-      {"1isize, -32769isize, 40000isize", only16,
-       "this key does not fit a 16-bit `isize`: the table needs a target whose `isize` has 32 bits or more", "-", 0},
-      {"4294967295usize, 4294967296usize", both, usize32, "4294967296usize", 0},
+      {"0usize, 65535usize, -32768isize, 32767isize, 4294967296u64, -1i64", "", "", 0},
+      {"65536usize", guard(16, "usize", 32), "65536usize", 0},
+      {"1isize, -32769isize, 40000isize", guard(16, "isize", 32), "-", 0},
+      {"4294967295usize, 4294967296usize", usize64, "4294967296usize", 0},
       // A key that needs 64 bits decides, wherever it stands.
-      {"70000usize, 4294967296usize, 18446744073709551615usize", both, usize32, "4294967296usize", 0},
-      {"-2147483648isize, 2147483647isize, -2147483649isize", both,
-       "this key does not fit a 32-bit `isize`: the table needs a target whose `isize` has 64 bits or more", "-", 1},
+      {"70000usize, 4294967296usize, 18446744073709551615usize", usize64, "4294967296usize", 0},
+      {"-2147483648isize, 2147483647isize, -2147483649isize", guard(16, "isize", 64) + guard(32, "isize", 64), "-", 1},
   };
   for (const Row& row : rows) {
     LexedInput input = lex_input(row.input);
     TokenStream out = run(macro_of(ZELK_SHAPE_SET), input);
-    if (row.condition.empty()) {
+    if (row.guards.empty()) {
       EXPECT_EQ(token_text(out).rfind("zelk :: Set { map : zelk :: Map {", 0), 0u) << row.input;
       continue;
     }
     ASSERT_EQ(out.size(), 1u) << row.input;
     ASSERT_TRUE(out[0].is_group(Delimiter::Brace)) << token_text(out);
     const std::string text = token_text(out);
-    const std::string head = "{ # [ cfg ( " + row.condition + " ) ] :: core :: compile_error ! { \"" + row.message +
-                             "\" } zelk :: Set { map : zelk :: Map {";
-    EXPECT_EQ(text.rfind(head, 0), 0u) << text.substr(0, 300);
+    const std::string head = "{ " + row.guards + "zelk :: Set { map : zelk :: Map {";
+    EXPECT_EQ(text.rfind(head, 0), 0u) << text.substr(0, 600);
     EXPECT_EQ(text.substr(text.size() - 5), "} } }") << row.input;
     const Span at = token_span(input, row.at, row.occurrence);
-    EXPECT_EQ(out[0].stream[0].span, at) << row.input;  // `#`
-    EXPECT_EQ(out[0].stream[2].span, at) << row.input;  // `::` of ::core
+    // Each guard's `#` and the `::` of its ::core.
+    std::size_t guards = 0;
+    for (std::size_t i = 0; i + 2 < out[0].stream.size(); ++i) {
+      if (!out[0].stream[i].is_punct('#')) continue;
+      ++guards;
+      EXPECT_EQ(out[0].stream[i].span, at) << row.input;
+      EXPECT_EQ(out[0].stream[i + 2].span, at) << row.input;
+    }
+    EXPECT_EQ(guards, row.guards.find("\"32\"") != std::string::npos ? 2u : 1u) << row.input;
   }
 }
 
