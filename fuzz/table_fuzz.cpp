@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/table_abi.h"
 

@@ -26,10 +26,11 @@ const LIBRARIES: [&str; 3] = ["shared", "generator", "macros"];
 /// with -O2: at -O1 the emission runs 70% slower and the search 15%. The
 /// rest (parsing, evaluation) runs as fast at -O1, which compiles in two
 /// thirds of the time.
-const HOT: [&str; 3] = [
+const HOT: [&str; 4] = [
     "generator/src/",
     "macros/src/abi.cpp",
     "macros/src/emit.cpp",
+    "macros/src/reply_sink.cpp",
 ];
 
 /// Sources that only the feature `tables` needs.

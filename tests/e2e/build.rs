@@ -17,6 +17,9 @@ mod generated_blobs;
 mod generated_keys;
 #[path = "generated_tables.rs"]
 mod generated_tables;
+#[path = "value_comments.rs"]
+#[allow(dead_code)]
+mod value_comments;
 
 fn main() {
     let manifest_dir =

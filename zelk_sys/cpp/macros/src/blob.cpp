@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "byte_reader.h"
 #include "zelk/macros/table_abi.h"
 #include "zelk/shared/panic.h"
 #include "zelk/shared/portable.h"
@@ -91,18 +92,18 @@ std::size_t total_variable(std::span<const ParsedKey> items) {
 }  // namespace
 
 Values decode_values(std::span<const std::uint8_t> request) {
-  constexpr std::size_t kKinds = 6;
-  if (request.size() < kKinds) throw Panic("zelk_build: a blob request without its kinds");
-  if (request[0] > ZELK_KEY_BOOL) throw Panic("zelk_build: unknown key kind");
+  ByteReader r(request, "zelk_build: a blob request without its kinds");
   Values values;
-  values.key_kind = static_cast<KeyKind>(request[0]);
-  for (std::size_t i = 0; i < 4; ++i) values.array_len |= static_cast<std::size_t>(request[1 + i]) << (8 * i);
-  const std::uint8_t value_kind = request[5];
+  const std::uint8_t key_kind = r.u8();
+  if (key_kind > ZELK_KEY_BOOL) throw Panic("zelk_build: unknown key kind");
+  values.key_kind = static_cast<KeyKind>(key_kind);
+  values.array_len = r.u32();
+  const std::uint8_t value_kind = r.u8();
   if (value_kind != ZELK_BLOB_NO_VALUE) {
     if (value_kind > ZELK_KEY_BOOL) throw Panic("zelk_build: unknown value kind");
     values.value_kind = static_cast<KeyKind>(value_kind);
   }
-  values.values = table::decode_keys(request.subspan(kKinds));
+  values.values = table::decode_keys(r.rest());
   for (const ParsedKey& value : values.values) {
     if (value.kind() != values.value_kind) throw Panic("zelk_build: a value of another kind than the table's");
   }
