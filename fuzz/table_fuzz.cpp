@@ -1,11 +1,14 @@
 // Build-side table fuzz target: any key records, table shape and flags give
 // a written table or one failure status, never a crash; a written table
-// lexes, and its keys' records read back as they were sent.
+// lexes (its source) or has the sizes its header gives (its byte form, with
+// u64 values), and its keys' records read back as they were sent.
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "zelk/host/diagnostic.h"
@@ -23,7 +26,9 @@ void check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const std::uint32_t shape = data[0] % 5;  // 4 is not a shape
-  const std::uint32_t flags = data[1] % 3;  // 2 is not a flag
+  const std::uint32_t flags = data[1] % 5;  // 1 byte arrays, 2 the byte form; 4 is not a flag
+  const bool blob = (flags & ZELK_FLAG_BLOB) != 0;
+  const bool map = shape == ZELK_SHAPE_MAP || shape == ZELK_SHAPE_ORDERED_MAP;
   const std::uint8_t* keys = data + 2;
   const std::size_t keys_len = size - 2;
 
@@ -37,7 +42,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::exception&) { decodes = false; }
   if (decodes) {
     check(zelk::macros::table::encode_keys(decoded) == std::vector<std::uint8_t>(keys, keys + keys_len));
-    if (shape == ZELK_SHAPE_MAP || shape == ZELK_SHAPE_ORDERED_MAP) {
+    if (blob) {
+      // The kinds (the first key's, its length for byte arrays), then a
+      // map's values: entry i's is i, as u64.
+      const auto key_kind =
+          decoded.empty() ? std::uint8_t{ZELK_KEY_STRING} : static_cast<std::uint8_t>(decoded[0].kind());
+      std::size_t array_len = 0;
+      if ((flags & ZELK_FLAG_BYTE_ARRAYS) != 0 && !decoded.empty()) {
+        if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&decoded[0].value())) array_len = bytes->size();
+      }
+      values.push_back(static_cast<char>(key_kind));
+      for (std::size_t b = 0; b < 4; ++b) values.push_back(static_cast<char>((array_len >> (8 * b)) & 0xff));
+      values.push_back(static_cast<char>(map ? std::uint8_t{ZELK_KEY_U64} : std::uint8_t{ZELK_BLOB_NO_VALUE}));
+      for (std::size_t i = 0; map && i < decoded.size(); ++i) {
+        values.push_back(static_cast<char>(ZELK_KEY_U64));
+        for (std::size_t b = 0; b < 8; ++b) values.push_back(static_cast<char>((i >> (8 * b)) & 0xff));
+      }
+    } else if (map) {
       for (std::size_t i = 0; i < decoded.size(); ++i) {
         values += std::to_string(i);
         ends.push_back(values.size());
@@ -47,9 +68,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ZelkReply reply = zelk_table_build(shape, flags, keys, keys_len, reinterpret_cast<const std::uint8_t*>(values.data()),
                                      values.size(), ends.data(), ends.size());
-  check(reply.status <= ZELK_STATUS_NOT_ONE_EXPRESSION);
+  check(reply.status <= ZELK_STATUS_TOO_LARGE);
   check((reply.data == nullptr) == (reply.status == ZELK_STATUS_OUT_OF_MEMORY));
-  if (reply.status == ZELK_STATUS_OK) {
+  if (reply.status == ZELK_STATUS_OK && blob) {
+    check(decodes && shape <= ZELK_SHAPE_SET && flags < 4);
+    const std::uint8_t* b = reply.data;
+    auto u32_at = [&](std::size_t at) {
+      return std::uint64_t{b[at]} | std::uint64_t{b[at + 1]} << 8 | std::uint64_t{b[at + 2]} << 16 |
+             std::uint64_t{b[at + 3]} << 24;
+    };
+    check(reply.len >= ZELK_BLOB_HEADER_SIZE && std::memcmp(b, "\x89ZLK\r\n\x1a\n", 8) == 0);
+    check(u32_at(20) == decoded.size());
+    // The records' size from the kinds: text and bytes 8, arrays N, the
+    // other kinds their width; a map's u64 value 8 more.
+    constexpr std::uint64_t kWidths[] = {8, 8, 4, 1, 2, 4, 8, 16, 8, 1, 2, 4, 8, 16, 8, 1};
+    check(b[11] <= ZELK_KEY_BOOL);
+    const std::uint64_t key_width = (b[13] & 1) != 0 ? u32_at(16) : kWidths[b[11]];
+    const std::uint64_t record = key_width + (map ? 8 : 0);
+    check(reply.len == ZELK_BLOB_HEADER_SIZE + 8 * u32_at(32) + record * decoded.size() + u32_at(36) + u32_at(40));
+  } else if (reply.status == ZELK_STATUS_OK) {
     check(decodes && shape < 4 && flags < 2);
     try {
       zelk::host::lex_input(std::string(reinterpret_cast<const char*>(reply.data), reply.len));

@@ -34,7 +34,11 @@ const HOT: [&str; 4] = [
 ];
 
 /// Sources that only the feature `tables` needs.
-const TABLES: [&str; 2] = ["macros/src/table_abi.cpp", "macros/src/value_source.cpp"];
+const TABLES: [&str; 3] = [
+    "macros/src/blob.cpp",
+    "macros/src/table_abi.cpp",
+    "macros/src/value_source.cpp",
+];
 
 fn main() {
     let manifest_dir =

@@ -10,6 +10,8 @@ use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::Command;
 
+#[path = "generated_blobs.rs"]
+mod generated_blobs;
 #[path = "generated_keys.rs"]
 #[allow(dead_code)]
 mod generated_keys;
@@ -41,6 +43,7 @@ fn main() {
 
     let tables = manifest_dir.join("tables");
     println!("cargo:rerun-if-changed={}", tables.display());
+    generated_blobs::write_all(&out_dir.join("blobs"), &tables);
     let expanded = out_dir.join("expanded");
     fs::create_dir_all(&expanded).expect("creating the directory of expansions");
     let mut names: Vec<PathBuf> = fs::read_dir(&tables)

@@ -1,12 +1,13 @@
 //! Writes the benchmark tables: for each key kind (`u32`, `u64` and strings
 //! of three length ranges) and each size (1,000, 10,000 and 100,000 distinct
 //! keys), a `zelk::zelk_map!` call, the key and miss lists that the benchmark
-//! uses to build std's containers and its queries, and for 1,000 keys a
-//! `match` over the same keys.
+//! uses to build std's containers and its queries, for 1,000 keys a
+//! `match` over the same keys, and the same table as a blob of
+//! `zelk_build::blob`, read by `zelk::blob::Map`.
 
 use std::collections::HashSet;
 use std::fmt::Write as _;
-use std::path::PathBuf;
+use std::path::{Path, PathBuf};
 
 const SIZES: [usize; 3] = [1_000, 10_000, 100_000];
 
@@ -71,8 +72,36 @@ const KINDS: [Kind; 5] = [
     },
 ];
 
+/// The blob of the map of `keys` (written as literals of `ty`) to their
+/// positions, as `zelk_map!` gets them above.
+fn write_blob(path: &Path, ty: &str, keys: &[String]) {
+    let bytes = match ty {
+        "u32" => keys
+            .iter()
+            .map(|k| k.trim_end_matches("u32").parse::<u32>().unwrap())
+            .zip(0u32..)
+            .collect::<zelk_build::blob::MapBuilder<u32, u32>>()
+            .build(),
+        "u64" => keys
+            .iter()
+            .map(|k| k.trim_end_matches("u64").parse::<u64>().unwrap())
+            .zip(0u32..)
+            .collect::<zelk_build::blob::MapBuilder<u64, u32>>()
+            .build(),
+        // The words need no escapes: the literal is the word in quotes.
+        _ => keys
+            .iter()
+            .map(|k| &k[1..k.len() - 1])
+            .zip(0u32..)
+            .collect::<zelk_build::blob::MapBuilder<&str, u32>>()
+            .build(),
+    };
+    std::fs::write(path, bytes.unwrap().as_bytes()).unwrap();
+}
+
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
+    let out_dir = PathBuf::from(std::env::var_os("OUT_DIR").unwrap());
     let mut out = String::new();
     for (k, kind) in KINDS.iter().enumerate() {
         writeln!(out, "pub mod {} {{", kind.name).unwrap();
@@ -106,6 +135,14 @@ fn main() {
                 writeln!(out, "{key} => {i},").unwrap();
             }
             writeln!(out, "}};").unwrap();
+            let blob = out_dir.join(format!("{}_{n}.zelk", kind.name));
+            write_blob(&blob, kind.ty, &keys);
+            writeln!(
+                out,
+                "pub static BLOB: zelk::blob::Map<Key, u32> = zelk::blob::Map::new(include_bytes!({:?}));",
+                blob.display().to_string()
+            )
+            .unwrap();
             // rustc needs more than 20 GB for one flat `match` of 100,000
             // string arms; the 1,000-key `match` shows what a hand-written
             // lookup costs.
@@ -135,6 +172,6 @@ fn main() {
         }
         writeln!(out, "}}").unwrap();
     }
-    let path = PathBuf::from(std::env::var_os("OUT_DIR").unwrap()).join("tables.rs");
+    let path = out_dir.join("tables.rs");
     std::fs::write(path, out).unwrap();
 }

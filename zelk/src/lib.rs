@@ -10,6 +10,11 @@
 //! compares it with the single entry that can hold it. The crate is
 //! `#![no_std]` and has no dependencies but the macros.
 //!
+//! Tables too large to compile as source (hundreds of thousands of
+//! entries) are read in place from bytes instead: [`blob::Map`] and
+//! [`blob::Set`] over a blob that `zelk_build::blob` writes in a build
+//! script, the same table as the macro's for the same entries.
+//!
 //! ```toml
 //! [dependencies]
 //! zelk = { version = "0.1", features = ["macros"] }
@@ -157,6 +162,7 @@
 #![allow(clippy::inline_always)]
 #![cfg_attr(docsrs, feature(doc_cfg))]
 
+pub mod blob;
 mod eq;
 mod hash;
 mod iter;

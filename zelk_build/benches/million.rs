@@ -2,8 +2,8 @@
 //! with them: read the file, add every line to a builder, build (duplicate
 //! check, hash search, writing the source) and write the source to a file.
 //! Single-threaded, as a build script runs. Prints the time of each step
-//! for a set and for a map with string values, as the median of a few
-//! runs.
+//! for a set and for a map with string values, written as source and as a
+//! blob (`zelk_build::blob`), as the median of a few runs.
 //!
 //! `cargo bench -p zelk_build --bench million [-- COUNT RUNS]`
 
@@ -55,6 +55,42 @@ impl Steps {
     }
 }
 
+/// The same for the byte form: the value of a map's entry is its key's
+/// text, as data rather than as a literal.
+fn run_blob(data: &Path, out: &Path, map: bool) -> Steps {
+    let mut steps = Steps::default();
+    let start = Instant::now();
+    let text = fs::read_to_string(data).expect("reading the data file");
+    steps.read = start.elapsed();
+
+    let start = Instant::now();
+    let table = if map {
+        let mut builder = zelk_build::blob::MapBuilder::new();
+        for line in text.lines() {
+            builder.entry(line, line);
+        }
+        steps.add = start.elapsed();
+        let start = Instant::now();
+        let table = builder.build().expect("building the map");
+        steps.build = start.elapsed();
+        table
+    } else {
+        let mut builder = zelk_build::blob::SetBuilder::new();
+        builder.extend(text.lines());
+        steps.add = start.elapsed();
+        let start = Instant::now();
+        let table = builder.build().expect("building the set");
+        steps.build = start.elapsed();
+        table
+    };
+
+    let start = Instant::now();
+    fs::write(out, table.as_bytes()).expect("writing the table");
+    steps.write = start.elapsed();
+    black_box(table);
+    steps
+}
+
 fn run(data: &Path, out: &Path, map: bool) -> Steps {
     let mut steps = Steps::default();
     let start = Instant::now();
@@ -90,6 +126,9 @@ fn run(data: &Path, out: &Path, map: bool) -> Steps {
     steps
 }
 
+/// One form's run: the data file, the output file, whether a map.
+type Run = fn(&Path, &Path, bool) -> Steps;
+
 fn median(mut runs: Vec<Steps>) -> Steps {
     runs.sort_by_key(Steps::total);
     runs[runs.len() / 2]
@@ -115,15 +154,21 @@ fn main() {
         size as f64 / 1e6
     );
     println!(
-        "{:<5} {:>9} {:>9} {:>9} {:>9} {:>9} {:>10}",
+        "{:<8} {:>9} {:>9} {:>9} {:>9} {:>9} {:>10}",
         "table", "read", "add", "build", "write", "total", "output"
     );
-    for (name, map) in [("set", false), ("map", true)] {
-        let out = dir.join(format!("{name}.rs"));
+    let forms: [(&str, bool, Run); 4] = [
+        ("set", false, run),
+        ("map", true, run),
+        ("blob set", false, run_blob),
+        ("blob map", true, run_blob),
+    ];
+    for (name, map, run) in forms {
+        let out = dir.join(format!("{}.out", name.replace(' ', "_")));
         let steps = median((0..runs).map(|_| run(&data, &out, map)).collect());
         let ms = |d: Duration| format!("{:.0} ms", d.as_secs_f64() * 1e3);
         println!(
-            "{name:<5} {:>9} {:>9} {:>9} {:>9} {:>9} {:>7.1} MB",
+            "{name:<8} {:>9} {:>9} {:>9} {:>9} {:>9} {:>7.1} MB",
             ms(steps.read),
             ms(steps.add),
             ms(steps.build),

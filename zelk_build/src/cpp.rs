@@ -1,10 +1,12 @@
 //! The one call into the C++ core: the keys' duplicate check, the hash
 //! search and the writing of the expression.
 
+use std::convert::Infallible;
+
 use zelk_sys::table as sys;
 use zelk_sys::{
-    MAX_ENTRIES, STATUS_DUPLICATE, STATUS_NOT_ONE_EXPRESSION, STATUS_NO_HASH, STATUS_OK,
-    STATUS_OUT_OF_MEMORY, STATUS_TOO_MANY,
+    OwnedReply, MAX_ENTRIES, STATUS_DUPLICATE, STATUS_NOT_ONE_EXPRESSION, STATUS_NO_HASH,
+    STATUS_OK, STATUS_OUT_OF_MEMORY, STATUS_TOO_LARGE, STATUS_TOO_MANY,
 };
 
 use crate::{Error, Table};
@@ -25,15 +27,49 @@ pub(crate) fn build(
         return Err(Error::TooManyEntries { count });
     }
     let reply = sys::build(shape, flags, request, values, value_ends);
-    let malformed = || Error::Internal {
-        message: "malformed reply from the C++ core".into(),
-    };
-    let data = reply.bytes();
-    match reply.status() {
-        STATUS_OK => match reply.into_text() {
+    if reply.status() == STATUS_OK {
+        return match reply.into_text() {
             Ok(text) => Ok(Table::from_reply(text)),
             Err(_) => Err(malformed()),
-        },
+        };
+    }
+    failure(&reply, count, values, value_ends).map(|never| match never {})
+}
+
+/// The table's byte form (the flag `FLAG_BLOB`): `values` holds the kinds
+/// and the values as data, as `cpp/macros/include/zelk/macros/blob.h` says.
+pub(crate) fn build_blob(
+    shape: u32,
+    flags: u32,
+    request: &[u8],
+    count: usize,
+    values: &[u8],
+) -> Result<Vec<u8>, Error> {
+    if count as u64 > MAX_ENTRIES {
+        return Err(Error::TooManyEntries { count });
+    }
+    let reply = sys::build_blob(shape, flags, request, values);
+    if reply.status() == STATUS_OK {
+        return Ok(reply.bytes().to_vec());
+    }
+    failure(&reply, count, "", &[]).map(|never| match never {})
+}
+
+fn malformed() -> Error {
+    Error::Internal {
+        message: "malformed reply from the C++ core".into(),
+    }
+}
+
+/// The error of a reply whose status is not `STATUS_OK`.
+fn failure(
+    reply: &OwnedReply,
+    count: usize,
+    values: &str,
+    value_ends: &[usize],
+) -> Result<Infallible, Error> {
+    let data = reply.bytes();
+    match reply.status() {
         STATUS_OUT_OF_MEMORY => Err(Error::Internal {
             message: "out of memory in the C++ core".into(),
         }),
@@ -72,6 +108,12 @@ pub(crate) fn build(
                 3 => Err(Error::DocComment { entry, value }),
                 _ => Err(malformed()),
             }
+        }
+        STATUS_TOO_LARGE => {
+            let bytes: [u8; 8] = data.try_into().map_err(|_| malformed())?;
+            Err(Error::TooLarge {
+                bytes: u64::from_le_bytes(bytes),
+            })
         }
         STATUS_NO_HASH => Err(Error::NoHash),
         STATUS_TOO_MANY => Err(Error::TooManyEntries { count }),

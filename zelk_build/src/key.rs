@@ -45,6 +45,12 @@ pub trait Key: sealed::Sealed {
     /// Whether a byte-string key is written as an array, `*b".."`.
     #[doc(hidden)]
     const BYTE_ARRAY: bool = false;
+    /// The kind, as the C++ core numbers it.
+    #[doc(hidden)]
+    const KIND: u8;
+    /// N of an array key `[u8; N]`, else 0.
+    #[doc(hidden)]
+    const ARRAY_LEN: usize = 0;
 }
 
 fn encode_bytes(request: &mut Vec<u8>, kind: u8, bytes: &[u8]) {
@@ -55,6 +61,7 @@ fn encode_bytes(request: &mut Vec<u8>, kind: u8, bytes: &[u8]) {
 
 impl sealed::Sealed for &str {}
 impl Key for &str {
+    const KIND: u8 = kind::STRING;
     fn encode(&self, request: &mut Vec<u8>) {
         encode_bytes(request, kind::STRING, self.as_bytes());
     }
@@ -62,6 +69,7 @@ impl Key for &str {
 
 impl sealed::Sealed for String {}
 impl Key for String {
+    const KIND: u8 = kind::STRING;
     fn encode(&self, request: &mut Vec<u8>) {
         self.as_str().encode(request);
     }
@@ -69,6 +77,7 @@ impl Key for String {
 
 impl sealed::Sealed for &[u8] {}
 impl Key for &[u8] {
+    const KIND: u8 = kind::BYTE_STRING;
     fn encode(&self, request: &mut Vec<u8>) {
         encode_bytes(request, kind::BYTE_STRING, self);
     }
@@ -76,6 +85,7 @@ impl Key for &[u8] {
 
 impl sealed::Sealed for Vec<u8> {}
 impl Key for Vec<u8> {
+    const KIND: u8 = kind::BYTE_STRING;
     fn encode(&self, request: &mut Vec<u8>) {
         self.as_slice().encode(request);
     }
@@ -86,6 +96,8 @@ impl<const N: usize> sealed::Sealed for [u8; N] {}
 /// macros: `[u8; N]` and `&[u8]` keys with the same bytes are the same key.
 impl<const N: usize> Key for [u8; N] {
     const BYTE_ARRAY: bool = true;
+    const KIND: u8 = kind::BYTE_STRING;
+    const ARRAY_LEN: usize = N;
     fn encode(&self, request: &mut Vec<u8>) {
         encode_bytes(request, kind::BYTE_STRING, self);
     }
@@ -93,6 +105,7 @@ impl<const N: usize> Key for [u8; N] {
 
 impl sealed::Sealed for char {}
 impl Key for char {
+    const KIND: u8 = kind::CHAR;
     fn encode(&self, request: &mut Vec<u8>) {
         request.push(kind::CHAR);
         request.extend_from_slice(&(*self as u32).to_le_bytes());
@@ -101,6 +114,7 @@ impl Key for char {
 
 impl sealed::Sealed for bool {}
 impl Key for bool {
+    const KIND: u8 = kind::BOOL;
     fn encode(&self, request: &mut Vec<u8>) {
         request.push(kind::BOOL);
         request.push(u8::from(*self));
@@ -116,6 +130,7 @@ macro_rules! integer_keys {
     ($($t:ty => $kind:ident as $wide:ty),* $(,)?) => {$(
         impl sealed::Sealed for $t {}
         impl Key for $t {
+            const KIND: u8 = kind::$kind;
             fn encode(&self, request: &mut Vec<u8>) {
                 request.push(kind::$kind);
                 request.extend_from_slice(&(*self as $wide).to_le_bytes());

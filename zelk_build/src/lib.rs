@@ -17,6 +17,11 @@
 //! | [`OrderedMapBuilder`] | `zelk::OrderedMap` | `zelk_ordered_map!` |
 //! | [`OrderedSetBuilder`] | `zelk::OrderedSet` | `zelk_ordered_set!` |
 //!
+//! and, in [`blob`], two that write a map or a set as bytes for
+//! `include_bytes!`, read in place by `zelk::blob`: the form for tables
+//! too large for rustc to compile as source (see the README for when to
+//! choose which).
+//!
 //! Keys are Rust values of the key types (see [`Key`]) and are written as
 //! literals. **Values are Rust source text, inserted verbatim**: each must
 //! be one expression of the table's value type, such as `"\"text\""`, `42`,
@@ -92,6 +97,7 @@
 //! }
 //! ```
 
+pub mod blob;
 mod builder;
 mod cpp;
 mod key;
@@ -165,6 +171,20 @@ pub enum Error {
     TooManyEntries {
         /// The number of entries given.
         count: usize,
+    },
+    /// A blob's keys, or its values, take more bytes (`bytes`) than its
+    /// 32-bit offsets address (4 GiB less one byte). Only the byte form
+    /// ([`blob`]) has this limit.
+    ///
+    /// ```
+    /// use zelk_build::Error;
+    ///
+    /// let error = Error::TooLarge { bytes: 1 << 32 };
+    /// assert!(error.to_string().starts_with("4294967296 bytes"));
+    /// ```
+    TooLarge {
+        /// The bytes of the keys or of the values.
+        bytes: u64,
     },
     /// The value source of entry `entry` (in the order the entries were
     /// added) is not exactly one Rust expression: empty, more than one, or
@@ -257,6 +277,13 @@ impl fmt::Display for Error {
                     f,
                     "{count} entries do not fit a table; at most {} (2^32 - 1) are supported",
                     zelk_sys::MAX_ENTRIES
+                )
+            }
+            Error::TooLarge { bytes } => {
+                write!(
+                    f,
+                    "{bytes} bytes of keys or of values do not fit a blob; at most {} (4 GiB - 1) are supported",
+                    zelk_sys::table::BLOB_MAX_AREA
                 )
             }
             Error::NotOneExpression { entry, value } => {

@@ -42,6 +42,9 @@ pub const STATUS_TOO_MANY: u32 = 5;
 /// is refused, then why, u8: 1 not exactly one expression, 2 nested deeper
 /// than the macros' limit of 256 levels, 3 a doc comment.
 pub const STATUS_NOT_ONE_EXPRESSION: u32 = 6;
+/// Tables in their byte form, `data`: the byte count, u64, of the keys' or
+/// the values' bytes that exceed [`table::BLOB_MAX_AREA`].
+pub const STATUS_TOO_LARGE: u32 = 7;
 
 /// What a macro says when its call replies [`STATUS_OUT_OF_MEMORY`].
 pub const OUT_OF_MEMORY_MESSAGE: &str = "zelk_macros: out of memory for a macro input of this size";
@@ -204,6 +207,19 @@ pub mod table {
 
     /// Byte-string keys are written as arrays, `*b".."`.
     pub const FLAG_BYTE_ARRAYS: u32 = 1;
+    /// The reply is the table's byte form, a blob, and the values are data
+    /// (`cpp/macros/include/zelk/macros/blob.h`).
+    pub const FLAG_BLOB: u32 = 2;
+
+    /// The numbers of the byte form, whose layout the runtime crate
+    /// documents (`zelk/src/blob/format.md`).
+    pub const BLOB_MAGIC: u64 = 0x0a1a_0a0d_4b4c_5a89;
+    pub const BLOB_VERSION: u32 = 1;
+    pub const BLOB_HEADER_SIZE: u32 = 48;
+    /// The value kind of a set.
+    pub const BLOB_NO_VALUE: u8 = 255;
+    /// The most bytes of keys, or of values, a blob addresses.
+    pub const BLOB_MAX_AREA: u32 = 4_294_967_295;
 
     /// Key kinds as the request numbers them.
     pub mod kind {
@@ -249,6 +265,27 @@ pub mod table {
                 values.len(),
                 value_ends.as_ptr(),
                 value_ends.len(),
+            ))
+        }
+    }
+
+    /// The same call for the table's byte form ([`FLAG_BLOB`], added to
+    /// `flags`): `values` holds the kinds and the values as data
+    /// (`cpp/macros/include/zelk/macros/blob.h`), its reply owned.
+    #[cfg(feature = "tables")]
+    pub fn build_blob(shape: u32, flags: u32, keys: &[u8], values: &[u8]) -> super::OwnedReply {
+        // SAFETY: every pointer is valid for reads of its length during the
+        // call, no value ends are passed; the reply is owned once.
+        unsafe {
+            super::OwnedReply::from_raw(zelk_table_build(
+                shape,
+                flags | FLAG_BLOB,
+                keys.as_ptr(),
+                keys.len(),
+                values.as_ptr(),
+                values.len(),
+                core::ptr::null(),
+                0,
             ))
         }
     }

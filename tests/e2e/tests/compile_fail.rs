@@ -49,7 +49,7 @@ fn compile_fail_cases_print_the_expected_diagnostics() {
             .arg("--emit=metadata")
             .arg("--out-dir")
             .arg(&out_dir));
-        let actual = String::from_utf8_lossy(&output.stderr).replace("\r\n", "\n");
+        let actual = normalise(&String::from_utf8_lossy(&output.stderr).replace("\r\n", "\n"));
         let expected_path = dir.join(case.replace(".rs", ".stderr"));
         if output.status.success() {
             failures.push(format!("{case}: compiled, but must fail"));
@@ -73,6 +73,33 @@ fn compile_fail_cases_print_the_expected_diagnostics() {
         cases.len(),
         failures.join("\n")
     );
+}
+
+/// The output without the body of a note that points into the runtime: a
+/// refusal of `zelk::blob`'s `const fn new` shows the `panic!` it came
+/// from, in the runtime's source and the toolchain's library, whose paths
+/// vary with the checkout and the toolchain and whose lines change with
+/// every edit of the runtime. The note's first line, which names the
+/// function, stays; so do the other lines, without the indentation that
+/// the width of the note's line numbers sets.
+fn normalise(stderr: &str) -> String {
+    if !stderr.contains("\nnote: inside `zelk::") {
+        return stderr.to_owned();
+    }
+    let mut out = String::with_capacity(stderr.len());
+    let mut in_note = false;
+    for line in stderr.split_inclusive('\n') {
+        if in_note && line.trim().is_empty() {
+            in_note = false;
+        }
+        if !in_note {
+            out.push_str(line.trim_start_matches(' '));
+        }
+        if line.starts_with("note: inside `zelk::") {
+            in_note = true;
+        }
+    }
+    out
 }
 
 /// A byte-string literal looked up in a table of byte-string keys without

@@ -1,6 +1,8 @@
 //! Lookups in tables built by the real `zelk_map!` against std's `HashMap`
 //! (default hasher), `binary_search` on a sorted slice and, for 1,000 keys, a
-//! `match` on the keys; and the cost of hashing one key with `zelk::hash`
+//! `match` on the keys, and `zelk::blob::Map` over the same table as a blob
+//! of `zelk_build::blob` (included with `include_bytes!`); and the cost of
+//! hashing one key with `zelk::hash`
 //! against std's `DefaultHasher`. Key kinds: `u32`, `u64` and strings of
 //! 4–8, 3–18 and 16–32 bytes; sizes 1,000, 10,000 and 100,000 entries.
 //!
@@ -31,8 +33,16 @@ const QUERIES: usize = 400_000;
 
 /// A key kind of the benchmark, with each operation written as a program
 /// would write it for that kind.
-trait Query: Copy + Ord + Hash + ZelkHash + std::fmt::Debug + 'static {
+trait Query: Copy + Ord + Hash + ZelkHash + zelk::blob::Key + std::fmt::Debug + 'static {
     fn get(m: &Map<Self, u32>, q: Self) -> Option<u32>;
+    fn blob_get(m: &zelk::blob::Map<Self, u32>, q: Self) -> Option<u32>;
+    /// The keys again, in memory of their own: a string key's literal is
+    /// the table's own (rustc merges equal literals), so a hit on the
+    /// keys themselves compares the query's bytes with themselves, one
+    /// cache miss fewer than a program's query from its input has.
+    fn detached(keys: &'static [Self]) -> &'static [Self] {
+        keys
+    }
     fn words(q: Self, key: u64) -> zelk::Hashes;
     /// A word read from the stored key, so that the loads-only lookup
     /// loads the entry's key as a lookup does.
@@ -43,6 +53,10 @@ impl Query for u32 {
     #[inline(always)]
     fn get(m: &Map<u32, u32>, q: u32) -> Option<u32> {
         m.get(&q).copied()
+    }
+    #[inline(always)]
+    fn blob_get(m: &zelk::blob::Map<u32, u32>, q: u32) -> Option<u32> {
+        m.get(&q)
     }
     #[inline(always)]
     fn words(q: u32, key: u64) -> zelk::Hashes {
@@ -60,6 +74,10 @@ impl Query for u64 {
         m.get(&q).copied()
     }
     #[inline(always)]
+    fn blob_get(m: &zelk::blob::Map<u64, u32>, q: u64) -> Option<u32> {
+        m.get(&q)
+    }
+    #[inline(always)]
     fn words(q: u64, key: u64) -> zelk::Hashes {
         zelk::hash(&q, key)
     }
@@ -73,6 +91,22 @@ impl Query for &'static str {
     #[inline(always)]
     fn get(m: &Map<&'static str, u32>, q: &'static str) -> Option<u32> {
         m.get(q).copied()
+    }
+    #[inline(always)]
+    fn blob_get(m: &zelk::blob::Map<&'static str, u32>, q: &'static str) -> Option<u32> {
+        m.get(q)
+    }
+    fn detached(keys: &'static [Self]) -> &'static [Self] {
+        let text: &'static str = keys.concat().leak();
+        let mut at = 0;
+        let copies: Vec<&'static str> = keys
+            .iter()
+            .map(|k| {
+                at += k.len();
+                &text[at - k.len()..at]
+            })
+            .collect();
+        copies.leak()
     }
     #[inline(always)]
     fn words(q: &'static str, key: u64) -> zelk::Hashes {
@@ -169,6 +203,9 @@ impl Row {
 /// `static` by name, as programs do, which lets the compiler see the
 /// table's sizes as constants; `&Map` is the same table behind a reference
 /// that hides them.
+// Each direct lookup is a closure over its `static`, so that the compiler
+// sees the table's sizes: one argument each.
+#[allow(clippy::too_many_arguments)]
 fn bench<K: Query>(
     kind: &'static str,
     keys: &'static [K],
@@ -176,6 +213,7 @@ fn bench<K: Query>(
     table: &'static Map<K, u32>,
     direct: impl Fn(K) -> Option<u32> + Copy,
     direct_loads: impl Fn(K) -> u32 + Copy,
+    blob: impl Fn(K) -> Option<u32> + Copy,
     by_match: Option<fn(&K) -> Option<u32>>,
 ) -> Row {
     let n = keys.len();
@@ -198,6 +236,7 @@ fn bench<K: Query>(
             .map(|i| sorted[i].1)
     };
     let hits = stream(keys, 0x2545_f491_4f6c_dd1d);
+    let detached = stream(K::detached(keys), 0x2545_f491_4f6c_dd1d);
     let miss = stream(misses, 0x9e37_79b9_7f4a_7c15);
     let by_ref: &Map<K, u32> = black_box(table);
     let hash_key = table.key;
@@ -214,6 +253,7 @@ fn bench<K: Query>(
             (want, want, want, want)
         );
         assert!(by_match.is_none_or(|f| f(&k) == want), "{k:?}");
+        assert_eq!(blob(k), want, "{k:?}");
     }
     for &k in misses {
         assert_eq!(
@@ -221,12 +261,17 @@ fn bench<K: Query>(
             (None, None, None, None)
         );
         assert!(by_match.is_none_or(|f| f(&k).is_none()), "{k:?}");
+        assert_eq!(blob(k), None, "{k:?}");
     }
 
-    let (h, m) = (&hits[..], &miss[..]);
+    let (h, m, d) = (&hits[..], &miss[..], &detached[..]);
     let mut contenders: Vec<Contender<'_>> = vec![
         ("zelk hit", Box::new(|| pass(h, direct))),
         ("zelk miss", Box::new(|| pass(m, direct))),
+        ("blob hit", Box::new(|| pass(h, blob))),
+        ("blob miss", Box::new(|| pass(m, blob))),
+        ("zelk hit'", Box::new(|| pass(d, direct))),
+        ("blob hit'", Box::new(|| pass(d, blob))),
         ("&Map hit", Box::new(|| pass(h, |q| K::get(by_ref, q)))),
         ("&Map miss", Box::new(|| pass(m, |q| K::get(by_ref, q)))),
         (
@@ -267,6 +312,7 @@ macro_rules! bench_kind {
             &n1000::ZELK,
             |q| Query::get(&n1000::ZELK, q),
             |q| loads_only(&n1000::ZELK, q),
+            |q| Query::blob_get(&n1000::BLOB, q),
             n1000::BY_MATCH,
         ));
         $rows.push(bench(
@@ -276,6 +322,7 @@ macro_rules! bench_kind {
             &n10000::ZELK,
             |q| Query::get(&n10000::ZELK, q),
             |q| loads_only(&n10000::ZELK, q),
+            |q| Query::blob_get(&n10000::BLOB, q),
             n10000::BY_MATCH,
         ));
         $rows.push(bench(
@@ -285,6 +332,7 @@ macro_rules! bench_kind {
             &n100000::ZELK,
             |q| Query::get(&n100000::ZELK, q),
             |q| loads_only(&n100000::ZELK, q),
+            |q| Query::blob_get(&n100000::BLOB, q),
             n100000::BY_MATCH,
         ));
     }};
@@ -395,6 +443,28 @@ fn report(rows: &[Row]) -> String {
             format!("{:.2}", r.get("loads miss") / r.get("HashMap miss")),
             cell(r.get("zelk hit") / r.get("bsearch hit"), 1.0, vs_bsearch),
             cell(r.get("zelk miss") / r.get("bsearch miss"), 1.0, vs_bsearch),
+        );
+    }
+    let _ = writeln!(
+        out,
+        "\nzelk::blob::Map against zelk::Map on the same table (target <= 1.2); hit': queries\n\
+         that are copies of the keys, not the table's own literals (see Query::detached)"
+    );
+    let _ = writeln!(
+        out,
+        "{:<10} {:>7} {:>16} {:>16} {:>16}",
+        "keys", "entries", "blob/zelk hit", "blob/zelk miss", "blob/zelk hit'"
+    );
+    for r in rows {
+        let cell = |v: f64| format!("{v:.2} {}", if v <= 1.2 { "ok" } else { "NO" });
+        let _ = writeln!(
+            out,
+            "{:<10} {:>7} {:>16} {:>16} {:>16}",
+            r.kind,
+            r.n,
+            cell(r.get("blob hit") / r.get("zelk hit")),
+            cell(r.get("blob miss") / r.get("zelk miss")),
+            cell(r.get("blob hit'") / r.get("zelk hit'")),
         );
     }
     out

@@ -12,6 +12,7 @@
 
 #include "byte_reader.h"
 #include "zelk/generator/generate_hash.h"
+#include "zelk/macros/blob.h"
 #include "zelk/macros/duplicates.h"
 #include "zelk/macros/emit.h"
 #include "zelk/macros/entry.h"
@@ -308,7 +309,9 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
                       std::string_view values, std::span<const std::size_t> value_ends) {
   namespace table = zelk::macros::table;
   if (shape_code > ZELK_SHAPE_ORDERED_SET) throw zelk::shared::Panic("zelk_build: unknown table shape");
-  if ((flags & ~std::uint32_t{ZELK_FLAG_BYTE_ARRAYS}) != 0) throw zelk::shared::Panic("zelk_build: unknown flags");
+  if ((flags & ~std::uint32_t{ZELK_FLAG_BYTE_ARRAYS | ZELK_FLAG_BLOB}) != 0) {
+    throw zelk::shared::Panic("zelk_build: unknown flags");
+  }
   const auto shape = static_cast<ZelkShape>(shape_code);
   const bool set = macro_of(shape).input == InputKind::Set;
   const std::vector<zelk::macros::ParsedKey> keys = table::decode_keys(request);
@@ -317,7 +320,14 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
     put(reply, keys.size(), 8);
     return wire::reply_of(reply, ZELK_STATUS_TOO_MANY);
   }
-  if (value_ends.size() != (set ? 0 : keys.size())) throw zelk::shared::Panic("zelk_build: one value per entry");
+  // The byte form: values are data (blob.h), written by its own writer.
+  std::optional<blob::Values> data;
+  if ((flags & ZELK_FLAG_BLOB) != 0) {
+    data = blob::decode_values(std::span(reinterpret_cast<const std::uint8_t*>(values.data()), values.size()));
+    values = {};
+  }
+  if (value_ends.size() != (set || data ? 0 : keys.size()))
+    throw zelk::shared::Panic("zelk_build: one value per entry");
   std::vector<std::string_view> value_texts;
   value_texts.reserve(value_ends.size());
   std::size_t start = 0;
@@ -329,12 +339,21 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
 
   const bool byte_arrays = (flags & ZELK_FLAG_BYTE_ARRAYS) != 0;
   std::string source;
+  blob::Written bytes;
   table::Solution solution =
       table::run_table(keys, value_texts, [&](std::span<const ParsedKey> distinct, const generator::HashState& state) {
-        source = table::write_table(shape, byte_arrays, distinct, value_texts, state);
+        if (data) {
+          bytes = blob::write_blob(shape, byte_arrays, distinct, *data, state);
+        } else {
+          source = table::write_table(shape, byte_arrays, distinct, value_texts, state);
+        }
       });
   switch (solution.status) {
-    case ZELK_STATUS_OK: return wire::reply_of(source, ZELK_STATUS_OK);
+    case ZELK_STATUS_OK:
+      if (!data) return wire::reply_of(source, ZELK_STATUS_OK);
+      if (bytes.too_large == 0) return wire::reply_of(bytes.bytes, ZELK_STATUS_OK);
+      put(reply, bytes.too_large, 8);
+      return wire::reply_of(reply, ZELK_STATUS_TOO_LARGE);
     case ZELK_STATUS_NOT_ONE_EXPRESSION:
       put(reply, solution.bad_value, 8);
       reply.push_back(static_cast<std::uint8_t>(solution.bad_value_check));

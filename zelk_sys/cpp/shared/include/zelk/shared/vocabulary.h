@@ -23,13 +23,14 @@ extern "C" {
 
 /* What both entry points reply with. */
 enum ZelkStatus {
-  ZELK_STATUS_OK = 0,                /* data: reply records, or the table's source */
-  ZELK_STATUS_PANIC = 1,             /* data: the panic message, UTF-8 */
-  ZELK_STATUS_OUT_OF_MEMORY = 2,     /* the core ran out of memory; data is null */
-  ZELK_STATUS_DUPLICATE = 3,         /* tables: two equal keys */
-  ZELK_STATUS_NO_HASH = 4,           /* tables: no hash key places every key */
-  ZELK_STATUS_TOO_MANY = 5,          /* tables: more entries than a table holds */
-  ZELK_STATUS_NOT_ONE_EXPRESSION = 6 /* tables: a value source refused (not one expression, too deep, a doc comment) */
+  ZELK_STATUS_OK = 0,                 /* data: reply records, or the table's source */
+  ZELK_STATUS_PANIC = 1,              /* data: the panic message, UTF-8 */
+  ZELK_STATUS_OUT_OF_MEMORY = 2,      /* the core ran out of memory; data is null */
+  ZELK_STATUS_DUPLICATE = 3,          /* tables: two equal keys */
+  ZELK_STATUS_NO_HASH = 4,            /* tables: no hash key places every key */
+  ZELK_STATUS_TOO_MANY = 5,           /* tables: more entries than a table holds */
+  ZELK_STATUS_NOT_ONE_EXPRESSION = 6, /* tables: a value source refused (not one expression, too deep, a doc comment) */
+  ZELK_STATUS_TOO_LARGE = 7           /* tables: more bytes of keys or of values than a blob addresses */
 };
 
 /*
@@ -78,8 +79,11 @@ enum ZelkIntegerSuffix { ZELK_SUFFIX_U32 = 0, ZELK_SUFFIX_U64 = 1, ZELK_SUFFIX_U
 /* The kinds of the build-time tables, in the order of the macros. */
 enum ZelkShape { ZELK_SHAPE_MAP = 0, ZELK_SHAPE_SET = 1, ZELK_SHAPE_ORDERED_MAP = 2, ZELK_SHAPE_ORDERED_SET = 3 };
 
-/* Flags of a build-time table: byte-string keys written as arrays. */
-enum ZelkTableFlag { ZELK_FLAG_BYTE_ARRAYS = 1 };
+/*
+ * Flags of a build-time table: byte-string keys written as arrays; the
+ * table's byte form (a blob) instead of its source.
+ */
+enum ZelkTableFlag { ZELK_FLAG_BYTE_ARRAYS = 1, ZELK_FLAG_BLOB = 2 };
 
 /* The kinds of a build-time table's keys. */
 enum ZelkKeyKind {
@@ -100,6 +104,20 @@ enum ZelkKeyKind {
   ZELK_KEY_USIZE = 14,
   ZELK_KEY_BOOL = 15
 };
+
+/*
+ * The byte form of a table, read in place by the runtime's zelk::blob
+ * types. Its layout is written out once, in zelk/src/blob/format.md of the
+ * runtime crate; these are its numbers. The magic number is the bytes
+ * 89 'Z' 'L' 'K' '\r' '\n' 1A '\n', read as a little-endian u64.
+ */
+#define ZELK_BLOB_MAGIC 0x0a1a0a0d4b4c5a89ull
+#define ZELK_BLOB_VERSION 1u
+#define ZELK_BLOB_HEADER_SIZE 48u
+/* The value kind of a set's blob: its entries have no value. */
+#define ZELK_BLOB_NO_VALUE 255u
+/* The most bytes of keys, or of values, that a blob's 32-bit offsets address. */
+#define ZELK_BLOB_MAX_AREA 4294967295u
 
 /*
  * The most entries a table holds, 2^32 - 1: slots and displacements are

@@ -1,0 +1,122 @@
+// Blobs of the tables of generated_tables.rs and of two tables under
+// tables/, written with zelk_build::blob; tests/blob.rs compares each with
+// the source form and the macro's table of the same entries.
+
+use std::fs;
+use std::path::Path;
+
+use zelk_build::blob::{MapBuilder, SetBuilder, Table};
+use zelk_build::Key;
+
+use crate::generated_keys as keys;
+
+fn write(dir: &Path, name: &str, table: Result<Table, zelk_build::Error>) {
+    let table = table.unwrap_or_else(|e| panic!("building the blob {name}: {e}"));
+    fs::write(dir.join(format!("{name}.zelk")), table.as_bytes()).expect("writing a blob");
+}
+
+fn set<K: Key>(dir: &Path, name: &str, keys: Vec<K>) {
+    write(
+        dir,
+        &format!("{name}_set"),
+        keys.into_iter().collect::<SetBuilder<K>>().build(),
+    );
+}
+
+/// A map of the keys to their positions (`u32`), as generated_tables.rs
+/// writes it.
+fn map<K: Key>(dir: &Path, name: &str, keys: Vec<K>) {
+    let entries = keys.into_iter().zip(0u32..);
+    write(
+        dir,
+        &format!("{name}_map"),
+        entries.collect::<MapBuilder<K, u32>>().build(),
+    );
+}
+
+/// The entries of tables/colors.rs: `"name" => 0xrrggbb,` a line.
+fn colors(tables: &Path) -> Vec<(String, u32)> {
+    let text = fs::read_to_string(tables.join("colors.rs")).expect("reading colors.rs");
+    text.lines()
+        .filter_map(|line| {
+            let (name, value) = line.trim().strip_suffix(',')?.split_once(" => ")?;
+            let name = name.strip_prefix('"')?.strip_suffix('"')?;
+            let value = u32::from_str_radix(value.strip_prefix("0x")?, 16).ok()?;
+            Some((name.to_owned(), value))
+        })
+        .collect()
+}
+
+/// The keys of tables/byte_set.rs: byte strings, raw or with `\x..` and
+/// `\\` escapes, one a line.
+fn byte_set(tables: &Path) -> Vec<Vec<u8>> {
+    let text = fs::read_to_string(tables.join("byte_set.rs")).expect("reading byte_set.rs");
+    text.lines()
+        .filter_map(|line| {
+            let line = line.trim().strip_suffix(',')?;
+            if let Some(raw) = line.strip_prefix("br\"") {
+                return Some(raw.strip_suffix('"')?.as_bytes().to_vec());
+            }
+            let body = line.strip_prefix("b\"")?.strip_suffix('"')?.as_bytes();
+            let mut out = Vec::new();
+            let mut i = 0;
+            while i < body.len() {
+                match (body[i], body.get(i + 1)) {
+                    (b'\\', Some(b'x')) => {
+                        let hex = std::str::from_utf8(&body[i + 2..i + 4]).ok()?;
+                        out.push(u8::from_str_radix(hex, 16).ok()?);
+                        i += 4;
+                    }
+                    (b'\\', Some(&c)) => {
+                        out.push(c);
+                        i += 2;
+                    }
+                    (c, _) => {
+                        out.push(c);
+                        i += 1;
+                    }
+                }
+            }
+            Some(out)
+        })
+        .collect()
+}
+
+pub fn write_all(dir: &Path, tables: &Path) {
+    fs::create_dir_all(dir).expect("creating the directory of blobs");
+    map(dir, "strings", keys::strings());
+    map(dir, "owned_strings", keys::owned_strings());
+    map(dir, "arrays", keys::arrays());
+    map(dir, "u8s", keys::u8s());
+    map(dir, "i128s", keys::i128s());
+    map(dir, "lint_strings", keys::hostile_strings());
+    map(dir, "lint_u64s", keys::large_u64s());
+    set(dir, "strings", keys::strings());
+    set(dir, "byte_strings", keys::byte_strings());
+    set(dir, "byte_vecs", keys::byte_vecs());
+    set(dir, "arrays", keys::arrays());
+    set(dir, "chars", keys::chars());
+    set(dir, "bools", keys::bools());
+    set(dir, "i8s", keys::i8s());
+    set(dir, "i16s", keys::i16s());
+    set(dir, "i32s", keys::i32s());
+    set(dir, "i64s", keys::i64s());
+    set(dir, "i128s", keys::i128s());
+    set(dir, "isizes", keys::isizes());
+    set(dir, "u8s", keys::u8s());
+    set(dir, "u16s", keys::u16s());
+    set(dir, "u32s", keys::u32s());
+    set(dir, "u64s", keys::u64s());
+    set(dir, "u128s", keys::u128s());
+    set(dir, "usizes", keys::usizes());
+    set(dir, "lint_strings", keys::hostile_strings());
+    set(dir, "lint_byte_strings", keys::hostile_byte_strings());
+    set(dir, "lint_chars", keys::hostile_chars());
+    set(dir, "lint_u128s", keys::large_u128s());
+    set(dir, "lint_arrays", keys::large_arrays());
+
+    let colors: MapBuilder<String, u32> = colors(tables).into_iter().collect();
+    write(dir, "colors_map", colors.build());
+    let magic: SetBuilder<Vec<u8>> = byte_set(tables).into_iter().collect();
+    write(dir, "byte_set_set", magic.build());
+}

@@ -1,0 +1,164 @@
+//! Blobs written by `zelk_build::blob` hold the table of the source form
+//! and of the macro for the same entries, bit for bit: the hash key and the
+//! displacements read from the blob's bytes (as the format says), and the
+//! entries in slot order read through `zelk::blob`, equal the fields of
+//! the `zelk::Map` or `zelk::Set` that `zelk_build` writes as source (built
+//! from the same key lists by build.rs) and that `zelk_map!` and
+//! `zelk_set!` expand to for the tables under tables/.
+
+use std::borrow::Borrow;
+use std::fmt::Debug;
+
+use zelk::{zelk_map, zelk_set, Map, Set};
+
+#[path = "../generated_keys.rs"]
+#[allow(dead_code)]
+mod keys;
+
+macro_rules! source {
+    ($name:expr) => {
+        include!(concat!(env!("OUT_DIR"), "/generated/", $name, ".rs"))
+    };
+}
+
+macro_rules! blob {
+    ($name:expr) => {
+        include_bytes!(concat!(env!("OUT_DIR"), "/blobs/", $name, ".zelk"))
+    };
+}
+
+/// The hash key and the displacements of a blob, read from its bytes at
+/// the offsets of the format.
+fn hash_state(blob: &[u8]) -> (u64, Vec<(u32, u32)>) {
+    let u32_at = |at: usize| u32::from_le_bytes(blob[at..at + 4].try_into().unwrap());
+    let key = u64::from_le_bytes(blob[24..32].try_into().unwrap());
+    let buckets = u32_at(32) as usize;
+    let disps = (0..buckets)
+        .map(|b| (u32_at(48 + 8 * b), u32_at(52 + 8 * b)))
+        .collect();
+    (key, disps)
+}
+
+fn same_map<K, V>(bytes: &[u8], blob: &zelk::blob::Map<K, V>, table: &Map<K, V>)
+where
+    K: zelk::blob::Key + Borrow<K::Query> + PartialEq + Debug,
+    V: zelk::blob::Value + PartialEq + Debug,
+{
+    let (key, disps) = hash_state(bytes);
+    assert_eq!(key, table.key, "hash key");
+    assert_eq!(disps, table.disps, "displacements");
+    let slots: Vec<(K, V)> = blob.iter().collect();
+    let expected: Vec<(K, V)> = table.entries.to_vec();
+    assert_eq!(slots, expected, "entries in slot order");
+    for (k, v) in table.entries {
+        assert_eq!(blob.get(k.borrow()), Some(*v), "{k:?}");
+    }
+}
+
+fn same_set<K>(bytes: &[u8], blob: &zelk::blob::Set<K>, table: &Set<K>)
+where
+    K: zelk::blob::Key + Borrow<K::Query> + PartialEq + Debug,
+{
+    let (key, disps) = hash_state(bytes);
+    assert_eq!(key, table.map.key, "hash key");
+    assert_eq!(disps, table.map.disps, "displacements");
+    let slots: Vec<K> = blob.iter().collect();
+    let expected: Vec<K> = table.map.entries.iter().map(|(k, ())| *k).collect();
+    assert_eq!(slots, expected, "keys in slot order");
+    for k in &expected {
+        assert!(blob.contains(k.borrow()), "{k:?}");
+    }
+}
+
+macro_rules! maps {
+    ($($test:ident: $k:ty = $name:literal;)*) => {$(
+        #[test]
+        fn $test() {
+            static SOURCE: Map<$k, u32> = source!(concat!($name, "_map"));
+            static BYTES: &[u8] = blob!(concat!($name, "_map"));
+            static BLOB: zelk::blob::Map<$k, u32> = zelk::blob::Map::new(blob!(concat!($name, "_map")));
+            same_map(BYTES, &BLOB, &SOURCE);
+        }
+    )*};
+}
+
+macro_rules! sets {
+    ($($test:ident: $k:ty = $name:literal;)*) => {$(
+        #[test]
+        fn $test() {
+            static SOURCE: Set<$k> = source!(concat!($name, "_set"));
+            static BYTES: &[u8] = blob!(concat!($name, "_set"));
+            static BLOB: zelk::blob::Set<$k> = zelk::blob::Set::new(blob!(concat!($name, "_set")));
+            same_set(BYTES, &BLOB, &SOURCE);
+        }
+    )*};
+}
+
+maps! {
+    string_maps: &str = "strings";
+    owned_string_maps: &str = "owned_strings";
+    array_maps: [u8; 3] = "arrays";
+    u8_maps: u8 = "u8s";
+    i128_maps: i128 = "i128s";
+    hostile_string_maps: &str = "lint_strings";
+    large_u64_maps: u64 = "lint_u64s";
+}
+
+sets! {
+    string_sets: &str = "strings";
+    byte_string_sets: &[u8] = "byte_strings";
+    byte_vec_sets: &[u8] = "byte_vecs";
+    array_sets: [u8; 3] = "arrays";
+    char_sets: char = "chars";
+    bool_sets: bool = "bools";
+    i8_sets: i8 = "i8s";
+    i16_sets: i16 = "i16s";
+    i32_sets: i32 = "i32s";
+    i64_sets: i64 = "i64s";
+    i128_sets: i128 = "i128s";
+    isize_sets: isize = "isizes";
+    u8_sets: u8 = "u8s";
+    u16_sets: u16 = "u16s";
+    u32_sets: u32 = "u32s";
+    u64_sets: u64 = "u64s";
+    u128_sets: u128 = "u128s";
+    usize_sets: usize = "usizes";
+    hostile_string_sets: &str = "lint_strings";
+    hostile_byte_string_sets: &[u8] = "lint_byte_strings";
+    hostile_char_sets: char = "lint_chars";
+    large_u128_sets: u128 = "lint_u128s";
+    large_array_sets: [u8; 3] = "lint_arrays";
+}
+
+/// The tables of tables/ as the macros expand them, against the blobs of
+/// the same entries.
+#[test]
+fn macro_tables() {
+    static COLORS: Map<&str, u32> = include!("../tables/colors.rs");
+    static COLORS_BLOB: zelk::blob::Map<&str, u32> = zelk::blob::Map::new(blob!("colors_map"));
+    same_map(blob!("colors_map"), &COLORS_BLOB, &COLORS);
+
+    static MAGIC: Set<&[u8]> = include!("../tables/byte_set.rs");
+    static MAGIC_BLOB: zelk::blob::Set<&[u8]> = zelk::blob::Set::new(blob!("byte_set_set"));
+    same_set(blob!("byte_set_set"), &MAGIC_BLOB, &MAGIC);
+
+    // The macro over the key list of the generated strings map.
+    static WRITTEN: Map<&str, u32> = zelk_map! {
+        "plain" => 0,
+        "" => 1,
+        "tab\there" => 2,
+        "quote \" and \\" => 3,
+        "naïve 😀" => 4,
+        "\u{202e}bidi" => 5,
+        "\0\x7f" => 6,
+        "/* no */ // comment" => 7,
+    };
+    static STRINGS: zelk::blob::Map<&str, u32> = zelk::blob::Map::new(blob!("strings_map"));
+    assert_eq!(keys::strings().len(), WRITTEN.len());
+    same_map(blob!("strings_map"), &STRINGS, &WRITTEN);
+
+    static BOOLS: Set<bool> = zelk_set! { true, false };
+    static BOOLS_BLOB: zelk::blob::Set<bool> = zelk::blob::Set::new(blob!("bools_set"));
+    assert_eq!(keys::bools(), [true, false]);
+    same_set(blob!("bools_set"), &BOOLS_BLOB, &BOOLS);
+}

@@ -1,0 +1,281 @@
+//! `zelk::blob` over blobs that `zelk_build::blob` writes: every key and
+//! value type found with its value, absent keys not; the refusals of `new`
+//! with their kinds; and bytes changed anywhere in a blob never make a
+//! lookup panic or find a value under another key.
+
+use std::fmt::Debug;
+
+use zelk::blob::{ErrorKind, Key, Map, Set, Value};
+use zelk_build::blob::{MapBuilder, SetBuilder};
+
+fn leak(bytes: Vec<u8>) -> &'static [u8] {
+    bytes.leak()
+}
+
+/// A map from builder keys and values to the runtime's, checked entry by
+/// entry, with keys that it must not hold.
+fn check_map<BK, BV, K, V>(entries: Vec<(BK, BV)>, expected: &[(K, V)], absent: &[K])
+where
+    BK: zelk_build::Key,
+    BV: zelk_build::blob::Value,
+    K: Key + Debug + PartialEq + std::borrow::Borrow<K::Query>,
+    V: Value + Debug + PartialEq,
+{
+    let builder: MapBuilder<BK, BV> = entries.into_iter().collect();
+    let map = Map::<K, V>::new(leak(builder.build().unwrap().into_bytes()));
+    assert_eq!(map.len(), expected.len());
+    assert_eq!(map.is_empty(), expected.is_empty());
+    for (k, v) in expected {
+        assert_eq!(map.get(k.borrow()), Some(*v), "key {k:?}");
+        assert!(map.contains_key(k.borrow()), "key {k:?}");
+    }
+    for k in absent {
+        assert_eq!(map.get(k.borrow()), None, "absent key {k:?}");
+    }
+    let mut seen: Vec<(K, V)> = map.iter().collect();
+    assert_eq!(seen.len(), expected.len());
+    for entry in expected {
+        let at = seen.iter().position(|e| e == entry).expect("iterated");
+        seen.swap_remove(at);
+    }
+}
+
+fn check_set<K>(keys: Vec<K>, absent: &[K])
+where
+    K: Key + Debug + PartialEq + zelk_build::Key + Clone + std::borrow::Borrow<K::Query>,
+{
+    let builder: SetBuilder<K> = keys.iter().cloned().collect();
+    let set = Set::<K>::new(leak(builder.build().unwrap().into_bytes()));
+    assert_eq!(set.len(), keys.len());
+    for k in &keys {
+        assert!(set.contains(k.borrow()), "key {k:?}");
+    }
+    for k in absent {
+        assert!(!set.contains(k.borrow()), "absent key {k:?}");
+    }
+    let iterated: Vec<K> = set.iter().collect();
+    assert_eq!(iterated.len(), keys.len());
+    assert!(iterated.iter().all(|k| keys.contains(k)));
+}
+
+#[test]
+fn every_key_type() {
+    check_set(vec!["", "a", "naïve 😀", "\0"], &["b", "A"]);
+    check_set(vec![&b""[..], b"\xff\x00", b"%PDF"], &[&b"%PD"[..]]);
+    check_set(vec![*b"abc", [0, 0, 0], [255; 3]], &[*b"abd"]);
+    check_set(Vec::<[u8; 0]>::new(), &[[]]);
+    check_set(vec!['a', '\u{10ffff}', '\0'], &['b']);
+    check_set(vec![true], &[false]);
+    check_set(vec![i8::MIN, -1, 0, i8::MAX], &[1]);
+    check_set(vec![i16::MIN, i16::MAX], &[0]);
+    check_set(vec![i32::MIN, 7], &[8]);
+    check_set(vec![i64::MIN, -5], &[5]);
+    check_set(vec![i128::MIN, i128::MAX], &[0]);
+    check_set(vec![isize::MIN, 0, isize::MAX], &[1]);
+    check_set(vec![0u8, 255], &[1]);
+    check_set(vec![0u16, u16::MAX], &[1]);
+    check_set(vec![1u32, u32::MAX], &[2]);
+    check_set(vec![2u64, u64::MAX], &[3]);
+    check_set(vec![3u128, u128::MAX], &[4]);
+    check_set(vec![4usize, usize::MAX], &[5]);
+    let many: Vec<u64> = (0..5000).map(|i| i * 7919).collect();
+    check_set(many, &[1, 2, 3]);
+}
+
+#[test]
+fn every_value_type() {
+    check_map(
+        vec![("a", "alpha"), ("b", ""), ("c", "naïve")],
+        &[("a", "alpha"), ("b", ""), ("c", "naïve")],
+        &["d"],
+    );
+    check_map(vec![(1u8, String::from("one"))], &[(1u8, "one")], &[2]);
+    check_map(
+        vec![("x", &b"\x00\xff"[..]), ("y", b"")],
+        &[("x", &b"\x00\xff"[..]), ("y", b"")],
+        &["z"],
+    );
+    check_map(vec![('x', vec![1u8, 2])], &[('x', &[1u8, 2][..])], &['y']);
+    check_map(
+        vec![(0u32, 'é'), (1, '\0')],
+        &[(0u32, 'é'), (1, '\0')],
+        &[2],
+    );
+    check_map(
+        vec![(0u32, true), (1, false)],
+        &[(0u32, true), (1, false)],
+        &[2],
+    );
+    check_map(vec![(0u32, i8::MIN)], &[(0u32, i8::MIN)], &[1]);
+    check_map(vec![(0u32, i16::MIN)], &[(0u32, i16::MIN)], &[1]);
+    check_map(vec![(0u32, i32::MIN)], &[(0u32, i32::MIN)], &[1]);
+    check_map(vec![(0u32, i64::MIN)], &[(0u32, i64::MIN)], &[1]);
+    check_map(vec![(0u32, i128::MIN)], &[(0u32, i128::MIN)], &[1]);
+    check_map(vec![(0u32, isize::MIN)], &[(0u32, isize::MIN)], &[1]);
+    check_map(vec![(0u32, u8::MAX)], &[(0u32, u8::MAX)], &[1]);
+    check_map(vec![(0u32, u16::MAX)], &[(0u32, u16::MAX)], &[1]);
+    check_map(vec![(0u32, u32::MAX)], &[(0u32, u32::MAX)], &[1]);
+    check_map(vec![(0u32, u64::MAX)], &[(0u32, u64::MAX)], &[1]);
+    check_map(vec![(0u32, u128::MAX)], &[(0u32, u128::MAX)], &[1]);
+    check_map(vec![(0u32, usize::MAX)], &[(0u32, usize::MAX)], &[1]);
+    check_map::<&str, u32, &str, u32>(Vec::new(), &[], &["a"]);
+}
+
+fn blob_of_u32_map() -> Vec<u8> {
+    let map: MapBuilder<u32, u32> = (0..100).map(|i| (i, i * 2)).collect();
+    map.build().unwrap().into_bytes()
+}
+
+/// Each refusal, by what is wrong with the bytes.
+#[test]
+fn new_refuses_what_is_not_a_table_of_its_type() {
+    let good = blob_of_u32_map();
+    let edit = |at: usize, byte: u8| {
+        let mut bytes = good.clone();
+        bytes[at] = byte;
+        leak(bytes)
+    };
+    let mut longer = good.clone();
+    longer.push(0);
+    let set: SetBuilder<u32> = (0..3).collect();
+    let set = leak(set.build().unwrap().into_bytes());
+    let cases: [(&str, &'static [u8], ErrorKind); 12] = [
+        ("empty", &[], ErrorKind::Truncated),
+        (
+            "a prefix of the magic",
+            &good[..5].to_vec().leak()[..],
+            ErrorKind::Truncated,
+        ),
+        (
+            "cut in the header",
+            leak(good[..30].to_vec()),
+            ErrorKind::Truncated,
+        ),
+        (
+            "cut in the entries",
+            leak(good[..good.len() - 1].to_vec()),
+            ErrorKind::Truncated,
+        ),
+        ("a byte more", leak(longer), ErrorKind::TrailingBytes),
+        ("another file", b"GIF89a", ErrorKind::Magic),
+        ("another magic", edit(3, b'X'), ErrorKind::Magic),
+        ("version 2", edit(8, 2), ErrorKind::Version),
+        ("a set's blob", set, ErrorKind::Shape),
+        ("u64 keys", edit(11, 12), ErrorKind::KeyKind),
+        ("i32 values", edit(12, 5), ErrorKind::ValueKind),
+        ("a reserved byte", edit(15, 1), ErrorKind::Malformed),
+    ];
+    for (what, bytes, kind) in cases {
+        let error = Map::<u32, u32>::try_new(bytes).expect_err(what);
+        assert_eq!(error.kind(), kind, "{what}: {error}");
+        assert!(
+            error.message().starts_with("zelk::blob: "),
+            "{what}: {error}"
+        );
+    }
+    assert!(Map::<u32, u32>::try_new(leak(good.clone())).is_ok());
+    assert_eq!(
+        Map::<u64, u32>::try_new(leak(good.clone()))
+            .unwrap_err()
+            .message(),
+        "zelk::blob: the blob's keys are `u32`, not of the static's key type"
+    );
+    assert_eq!(
+        Map::<u32, &str>::try_new(leak(good)).unwrap_err().message(),
+        "zelk::blob: the blob's values are `u32`, not of the static's value type"
+    );
+    assert_eq!(
+        Set::<u32>::try_new(leak(blob_of_u32_map()))
+            .unwrap_err()
+            .message(),
+        "zelk::blob: the blob is a map's, not a set's"
+    );
+
+    // Arrays of another length, and byte strings, are other key types.
+    let arrays: SetBuilder<[u8; 2]> = [*b"ab"].into_iter().collect();
+    let arrays = leak(arrays.build().unwrap().into_bytes());
+    assert_eq!(
+        Set::<[u8; 3]>::try_new(arrays).unwrap_err().kind(),
+        ErrorKind::KeyKind
+    );
+    assert_eq!(
+        Set::<&[u8]>::try_new(arrays).unwrap_err().kind(),
+        ErrorKind::KeyKind
+    );
+    assert!(Set::<[u8; 2]>::try_new(arrays).is_ok());
+}
+
+/// A machine-word key or value records the width it needs; a target whose
+/// pointers are narrower refuses it (here the field is raised past 64).
+#[test]
+fn machine_words_record_the_width_they_need() {
+    let wide: SetBuilder<usize> = [1usize << 40].into_iter().collect();
+    let wide = wide.build().unwrap().into_bytes();
+    assert_eq!(wide[14], 64);
+    let narrow: SetBuilder<usize> = [70_000usize].into_iter().collect();
+    assert_eq!(narrow.build().unwrap().as_bytes()[14], 32);
+    let small: MapBuilder<u8, isize> = [(0u8, -5isize)].into_iter().collect();
+    assert_eq!(small.build().unwrap().as_bytes()[14], 0);
+    let mut bad = wide.clone();
+    bad[14] = 16;
+    assert_eq!(
+        Set::<usize>::try_new(leak(bad)).unwrap_err().kind(),
+        ErrorKind::Malformed
+    );
+}
+
+/// Every byte of small blobs changed to several values: whatever `new`
+/// accepts, no lookup or iteration panics, and each value found is one
+/// that iteration gives under that key.
+#[test]
+fn changed_bytes_never_panic_nor_find_another_keys_value() {
+    let map: MapBuilder<&str, &str> = [("alpha", "one"), ("beta", "two"), ("gamma", "three")]
+        .into_iter()
+        .collect();
+    let good = map.build().unwrap().into_bytes();
+    let queries = ["alpha", "beta", "gamma", "delta", "", "one"];
+    let mut accepted = 0;
+    for at in 0..good.len() {
+        for byte in [0u8, 1, 2, 0x7f, 0x80, 0xff, good[at] ^ 1] {
+            let mut bytes = good.clone();
+            bytes[at] = byte;
+            let Ok(map) = Map::<&str, &str>::try_new(leak(bytes)) else {
+                continue;
+            };
+            accepted += 1;
+            let entries: Vec<(&str, &str)> = map.iter().collect();
+            for q in queries {
+                if let Some(v) = map.get(q) {
+                    assert!(
+                        entries.contains(&(q, v)),
+                        "{q} => {v} at byte {at} = {byte}"
+                    );
+                }
+            }
+        }
+    }
+    assert!(
+        accepted > good.len(),
+        "the entries' bytes are read, not refused"
+    );
+}
+
+/// The bytes of the compile-fail case `blob_other_kind` are the blob of an
+/// empty `u32` to `u32` map, which compiles as that type and is refused as
+/// another only for its kinds.
+const EMPTY_U32_MAP: &[u8] = b"\x89ZLK\r\n\x1a\n\x01\x00\x00\x0b\x0b\x00\x00\x00\
+    \0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0";
+static EMPTY: Map<u32, u32> = Map::new(EMPTY_U32_MAP);
+
+#[test]
+fn the_compile_fail_blob_is_an_empty_map_of_its_type() {
+    assert!(EMPTY.is_empty());
+    assert_eq!(EMPTY.get(&7), None);
+    let written = MapBuilder::<u32, u32>::new().build().unwrap();
+    assert_eq!(&written.as_bytes()[..24], &EMPTY_U32_MAP[..24]);
+    assert_eq!(&written.as_bytes()[32..], &EMPTY_U32_MAP[32..]);
+    assert_eq!(
+        Map::<&str, u32>::try_new(EMPTY_U32_MAP).unwrap_err().kind(),
+        ErrorKind::KeyKind
+    );
+}

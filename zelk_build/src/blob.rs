@@ -1,0 +1,499 @@
+//! Tables as bytes: the byte form of a [`zelk::blob::Map`] or
+//! [`zelk::blob::Set`], which the crate includes with `include_bytes!` and
+//! the runtime reads in place.
+//!
+//! The builders here build the same table as [`crate::MapBuilder`] and
+//! [`crate::SetBuilder`] and as `zelk_map!` and `zelk_set!`: for the same
+//! keys in the same order, the same hash key, displacements and slot order.
+//! They write it as bytes instead of source, so that rustc does not compile
+//! an expression per entry: a crate that includes a million entries this
+//! way builds in well under a second, where the source form takes tens of
+//! seconds and gigabytes (see the crate's README for when to choose which).
+//!
+//! Values are data, not source: every integer type, `bool`, `char`, text
+//! (`&str`, `String`) and bytes (`&[u8]`, `Vec<u8>`), see [`Value`]. The
+//! runtime gives text and bytes back as `&'static str` and
+//! `&'static [u8]`, the others by value. The byte format is documented with
+//! the runtime's `zelk::blob` module.
+//!
+//! [`zelk::blob::Map`]: https://docs.rs/zelk/latest/zelk/blob/struct.Map.html
+//! [`zelk::blob::Set`]: https://docs.rs/zelk/latest/zelk/blob/struct.Set.html
+//!
+//! # Example
+//!
+//! ```no_run
+//! // build.rs
+//! use std::{env, fs, path::Path};
+//!
+//! fn main() -> Result<(), Box<dyn std::error::Error>> {
+//!     println!("cargo:rerun-if-changed=build.rs");
+//!     println!("cargo:rerun-if-changed=data/units.txt");
+//!     let data = fs::read_to_string("data/units.txt")?;
+//!     let mut units = zelk_build::blob::MapBuilder::new();
+//!     for line in data.lines() {
+//!         let (symbol, name) = line.split_once(' ').ok_or("a line without a name")?;
+//!         units.entry(symbol, name);
+//!     }
+//!     let table = units.build()?;
+//!     fs::write(Path::new(&env::var("OUT_DIR")?).join("units.zelk"), table.as_bytes())?;
+//!     Ok(())
+//! }
+//! ```
+//!
+//! and in the crate, with `zelk` among its dependencies:
+//!
+//! ```ignore
+//! static UNITS: zelk::blob::Map<&str, &str> =
+//!     zelk::blob::Map::new(include_bytes!(concat!(env!("OUT_DIR"), "/units.zelk")));
+//!
+//! fn main() {
+//!     assert_eq!(UNITS.get("km"), Some("kilometre"));
+//! }
+//! ```
+
+use std::marker::PhantomData;
+
+use zelk_sys::table as sys;
+
+use crate::{cpp, Error, Key};
+
+mod sealed {
+    pub trait Sealed {}
+}
+
+/// A Rust type whose values are the values of a blob map, and the value
+/// type of the `zelk::blob::Map` that reads it.
+///
+/// | Builder value type | Runtime value type |
+/// |---|---|
+/// | `&str`, `String` | `&'static str` |
+/// | `&[u8]`, `Vec<u8>` | `&'static [u8]` |
+/// | `char`, `bool` | the same |
+/// | `i8` ... `i128`, `isize`, `u8` ... `u128`, `usize` | the same |
+///
+/// `isize` and `usize` values are stored as 8 bytes; a runtime whose
+/// pointer width cannot hold one of them refuses the blob. The trait is
+/// sealed.
+///
+/// ```
+/// use zelk_build::blob::{MapBuilder, Value};
+///
+/// fn numbered<V: Value>(values: Vec<V>) -> MapBuilder<u32, V> {
+///     (0..).zip(values).collect()
+/// }
+/// assert_eq!(numbered(vec!["a", "b"]).len(), 2);
+/// assert_eq!(numbered(vec![1.5f32.to_bits()]).len(), 1);
+/// ```
+pub trait Value: sealed::Sealed {
+    /// Appends the value's kind and bytes as the C++ core reads them.
+    #[doc(hidden)]
+    fn encode(&self, request: &mut Vec<u8>);
+    /// The kind, as the C++ core numbers it.
+    #[doc(hidden)]
+    const KIND: u8;
+}
+
+// The value types are key types as well, encoded alike.
+macro_rules! values {
+    ($($t:ty),* $(,)?) => {$(
+        impl sealed::Sealed for $t {}
+        impl Value for $t {
+            const KIND: u8 = <$t as Key>::KIND;
+            fn encode(&self, request: &mut Vec<u8>) {
+                Key::encode(self, request);
+            }
+        }
+    )*};
+}
+
+values! {
+    &str, String, &[u8], Vec<u8>, char, bool,
+    u8, u16, u32, u64, u128, usize, i8, i16, i32, i64, i128, isize,
+}
+
+/// A built blob: the table's bytes, to be written into a file that the
+/// crate includes with `include_bytes!`.
+///
+/// ```
+/// let mut set = zelk_build::blob::SetBuilder::new();
+/// set.key(7u64).key(9u64);
+/// let table = set.build()?;
+/// assert_eq!(&table.as_bytes()[..4], b"\x89ZLK");
+/// assert_eq!(table.to_bytes(), table.as_bytes());
+/// # Ok::<(), zelk_build::Error>(())
+/// ```
+#[derive(Clone, PartialEq, Eq)]
+pub struct Table {
+    bytes: Vec<u8>,
+}
+
+impl Table {
+    /// The blob's bytes.
+    ///
+    /// ```
+    /// let table = zelk_build::blob::SetBuilder::<char>::new().build()?;
+    /// assert!(table.as_bytes().len() >= 48);
+    /// # Ok::<(), zelk_build::Error>(())
+    /// ```
+    pub fn as_bytes(&self) -> &[u8] {
+        &self.bytes
+    }
+
+    /// A copy of the blob's bytes.
+    ///
+    /// ```
+    /// let mut map = zelk_build::blob::MapBuilder::new();
+    /// map.entry("a", 1u8);
+    /// let bytes: Vec<u8> = map.build()?.to_bytes();
+    /// assert_eq!(&bytes[..8], b"\x89ZLK\r\n\x1a\n");
+    /// # Ok::<(), zelk_build::Error>(())
+    /// ```
+    pub fn to_bytes(&self) -> Vec<u8> {
+        self.bytes.clone()
+    }
+
+    /// The blob's bytes, without a copy.
+    ///
+    /// ```
+    /// let bytes = zelk_build::blob::SetBuilder::<u8>::new().build()?.into_bytes();
+    /// assert_eq!(bytes[8], 1, "format version 1");
+    /// # Ok::<(), zelk_build::Error>(())
+    /// ```
+    pub fn into_bytes(self) -> Vec<u8> {
+        self.bytes
+    }
+}
+
+/// Its size, not its bytes, which may be megabytes.
+///
+/// ```
+/// let table = zelk_build::blob::SetBuilder::<u8>::new().build()?;
+/// assert_eq!(format!("{table:?}"), "Table { bytes: 48 }");
+/// # Ok::<(), zelk_build::Error>(())
+/// ```
+impl std::fmt::Debug for Table {
+    fn fmt(&self, f: &mut std::fmt::Formatter<'_>) -> std::fmt::Result {
+        f.debug_struct("Table")
+            .field("bytes", &self.bytes.len())
+            .finish()
+    }
+}
+
+impl From<Table> for Vec<u8> {
+    fn from(table: Table) -> Vec<u8> {
+        table.bytes
+    }
+}
+
+/// The request as it grows: the keys' records, and the kinds followed by
+/// the values' records. Entries are encoded as they are added, so that
+/// building makes no second pass over them.
+#[derive(Debug, Clone)]
+struct Request {
+    keys: Vec<u8>,
+    values: Vec<u8>,
+    len: usize,
+}
+
+impl Request {
+    fn new<K: Key>(value_kind: u8) -> Request {
+        let mut values = Vec::with_capacity(6);
+        values.push(K::KIND);
+        // An array longer than u32::MAX is refused by the C++ side, which
+        // finds the keys' length different.
+        values.extend_from_slice(
+            &u32::try_from(K::ARRAY_LEN)
+                .unwrap_or(u32::MAX)
+                .to_le_bytes(),
+        );
+        values.push(value_kind);
+        Request {
+            keys: Vec::new(),
+            values,
+            len: 0,
+        }
+    }
+
+    fn build<K: Key>(&self, shape: u32) -> Result<Table, Error> {
+        let flags = if K::BYTE_ARRAY {
+            sys::FLAG_BYTE_ARRAYS
+        } else {
+            0
+        };
+        let bytes = cpp::build_blob(shape, flags, &self.keys, self.len, &self.values)?;
+        Ok(Table { bytes })
+    }
+}
+
+/// Builds the byte form of a `zelk::blob::Map<K, V>`: the table of
+/// `zelk_map!` over the same entries, read in place by the runtime.
+///
+/// ```
+/// let mut status = zelk_build::blob::MapBuilder::new();
+/// status.entry(200u16, "OK").entry(404u16, "Not Found");
+/// let bytes = status.build()?.to_bytes();
+/// // In the crate: zelk::blob::Map<u16, &str>, from include_bytes!.
+/// assert_eq!(bytes[11], 10, "u16 keys");
+/// assert_eq!(bytes[12], 0, "text values");
+/// # Ok::<(), zelk_build::Error>(())
+/// ```
+#[derive(Debug, Clone)]
+pub struct MapBuilder<K, V> {
+    request: Request,
+    types: PhantomData<fn(K, V)>,
+}
+
+impl<K: Key, V: Value> MapBuilder<K, V> {
+    /// An empty builder.
+    ///
+    /// ```
+    /// let map = zelk_build::blob::MapBuilder::<&str, u32>::new();
+    /// assert!(map.is_empty());
+    /// ```
+    pub fn new() -> Self {
+        MapBuilder {
+            request: Request::new::<K>(V::KIND),
+            types: PhantomData,
+        }
+    }
+
+    /// An empty builder with room for `capacity` entries of about
+    /// `bytes_each` bytes of key and value.
+    ///
+    /// ```
+    /// let mut map = zelk_build::blob::MapBuilder::with_capacity(2, 8);
+    /// map.entry("one", 1u32).entry("two", 2u32);
+    /// assert_eq!(map.len(), 2);
+    /// ```
+    pub fn with_capacity(capacity: usize, bytes_each: usize) -> Self {
+        let mut map = Self::new();
+        map.request.keys.reserve(capacity * (bytes_each + 9));
+        map.request.values.reserve(capacity * (bytes_each + 9));
+        map
+    }
+
+    /// Adds an entry. The order of adding counts, as the order of writing
+    /// does in `zelk_map!`.
+    ///
+    /// ```
+    /// let mut map = zelk_build::blob::MapBuilder::new();
+    /// map.entry("png", "image/png").entry("svg", "image/svg+xml");
+    /// assert_eq!(map.len(), 2);
+    /// ```
+    pub fn entry(&mut self, key: K, value: V) -> &mut Self {
+        key.encode(&mut self.request.keys);
+        value.encode(&mut self.request.values);
+        self.request.len += 1;
+        self
+    }
+
+    /// The number of entries added.
+    ///
+    /// ```
+    /// let mut map = zelk_build::blob::MapBuilder::new();
+    /// map.entry('a', true);
+    /// assert_eq!(map.len(), 1);
+    /// ```
+    pub fn len(&self) -> usize {
+        self.request.len
+    }
+
+    /// Whether no entry has been added.
+    ///
+    /// ```
+    /// assert!(zelk_build::blob::MapBuilder::<char, u8>::new().is_empty());
+    /// ```
+    pub fn is_empty(&self) -> bool {
+        self.request.len == 0
+    }
+
+    /// The blob of these entries, or the error that they give: a key added
+    /// twice, no hash found, or more bytes than a blob addresses.
+    ///
+    /// ```
+    /// use zelk_build::{blob::MapBuilder, Error};
+    ///
+    /// let mut map = MapBuilder::new();
+    /// map.entry(-1i64, "minus one");
+    /// assert!(map.build().is_ok());
+    /// map.entry(-1i64, "again");
+    /// assert!(matches!(map.build(), Err(Error::DuplicateKey { first: 0, second: 1, .. })));
+    /// ```
+    pub fn build(&self) -> Result<Table, Error> {
+        self.request.build::<K>(sys::SHAPE_MAP)
+    }
+}
+
+impl<K: Key, V: Value> Default for MapBuilder<K, V> {
+    /// The same as `new`.
+    ///
+    /// ```
+    /// let map: zelk_build::blob::MapBuilder<u8, u8> = Default::default();
+    /// assert!(map.is_empty());
+    /// ```
+    fn default() -> Self {
+        Self::new()
+    }
+}
+
+/// Adds `(key, value)` pairs in order, as `entry` does.
+///
+/// ```
+/// let mut map = zelk_build::blob::MapBuilder::new();
+/// map.extend([("a", 1u8), ("b", 2u8)]);
+/// assert_eq!(map.len(), 2);
+/// ```
+impl<K: Key, V: Value> Extend<(K, V)> for MapBuilder<K, V> {
+    fn extend<I: IntoIterator<Item = (K, V)>>(&mut self, iter: I) {
+        for (key, value) in iter {
+            self.entry(key, value);
+        }
+    }
+}
+
+/// A builder of the `(key, value)` pairs, in order.
+///
+/// ```
+/// let map: zelk_build::blob::MapBuilder<u8, u16> = (0..10u8).map(|k| (k, u16::from(k) * 2)).collect();
+/// assert_eq!(map.len(), 10);
+/// ```
+impl<K: Key, V: Value> FromIterator<(K, V)> for MapBuilder<K, V> {
+    fn from_iter<I: IntoIterator<Item = (K, V)>>(iter: I) -> Self {
+        let mut map = Self::new();
+        map.extend(iter);
+        map
+    }
+}
+
+/// Builds the byte form of a `zelk::blob::Set<K>`: the table of
+/// `zelk_set!` over the same keys, read in place by the runtime.
+///
+/// ```
+/// let set: zelk_build::blob::SetBuilder<&str> = ["exe", "bat", "cmd"].into_iter().collect();
+/// let bytes = set.build()?.to_bytes();
+/// assert_eq!(bytes[10], 1, "a set");
+/// # Ok::<(), zelk_build::Error>(())
+/// ```
+#[derive(Debug, Clone)]
+pub struct SetBuilder<K> {
+    request: Request,
+    types: PhantomData<fn(K)>,
+}
+
+impl<K: Key> SetBuilder<K> {
+    /// An empty builder.
+    ///
+    /// ```
+    /// let set = zelk_build::blob::SetBuilder::<u64>::new();
+    /// assert!(set.is_empty());
+    /// ```
+    pub fn new() -> Self {
+        SetBuilder {
+            request: Request::new::<K>(sys::BLOB_NO_VALUE),
+            types: PhantomData,
+        }
+    }
+
+    /// An empty builder with room for `capacity` keys of about `bytes_each`
+    /// bytes.
+    ///
+    /// ```
+    /// let mut set = zelk_build::blob::SetBuilder::with_capacity(2, 8);
+    /// set.key(1u64).key(2u64);
+    /// assert_eq!(set.len(), 2);
+    /// ```
+    pub fn with_capacity(capacity: usize, bytes_each: usize) -> Self {
+        let mut set = Self::new();
+        set.request.keys.reserve(capacity * (bytes_each + 9));
+        set
+    }
+
+    /// Adds a key. The order of adding counts, as the order of writing does
+    /// in `zelk_set!`.
+    ///
+    /// ```
+    /// let mut set = zelk_build::blob::SetBuilder::new();
+    /// set.key("exe").key("bat");
+    /// assert_eq!(set.len(), 2);
+    /// ```
+    pub fn key(&mut self, key: K) -> &mut Self {
+        key.encode(&mut self.request.keys);
+        self.request.len += 1;
+        self
+    }
+
+    /// The number of keys added.
+    ///
+    /// ```
+    /// let mut set = zelk_build::blob::SetBuilder::new();
+    /// set.key('a');
+    /// assert_eq!(set.len(), 1);
+    /// ```
+    pub fn len(&self) -> usize {
+        self.request.len
+    }
+
+    /// Whether no key has been added.
+    ///
+    /// ```
+    /// assert!(zelk_build::blob::SetBuilder::<char>::new().is_empty());
+    /// ```
+    pub fn is_empty(&self) -> bool {
+        self.request.len == 0
+    }
+
+    /// The blob of these keys, or the error that they give: a key added
+    /// twice, no hash found, or more bytes than a blob addresses.
+    ///
+    /// ```
+    /// let mut set = zelk_build::blob::SetBuilder::new();
+    /// set.key([1u8, 2]);
+    /// assert!(set.build().is_ok());
+    /// set.key([1u8, 2]);
+    /// assert!(set.build().is_err());
+    /// ```
+    pub fn build(&self) -> Result<Table, Error> {
+        self.request.build::<K>(sys::SHAPE_SET)
+    }
+}
+
+impl<K: Key> Default for SetBuilder<K> {
+    /// The same as `new`.
+    ///
+    /// ```
+    /// let set: zelk_build::blob::SetBuilder<u8> = Default::default();
+    /// assert!(set.is_empty());
+    /// ```
+    fn default() -> Self {
+        Self::new()
+    }
+}
+
+/// Adds keys in order, as `key` does.
+///
+/// ```
+/// let mut set = zelk_build::blob::SetBuilder::new();
+/// set.extend(["a", "b"]);
+/// assert_eq!(set.len(), 2);
+/// ```
+impl<K: Key> Extend<K> for SetBuilder<K> {
+    fn extend<I: IntoIterator<Item = K>>(&mut self, iter: I) {
+        for key in iter {
+            self.key(key);
+        }
+    }
+}
+
+/// A builder of the keys, in order.
+///
+/// ```
+/// let set: zelk_build::blob::SetBuilder<i32> = (-5..5).collect();
+/// assert_eq!(set.len(), 10);
+/// ```
+impl<K: Key> FromIterator<K> for SetBuilder<K> {
+    fn from_iter<I: IntoIterator<Item = K>>(iter: I) -> Self {
+        let mut set = Self::new();
+        set.extend(iter);
+        set
+    }
+}

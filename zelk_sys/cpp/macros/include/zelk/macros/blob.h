@@ -1,0 +1,59 @@
+#pragma once
+
+// The byte form of a build-time table (a blob), which the runtime's
+// zelk::blob types read in place: the table that the macros and the source
+// form compute for the same entries (hash key, displacements, slot order),
+// as bytes. The layout is written out once, in the runtime crate's
+// zelk/src/blob/format.md; its numbers are in zelk/shared/vocabulary.h.
+//
+// A request for it is zelk_table_build's (table_abi.h) with the flag
+// ZELK_FLAG_BLOB, for the map and set shapes. The values are then data,
+// not source:
+//
+//   values = key kind:u8 (ZELK_KEY_*), N:u32 (the length of byte-array
+//            keys, else 0), value kind:u8 (ZELK_KEY_*, or ZELK_BLOB_NO_VALUE
+//            for a set), then one record per entry of the value kind, in
+//            the key records' format (none for a set)
+//
+// The kinds are given even for an empty table, whose blob records them.
+// and a reply of status ZELK_STATUS_OK holds the blob.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "zelk/generator/hash_state.h"
+#include "zelk/macros/key.h"
+#include "zelk/shared/vocabulary.h"
+
+namespace zelk::macros::blob {
+
+// The kinds of a blob and the values of its entries.
+struct Values {
+  KeyKind key_kind = KeyKind::String;
+  std::size_t array_len = 0;
+  std::optional<KeyKind> value_kind;  // nothing for a set
+  std::vector<ParsedKey> values;
+};
+
+// The values of a request. Throws shared::Panic on malformed bytes or on a
+// record of another kind than the value kind.
+Values decode_values(std::span<const std::uint8_t> request);
+
+// The blob, or the byte count of the keys' or the values' area when it
+// exceeds what the blob's 32-bit offsets address.
+struct Written {
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t too_large = 0;
+};
+
+// The blob of `shape` (a map or a set) over the keys, placed as `state`
+// says, with the kinds and values of `values`. Byte-string keys are arrays
+// when `byte_arrays` is set. Throws shared::Panic for keys or values of
+// another kind than `values` gives, or a shape that does not match it.
+Written write_blob(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys, const Values& values,
+                   const generator::HashState& state);
+
+}  // namespace zelk::macros::blob

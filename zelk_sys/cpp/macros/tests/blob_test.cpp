@@ -1,0 +1,169 @@
+#include "zelk/macros/blob.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "zelk/macros/table_abi.h"
+
+namespace zelk::macros {
+namespace {
+
+struct Reply {
+  std::uint32_t status;
+  std::vector<std::uint8_t> data;
+  std::string text() const { return std::string(data.begin(), data.end()); }
+};
+
+// zelk_table_build with the flag of the byte form over `keys`, with
+// `values` as the request's value bytes (kinds, then records).
+Reply build_blob(std::uint32_t shape, const std::vector<ParsedKey>& keys, const std::vector<std::uint8_t>& values,
+                 std::uint32_t flags = 0) {
+  const std::vector<std::uint8_t> request = table::encode_keys(keys);
+  ZelkReply reply = zelk_table_build(shape, flags | ZELK_FLAG_BLOB, request.data(), request.size(), values.data(),
+                                     values.size(), nullptr, 0);
+  Reply out{reply.status, std::vector<std::uint8_t>(reply.data, reply.data + reply.len)};
+  zelk_free(reply.data, reply.len);
+  return out;
+}
+
+ParsedKey text(const std::string& s) { return ParsedKey(ParsedKey::Value(std::in_place_index<0>, s)); }
+ParsedKey bytes(const std::vector<std::uint8_t>& b) { return ParsedKey(ParsedKey::Value(std::in_place_index<1>, b)); }
+ParsedKey u32(std::uint32_t v) { return ParsedKey(ParsedKey::Value(std::in_place_index<11>, v)); }
+ParsedKey u64(std::uint64_t v) { return ParsedKey(ParsedKey::Value(std::in_place_index<12>, v)); }
+
+// The kinds of a request: key kind, N, value kind.
+std::vector<std::uint8_t> kinds(std::uint8_t key, std::uint32_t n, std::uint8_t value) {
+  return {key,
+          static_cast<std::uint8_t>(n),
+          static_cast<std::uint8_t>(n >> 8),
+          static_cast<std::uint8_t>(n >> 16),
+          static_cast<std::uint8_t>(n >> 24),
+          value};
+}
+
+std::uint64_t at(const std::vector<std::uint8_t>& data, std::size_t offset, std::size_t width) {
+  std::uint64_t v = 0;
+  for (std::size_t i = width; i-- > 0;) v = (v << 8) | data.at(offset + i);
+  return v;
+}
+
+// A map of text keys to u32 values: the header, the hash state of the
+// pipeline's own search, and each slot's record naming its entry's key and
+// value, in slot order.
+TEST(Blob, HoldsTheSearchedTableInSlotOrder) {
+  std::vector<ParsedKey> keys;
+  std::vector<std::uint8_t> values = kinds(ZELK_KEY_STRING, 0, ZELK_KEY_U32);
+  for (std::uint32_t i = 0; i < 40; ++i) {
+    keys.push_back(text("key " + std::to_string(i)));
+    const std::vector<std::uint8_t> record = table::encode_keys(std::vector<ParsedKey>{u32(i * 3)});
+    values.insert(values.end(), record.begin(), record.end());
+  }
+  const table::Solution solution = table::solve(keys);
+  ASSERT_EQ(solution.status, ZELK_STATUS_OK);
+  const Reply reply = build_blob(ZELK_SHAPE_MAP, keys, values);
+  ASSERT_EQ(reply.status, ZELK_STATUS_OK) << reply.text();
+  const std::vector<std::uint8_t>& b = reply.data;
+
+  EXPECT_EQ(at(b, 0, 8), ZELK_BLOB_MAGIC);
+  EXPECT_EQ(at(b, 8, 2), ZELK_BLOB_VERSION);
+  EXPECT_EQ(b[10], ZELK_SHAPE_MAP);
+  EXPECT_EQ(b[11], ZELK_KEY_STRING);
+  EXPECT_EQ(b[12], ZELK_KEY_U32);
+  EXPECT_EQ(at(b, 20, 4), keys.size());
+  EXPECT_EQ(at(b, 24, 8), solution.state.key);
+  ASSERT_EQ(at(b, 32, 4), solution.state.disps.size());
+  for (std::size_t d = 0; d < solution.state.disps.size(); ++d) {
+    EXPECT_EQ(at(b, 48 + 8 * d, 4), solution.state.disps[d].first);
+    EXPECT_EQ(at(b, 52 + 8 * d, 4), solution.state.disps[d].second);
+  }
+  const std::size_t records = 48 + 8 * solution.state.disps.size();
+  const std::size_t key_bytes = records + 12 * keys.size();
+  ASSERT_EQ(b.size(), key_bytes + at(b, 36, 4) + at(b, 40, 4));
+  EXPECT_EQ(at(b, 40, 4), 0u) << "u32 values are in the records";
+  for (std::size_t slot = 0; slot < keys.size(); ++slot) {
+    const std::size_t entry = solution.state.map[slot];
+    const std::size_t offset = static_cast<std::size_t>(at(b, records + 12 * slot, 4));
+    const std::size_t len = static_cast<std::size_t>(at(b, records + 12 * slot + 4, 4));
+    EXPECT_EQ(std::string(b.begin() + static_cast<std::ptrdiff_t>(key_bytes + offset),
+                          b.begin() + static_cast<std::ptrdiff_t>(key_bytes + offset + len)),
+              std::get<0>(keys[entry].value()));
+    EXPECT_EQ(at(b, records + 12 * slot + 8, 4), entry * 3);
+  }
+}
+
+// Byte-array keys are stored in their records, N in the header; usize keys
+// record the pointer width they need.
+TEST(Blob, ArraysInlineAndMachineWordsTheirWidth) {
+  const Reply arrays = build_blob(ZELK_SHAPE_SET, {bytes({1, 2, 3}), bytes({4, 5, 6})},
+                                  kinds(ZELK_KEY_BYTE_STRING, 3, ZELK_BLOB_NO_VALUE), ZELK_FLAG_BYTE_ARRAYS);
+  ASSERT_EQ(arrays.status, ZELK_STATUS_OK) << arrays.text();
+  EXPECT_EQ(arrays.data[13], 1);
+  EXPECT_EQ(at(arrays.data, 16, 4), 3u);
+  EXPECT_EQ(at(arrays.data, 36, 4), 0u) << "no key bytes area";
+  EXPECT_EQ(arrays.data.size(), 48 + 8 * at(arrays.data, 32, 4) + 2 * 3);
+
+  const ParsedKey wide(ParsedKey::Value(std::in_place_index<14>, std::uint64_t{1} << 40));
+  const ParsedKey narrow(ParsedKey::Value(std::in_place_index<14>, std::uint64_t{7}));
+  EXPECT_EQ(build_blob(ZELK_SHAPE_SET, {wide, narrow}, kinds(ZELK_KEY_USIZE, 0, ZELK_BLOB_NO_VALUE)).data.at(14), 64);
+  EXPECT_EQ(build_blob(ZELK_SHAPE_SET, {narrow}, kinds(ZELK_KEY_USIZE, 0, ZELK_BLOB_NO_VALUE)).data.at(14), 0);
+}
+
+TEST(Blob, MalformedRequestsComeBackAsPanics) {
+  struct Row {
+    std::uint32_t shape;
+    std::vector<ParsedKey> keys;
+    std::vector<std::uint8_t> values;
+    std::uint32_t flags;
+    std::string message;
+  };
+  std::vector<std::uint8_t> one_u64 = kinds(ZELK_KEY_U32, 0, ZELK_KEY_U64);
+  const std::vector<std::uint8_t> record = table::encode_keys(std::vector<ParsedKey>{u64(1)});
+  one_u64.insert(one_u64.end(), record.begin(), record.end());
+  std::vector<std::uint8_t> one_u32_as_u64 = kinds(ZELK_KEY_U32, 0, ZELK_KEY_U64);
+  const std::vector<std::uint8_t> u32_record = table::encode_keys(std::vector<ParsedKey>{u32(1)});
+  one_u32_as_u64.insert(one_u32_as_u64.end(), u32_record.begin(), u32_record.end());
+  const std::vector<Row> rows = {
+      {ZELK_SHAPE_SET, {u32(1)}, {}, 0, "zelk_build: a blob request without its kinds"},
+      {ZELK_SHAPE_SET, {u32(1)}, kinds(16, 0, ZELK_BLOB_NO_VALUE), 0, "zelk_build: unknown key kind"},
+      {ZELK_SHAPE_MAP, {u32(1)}, kinds(ZELK_KEY_U32, 0, 16), 0, "zelk_build: unknown value kind"},
+      {ZELK_SHAPE_MAP, {u32(1)}, one_u32_as_u64, 0, "zelk_build: a value of another kind than the table's"},
+      {ZELK_SHAPE_SET,
+       {u32(1)},
+       kinds(ZELK_KEY_U64, 0, ZELK_BLOB_NO_VALUE),
+       0,
+       "zelk_build: a key of another kind than the table's"},
+      {ZELK_SHAPE_SET,
+       {u32(1)},
+       kinds(ZELK_KEY_U32, 0, ZELK_KEY_U32),
+       0,
+       "zelk_build: a blob's values and its shape differ"},
+      {ZELK_SHAPE_MAP, {u32(1), u32(2)}, one_u64, 0, "zelk_build: entries and hash state differ"},
+      {ZELK_SHAPE_ORDERED_MAP, {u32(1)}, one_u64, 0, "zelk_build: a blob is a map or a set"},
+      {ZELK_SHAPE_SET,
+       {bytes({1}), bytes({1, 2})},
+       kinds(ZELK_KEY_BYTE_STRING, 1, ZELK_BLOB_NO_VALUE),
+       ZELK_FLAG_BYTE_ARRAYS,
+       "zelk_build: a byte-array key of another length than the table's"},
+      {ZELK_SHAPE_SET,
+       {u32(1)},
+       kinds(ZELK_KEY_U32, 4, ZELK_BLOB_NO_VALUE),
+       0,
+       "zelk_build: a byte-array length for keys that are not byte arrays"},
+  };
+  for (const Row& row : rows) {
+    const Reply reply = build_blob(row.shape, row.keys, row.values, row.flags);
+    EXPECT_EQ(reply.status, ZELK_STATUS_PANIC) << row.message;
+    EXPECT_EQ(reply.text(), row.message);
+  }
+  EXPECT_EQ(build_blob(ZELK_SHAPE_MAP, {u32(1)}, one_u64).status, ZELK_STATUS_OK);
+  // A duplicate is reported as for the source form, with the key's literal.
+  const Reply duplicate = build_blob(ZELK_SHAPE_SET, {u32(5), u32(5)}, kinds(ZELK_KEY_U32, 0, ZELK_BLOB_NO_VALUE));
+  EXPECT_EQ(duplicate.status, ZELK_STATUS_DUPLICATE);
+  EXPECT_EQ(std::string(duplicate.data.begin() + 16, duplicate.data.end()), "5u32");
+}
+
+}  // namespace
+}  // namespace zelk::macros
