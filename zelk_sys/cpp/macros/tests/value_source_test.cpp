@@ -94,9 +94,8 @@ TEST(ValueSource, OneExpressionExactly) {
 // The builder refuses the table, naming the first such entry, and writes
 // nothing.
 TEST(ValueSource, TheTableIsRefused) {
-  const std::vector<ParsedKey> keys = {ParsedKey(ParsedKey::Value(std::in_place_index<9>, std::uint8_t{1})),
-                                       ParsedKey(ParsedKey::Value(std::in_place_index<9>, std::uint8_t{2})),
-                                       ParsedKey(ParsedKey::Value(std::in_place_index<9>, std::uint8_t{3}))};
+  const std::vector<ParsedKey> keys = {ParsedKey::scalar(KeyKind::U8, 1), ParsedKey::scalar(KeyKind::U8, 2),
+                                       ParsedKey::scalar(KeyKind::U8, 3)};
   const std::vector<std::uint8_t> request = table::encode_keys(keys);
   for (ZelkShape shape : {ZELK_SHAPE_MAP, ZELK_SHAPE_ORDERED_MAP}) {
     const std::string values = std::string("10") + "20), (3u8, 30" + "(" + "30";
