@@ -21,19 +21,44 @@ use std::thread;
 /// The C++ libraries, each with `include/` and maybe `src/`.
 const LIBRARIES: [&str; 3] = ["shared", "generator", "macros"];
 
-/// Where the time of a large macro call goes: the search with its key
-/// hashing, and the emission and encoding of the reply. These are compiled
-/// with -O2: at -O1 the emission runs 70% slower and the search 15%. The
-/// rest (parsing, evaluation) runs as fast at -O1, which compiles in two
-/// thirds of the time.
-const HOT: [&str; 3] = [
-    "generator/src/",
-    "macros/src/abi.cpp",
-    "macros/src/emit.cpp",
+/// The sources of the reading side (the parser, the evaluation of keys, the
+/// values of build-time tables), compiled as one unit; every other source
+/// (the hash search, the emission, the encoding of requests and replies)
+/// is the other unit. The two take about the same time to compile, with or
+/// without the feature `tables`, so on 2 cores a cold build waits for one of
+/// them; the layout is the same at every job count, so a name that two files
+/// of one unit both define fails on every machine alike.
+const READING: [&str; 12] = [
+    "macros/src/entry.cpp",
+    "macros/src/expr.cpp",
+    "macros/src/input.cpp",
+    "macros/src/key.cpp",
+    "macros/src/keywords.cpp",
+    "macros/src/literal.cpp",
+    "macros/src/parser.cpp",
+    "macros/src/parser_block.cpp",
+    "macros/src/parser_expr.cpp",
+    "macros/src/parser_pattern.cpp",
+    "macros/src/parser_type.cpp",
+    "macros/src/value_source.cpp",
 ];
 
+/// The optimisation level of both units: GCC's -Og (clang reads it as -O1),
+/// and /O1 for MSVC and clang-cl, which have no such level. It compiles in
+/// about half the time of -O2 and runs the parsing and evaluation as fast.
+/// The search's per-key hashing (`generate_hash`, instantiated once, in
+/// search.cpp and table_search.cpp, in the second unit) keeps SipHash's
+/// inner steps inlined with ZELK_ALWAYS_INLINE, which costs no compile
+/// time.
+const LEVEL: &str = "g";
+const LEVEL_MSVC: &str = "1";
+
 /// Sources that only the feature `tables` needs.
-const TABLES: [&str; 2] = ["macros/src/table_abi.cpp", "macros/src/value_source.cpp"];
+const TABLES: [&str; 3] = [
+    "macros/src/table_abi.cpp",
+    "macros/src/table_search.cpp",
+    "macros/src/value_source.cpp",
+];
 
 fn main() {
     let manifest_dir =
@@ -59,8 +84,8 @@ fn main() {
     }
 
     let tables = env::var_os("CARGO_FEATURE_TABLES").is_some();
-    let mut hot = Vec::new();
-    let mut cold = Vec::new();
+    let mut reading = Vec::new();
+    let mut rest = Vec::new();
     for lib in LIBRARIES {
         let dir = root.join(lib);
         // Directories are watched whole: a new source file counts too.
@@ -76,10 +101,10 @@ fn main() {
             if !tables && TABLES.contains(&relative.as_str()) {
                 continue;
             }
-            if HOT.iter().any(|h| relative.starts_with(h)) {
-                hot.push(source);
+            if READING.contains(&relative.as_str()) {
+                reading.push(source);
             } else {
-                cold.push(source);
+                rest.push(source);
             }
         }
     }
@@ -111,21 +136,18 @@ fn main() {
     }
 
     // Each source alone parses most of the same standard headers and
-    // instantiates the same templates again: merged into one unit per level,
-    // the core compiles in half the CPU time. With cores to spare, each level
-    // is split in two.
+    // instantiates the same templates again: merged into two units, the core
+    // compiles in a third of the CPU time.
     let jobs: usize = env::var("NUM_JOBS")
         .ok()
         .and_then(|j| j.parse().ok())
         .unwrap_or(1)
         .max(1);
-    let per_level = if jobs >= 4 { 2 } else { 1 };
-    let mut units = Vec::new();
-    for (level, files) in [(2, hot), (1, cold)] {
-        for (i, group) in balance(files, per_level).into_iter().enumerate() {
-            units.push((level, unity(&out_dir, &format!("o{level}_{i}"), &group)));
-        }
-    }
+    let units: Vec<PathBuf> = [("reading", reading), ("search_emit", rest)]
+        .into_iter()
+        .filter(|(_, files)| !files.is_empty())
+        .map(|(name, files)| unity(&out_dir, name, &files))
+        .collect();
     let user_flags = user_flags(&target);
     let objects = compile(&build, &units, jobs, msvc, &user_flags);
 
@@ -224,20 +246,19 @@ fn windows_gnu_static_runtime(build: &cc::Build, target: &str) -> Option<Vec<&'s
     Some(libraries)
 }
 
-/// Compiles each `(opt level, source)` to an object beside it, at most
-/// `jobs` at a time, the largest first.
+/// Compiles each source to an object beside it, at most `jobs` at a time.
 fn compile(
     build: &cc::Build,
-    units: &[(u32, PathBuf)],
+    units: &[PathBuf],
     jobs: usize,
     msvc: bool,
     user: &[OsString],
 ) -> Vec<PathBuf> {
     let commands: Vec<(Command, PathBuf)> = units
         .iter()
-        .map(|(level, source)| {
+        .map(|source| {
             let mut build = build.clone();
-            build.opt_level(*level);
+            build.opt_level_str(if msvc { LEVEL_MSVC } else { LEVEL });
             let tool = build.get_compiler().to_command();
             let mut cmd = Command::new(tool.get_program());
             cmd.args(user_flags_last(
@@ -307,31 +328,6 @@ fn compile(
 fn fail(message: &str) -> ! {
     eprintln!("error: zelk_sys: {message}");
     process::exit(1);
-}
-
-/// Splits `files` into at most `n` groups of about equal size in bytes,
-/// which stands in for compile time. The same sources give the same groups.
-fn balance(mut files: Vec<PathBuf>, n: usize) -> Vec<Vec<PathBuf>> {
-    let size = |p: &PathBuf| fs::metadata(p).map(|m| m.len()).unwrap_or(0);
-    files.sort_by(|a, b| size(b).cmp(&size(a)).then_with(|| a.cmp(b)));
-    let mut groups: Vec<(u64, Vec<PathBuf>)> =
-        vec![(0, Vec::new()); n.clamp(1, files.len().max(1))];
-    for file in files {
-        let lightest = groups
-            .iter_mut()
-            .min_by_key(|(bytes, _)| *bytes)
-            .expect("at least one group");
-        lightest.0 += size(&file);
-        lightest.1.push(file);
-    }
-    groups
-        .into_iter()
-        .map(|(_, mut group)| {
-            group.sort();
-            group
-        })
-        .filter(|g| !g.is_empty())
-        .collect()
 }
 
 /// A source file in `out_dir` that includes `files`, compiled as one unit.
