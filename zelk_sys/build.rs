@@ -21,37 +21,38 @@ use std::thread;
 /// The C++ libraries, each with `include/` and maybe `src/`.
 const LIBRARIES: [&str; 3] = ["shared", "generator", "macros"];
 
-/// The sources of the reading side (the parser, the evaluation of keys, the
-/// values of build-time tables), compiled as one unit; every other source
-/// (the hash search, the emission, the encoding of requests and replies)
-/// is the other unit. The two take about the same time to compile, with or
-/// without the feature `tables`, so on 2 cores a cold build waits for one of
-/// them; the layout is the same at every job count, so a name that two files
-/// of one unit both define fails on every machine alike.
-const READING: [&str; 12] = [
-    "macros/src/entry.cpp",
-    "macros/src/expr.cpp",
-    "macros/src/input.cpp",
-    "macros/src/key.cpp",
-    "macros/src/keywords.cpp",
-    "macros/src/literal.cpp",
-    "macros/src/parser.cpp",
-    "macros/src/parser_block.cpp",
-    "macros/src/parser_expr.cpp",
-    "macros/src/parser_pattern.cpp",
-    "macros/src/parser_type.cpp",
-    "macros/src/value_source.cpp",
+/// Where the time of a large table goes: the hash search (its per-key
+/// hashing is instantiated in search.cpp and table_search.cpp, once for
+/// each kind of key list), the duplicate check, the emission and the
+/// writing of build-time tables. These sources are one unit, the others
+/// (the reading and evaluation of the input, the values of build-time
+/// tables) the other. The layout is the same at every job count: a name
+/// that two files of one unit both define fails on every machine alike.
+const HOT: [&str; 7] = [
+    "generator/src/",
+    "macros/src/duplicates.cpp",
+    "macros/src/emit.cpp",
+    "macros/src/search.cpp",
+    "macros/src/spelling.cpp",
+    "macros/src/table_abi.cpp",
+    "macros/src/table_search.cpp",
 ];
 
-/// The optimisation level of both units: GCC's -Og (clang reads it as -O1),
-/// and /O1 for MSVC and clang-cl, which have no such level. It compiles in
-/// about half the time of -O2 and runs the parsing and evaluation as fast.
-/// The search's per-key hashing (`generate_hash`, instantiated once, in
-/// search.cpp and table_search.cpp, in the second unit) keeps SipHash's
-/// inner steps inlined with ZELK_ALWAYS_INLINE, which costs no compile
-/// time.
-const LEVEL: &str = "g";
-const LEVEL_MSVC: &str = "1";
+/// The levels: -Og for the cold unit, which compiles in about half the time
+/// of -O1 and runs the reading and evaluation about as fast. The hot unit
+/// is also at -Og for the macros alone: a macro call's C++ is a small part
+/// of what rustc spends on its table (a 100,000-entry `zelk_map!` builds as
+/// fast). With the feature `tables` it is at -O1, which inlines the
+/// standard library's small functions where -Og inlines only what is marked
+/// always-inline: at -Og, `zelk_build`'s build of a million keys, which is
+/// this code alone, takes 1.5 times as long. MSVC and clang-cl, which have
+/// no -Og, get /O1 for both; clang reads -Og as -O1.
+const COLD_LEVEL: (&str, &str) = ("g", "1");
+const HOT_LEVEL_TABLES: (&str, &str) = ("1", "1");
+
+/// Compiled with the hot unit where both are at -Og, where it evens the two
+/// units' compile times out; on 2 cores a cold build waits for the slower.
+const BALANCE: &str = "macros/src/abi.cpp";
 
 /// Sources that only the feature `tables` needs.
 const TABLES: [&str; 3] = [
@@ -84,8 +85,8 @@ fn main() {
     }
 
     let tables = env::var_os("CARGO_FEATURE_TABLES").is_some();
-    let mut reading = Vec::new();
-    let mut rest = Vec::new();
+    let mut hot = Vec::new();
+    let mut cold = Vec::new();
     for lib in LIBRARIES {
         let dir = root.join(lib);
         // Directories are watched whole: a new source file counts too.
@@ -101,10 +102,10 @@ fn main() {
             if !tables && TABLES.contains(&relative.as_str()) {
                 continue;
             }
-            if READING.contains(&relative.as_str()) {
-                reading.push(source);
+            if HOT.iter().any(|h| relative.starts_with(h)) || (!tables && relative == BALANCE) {
+                hot.push(source);
             } else {
-                rest.push(source);
+                cold.push(source);
             }
         }
     }
@@ -143,10 +144,17 @@ fn main() {
         .and_then(|j| j.parse().ok())
         .unwrap_or(1)
         .max(1);
-    let units: Vec<PathBuf> = [("reading", reading), ("search_emit", rest)]
+    let hot_level = if tables { HOT_LEVEL_TABLES } else { COLD_LEVEL };
+    let units: Vec<(&str, PathBuf)> = [("hot", hot), ("cold", cold)]
         .into_iter()
-        .filter(|(_, files)| !files.is_empty())
-        .map(|(name, files)| unity(&out_dir, name, &files))
+        .zip([hot_level, COLD_LEVEL])
+        .filter(|((_, files), _)| !files.is_empty())
+        .map(|((name, files), (gnu, msvc_level))| {
+            (
+                if msvc { msvc_level } else { gnu },
+                unity(&out_dir, name, &files),
+            )
+        })
         .collect();
     let user_flags = user_flags(&target);
     let objects = compile(&build, &units, jobs, msvc, &user_flags);
@@ -246,19 +254,20 @@ fn windows_gnu_static_runtime(build: &cc::Build, target: &str) -> Option<Vec<&'s
     Some(libraries)
 }
 
-/// Compiles each source to an object beside it, at most `jobs` at a time.
+/// Compiles each `(opt level, source)` to an object beside it, at most
+/// `jobs` at a time.
 fn compile(
     build: &cc::Build,
-    units: &[PathBuf],
+    units: &[(&str, PathBuf)],
     jobs: usize,
     msvc: bool,
     user: &[OsString],
 ) -> Vec<PathBuf> {
     let commands: Vec<(Command, PathBuf)> = units
         .iter()
-        .map(|source| {
+        .map(|(level, source)| {
             let mut build = build.clone();
-            build.opt_level_str(if msvc { LEVEL_MSVC } else { LEVEL });
+            build.opt_level_str(level);
             let tool = build.get_compiler().to_command();
             let mut cmd = Command::new(tool.get_program());
             cmd.args(user_flags_last(

@@ -30,9 +30,9 @@
 #endif
 
 // ZELK_ALWAYS_INLINE: a function that is inlined at every optimisation
-// level. The crate's build compiles the core at -Og, which inlines little by
-// itself; the few steps of the per-key hashing that the search repeats
-// millions of times are marked with it.
+// level. The crate's build compiles the core at -O1 and -Og, which inline
+// little by themselves; the few steps of the per-key hashing that the
+// search repeats millions of times are marked with it.
 #if defined(__GNUC__) || defined(__clang__)
 #define ZELK_ALWAYS_INLINE inline __attribute__((always_inline))
 #elif defined(_MSC_VER)
