@@ -69,7 +69,7 @@ void BM_Read(benchmark::State& state) {
     std::vector<Entry> entries = read(call);
     benchmark::DoNotOptimize(entries.data());
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kEntries));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntries));
 }
 BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond);
 
@@ -80,7 +80,7 @@ void BM_Search(benchmark::State& state) {
     zelk::generator::HashState hash = zelk::generator::generate_hash(std::span<const Entry>(entries));
     benchmark::DoNotOptimize(hash.map.data());
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kEntries));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntries));
 }
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond);
 
@@ -92,7 +92,7 @@ void BM_Emit(benchmark::State& state) {
     zelk::macros::TokenStream out = zelk::macros::emit(zelk::macros::kMacros[0], entries, hash, SpanTable::kCallSite);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kEntries));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntries));
 }
 BENCHMARK(BM_Emit)->Unit(benchmark::kMillisecond);
 

@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       zelk::macros::Result<wire::Input> input = wire::decode_request(request);
       wire::Input spans_only;
       if (!input)
-        spans_only.span_count = static_cast<std::uint32_t>(request[0] | request[1] << 8 | request[2] << 16 |
-                                                           static_cast<std::uint32_t>(request[3]) << 24);
+        spans_only.span_count = std::uint32_t{request[0]} | std::uint32_t{request[1]} << 8 |
+                                std::uint32_t{request[2]} << 16 | std::uint32_t{request[3]} << 24;
       (void)wire::decode_reply(std::span<const std::uint8_t>(reply.data, reply.len), input ? *input : spans_only);
     } catch (const zelk::shared::Panic&) { check(false); }
   }

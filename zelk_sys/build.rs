@@ -131,8 +131,16 @@ fn main() {
     } else {
         build.flag("-std=c++20");
         if werror {
-            // The core is standard C++; the project's own builds keep it so.
-            build.flag("-Wpedantic");
+            // The core is standard C++, clean under the extra warnings a
+            // user may turn on; the project's own builds keep it so.
+            for flag in [
+                "-Wpedantic",
+                "-Wconversion",
+                "-Wsign-conversion",
+                "-Wshadow",
+            ] {
+                build.flag(flag);
+            }
         }
     }
 
@@ -157,7 +165,8 @@ fn main() {
         })
         .collect();
     let user_flags = user_flags(&target);
-    let objects = compile(&build, &units, jobs, msvc, &user_flags);
+    let after_user = keep_machine_code(&build, &user_flags);
+    let objects = compile(&build, &units, jobs, msvc, &user_flags, &after_user);
 
     // `cc` archives the objects and tells cargo to link them and the C++
     // standard library.
@@ -166,7 +175,15 @@ fn main() {
     for object in &objects {
         archive.object(object);
     }
-    let static_runtime = windows_gnu_static_runtime(&build, &target);
+    let chosen = stdlib_chosen_by_flags(&user_flags);
+    if let Some(library) = chosen {
+        archive.cpp_link_stdlib(library);
+    }
+    // The static libstdc++ of MinGW-w64 only where the flags chose no other.
+    let static_runtime = chosen
+        .is_none()
+        .then(|| windows_gnu_static_runtime(&build, &target))
+        .flatten();
     if static_runtime.is_some() {
         archive.cpp_link_stdlib(None);
     }
@@ -211,6 +228,69 @@ fn user_flags_last(mut args: Vec<OsString>, user: &[OsString]) -> Vec<OsString> 
         args.extend(user.iter().cloned());
     }
     args
+}
+
+/// The C++ standard library that the user's flags choose with `-stdlib=`
+/// (clang's; the last one counts), to be linked in place of the platform's
+/// default, which `cc` would link: the core compiled against libc++ does not
+/// link with libstdc++. A user's `CXXSTDLIB` chooses for itself.
+fn stdlib_chosen_by_flags(user: &[OsString]) -> Option<&'static str> {
+    if env::var_os("CXXSTDLIB").is_some() {
+        return None;
+    }
+    let chosen = user
+        .iter()
+        .rev()
+        .find_map(|flag| flag.to_str()?.strip_prefix("-stdlib="))?;
+    match chosen {
+        "libc++" => Some("c++"),
+        "libstdc++" => Some("stdc++"),
+        _ => None,
+    }
+}
+
+/// Flags that go after the user's: with GCC's link-time optimisation on
+/// (`-flto`, `-flto=auto`), its objects hold only its intermediate code
+/// unless `-ffat-lto-objects` asks for machine code too, and the proc macro,
+/// which rustc links without that optimisation, would find none. Clang's
+/// objects under `-flto` link as they are. A user's own
+/// `-fno-fat-lto-objects` ends the build with the reason.
+fn keep_machine_code(build: &cc::Build, user: &[OsString]) -> Vec<OsString> {
+    let last = |flags: &[&str]| {
+        user.iter()
+            .rev()
+            .filter_map(|f| f.to_str())
+            .find(|f| {
+                flags
+                    .iter()
+                    .any(|p| f == p || f.starts_with(&format!("{p}=")))
+            })
+            .map(str::to_string)
+    };
+    let Some(lto) = last(&["-flto", "-fno-lto"]).filter(|f| f != "-fno-lto") else {
+        return Vec::new();
+    };
+    let compiler = build.get_compiler();
+    // `cc` takes any compiler whose name does not say clang for GCC, Apple's
+    // `c++` among them: the compiler says which it is.
+    let is_gcc = compiler.is_like_gnu()
+        && Command::new(compiler.path())
+            .arg("--version")
+            .output()
+            .is_ok_and(|o| !String::from_utf8_lossy(&o.stdout).contains("clang"));
+    if !is_gcc {
+        return Vec::new();
+    }
+    if last(&["-ffat-lto-objects", "-fno-fat-lto-objects"]).as_deref()
+        == Some("-fno-fat-lto-objects")
+    {
+        fail(&format!(
+            "CXXFLAGS has {lto} with -fno-fat-lto-objects: GCC then writes objects without machine code, \
+             and the proc macro, which rustc links without link-time optimisation, cannot be linked. \
+             Remove -fno-fat-lto-objects (zelk_sys adds -ffat-lto-objects under GCC's -flto)."
+        ));
+    }
+    vec![OsString::from("-ffat-lto-objects")]
 }
 
 /// On Windows with the GNU toolchain, rustc loads the macros from a DLL,
@@ -262,6 +342,7 @@ fn compile(
     jobs: usize,
     msvc: bool,
     user: &[OsString],
+    after_user: &[OsString],
 ) -> Vec<PathBuf> {
     let commands: Vec<(Command, PathBuf)> = units
         .iter()
@@ -274,6 +355,7 @@ fn compile(
                 tool.get_args().map(OsString::from).collect(),
                 user,
             ));
+            cmd.args(after_user);
             for (key, value) in tool.get_envs() {
                 match value {
                     Some(value) => cmd.env(key, value),
@@ -281,12 +363,19 @@ fn compile(
                 };
             }
             let object = source.with_extension(if msvc { "obj" } else { "o" });
-            cmd.arg("-c").arg(source);
             if msvc {
                 let mut out = OsString::from("-Fo");
                 out.push(&object);
-                cmd.arg(out);
+                cmd.arg("-c").arg(out);
+                if is_clang_cl(tool.get_program()) {
+                    // clang-cl reads an argument that starts with `/` as an
+                    // option where it can (`/Users/…` as `/U`, `/work/…` as
+                    // `/wo`); after `--` only inputs follow, as `cc` does it.
+                    cmd.arg("--");
+                }
+                cmd.arg(source);
             } else {
+                cmd.arg("-c").arg(source);
                 cmd.arg("-o").arg(&object);
             }
             // Cargo reads this script's standard output; the compiler's
@@ -321,8 +410,8 @@ fn compile(
                 // panic's backtrace.
                 Ok(s) => fail(&format!(
                     "compiling zelk's C++ core failed ({s}); the compiler's messages are above.\n\
-                     The core needs a C++20 compiler: GCC 10, clang 13, Apple clang 14, MSVC 19.29 \
-                     (Visual Studio 2019 16.10) or newer. The command was: {cmd}"
+                     The core needs a C++20 compiler; it is tested with GCC 12 and clang 14 and newer \
+                     (MSVC and Apple clang are expected to work, not run). The command was: {cmd}"
                 )),
                 Err(e) => fail(&format!(
                     "could not run the C++ compiler ({e}). zelk needs a C++20 compiler; name it with \
@@ -332,6 +421,13 @@ fn compile(
         }
     }
     objects
+}
+
+/// Whether `program` is clang-cl, which `cc` tells from cl.exe by its name.
+fn is_clang_cl(program: &std::ffi::OsStr) -> bool {
+    Path::new(program)
+        .file_name()
+        .is_some_and(|name| name.to_string_lossy().contains("clang-cl"))
 }
 
 fn fail(message: &str) -> ! {

@@ -1,6 +1,7 @@
 // Golden expansions: the exact output of zelk-expand for the inputs in
 // tests/golden, and for every successful one an independent check that the
-// emitted table is right. scripts/regen-golden rewrites the expected files.
+// emitted table is right. With ZELK_BLESS=1 the test writes the expected
+// files from zelk-expand's output instead (scripts/regen-golden runs it so).
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ struct Outcome {
   int status;
   std::string out;
   std::string err;
-  // The form of the expected files, as scripts/regen-golden writes them.
+  // The form of the expected files.
   std::string record() const {
     return "exit status: " + std::to_string(status) + "\n--- stdout\n" + out + "--- stderr\n" + err;
   }
@@ -94,7 +95,7 @@ Table read_table(const TokenStream& expansion) {
   std::size_t entries_at = 12;
   if (table.ordered) {
     for (const TokenTree& t : body[12].stream) {
-      if (t.is_literal()) table.idxs.push_back(number(t, "usize"));
+      if (t.is_literal()) table.idxs.push_back(static_cast<std::size_t>(number(t, "usize")));
     }
     entries_at = 17;
   }
@@ -134,11 +135,15 @@ TEST(Golden, ExpansionsMatchTheCheckedInFiles) {
   for (const fs::path& input : inputs) {
     for (bool tokens : {false, true}) {
       fs::path expected = fs::path(input).replace_extension(tokens ? ".tokens" : ".out");
-      ASSERT_TRUE(fs::exists(expected)) << expected << " missing: run scripts/regen-golden";
       Outcome run = expand_file(input, tokens);
-      EXPECT_EQ(run.record(), test_support::slurp(expected))
-          << "zelk-expand output changed for " << input.filename() << (tokens ? " --tokens" : "")
-          << "; run scripts/regen-golden";
+      if (test_support::blessing()) {
+        std::ofstream(expected, std::ios::binary) << run.record();
+      } else {
+        ASSERT_TRUE(fs::exists(expected)) << expected << " missing: run this test with ZELK_BLESS=1";
+        EXPECT_EQ(run.record(), test_support::slurp(expected))
+            << "zelk-expand output changed for " << input.filename() << (tokens ? " --tokens" : "")
+            << "; ZELK_BLESS=1 rewrites the expected file";
+      }
       if (tokens || run.status != kExitOk) continue;
       ++successes;
       // Read the printed expansion back as Rust source and check its table.

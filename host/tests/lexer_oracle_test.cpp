@@ -152,10 +152,11 @@ TEST(LexerOracle, RecordedVerdictsAreRustcs) {
   std::vector<std::string> verdicts;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     verdicts.push_back(rustc_verdict(rustc, dir, i, cases[i]));
-    EXPECT_EQ(cases[i].verdict, verdicts.back()) << cases[i].kind << " case: " << cases[i].written;
+    if (!ts::blessing()) {
+      EXPECT_EQ(cases[i].verdict, verdicts.back()) << cases[i].kind << " case: " << cases[i].written;
+    }
   }
-  const char* bless = std::getenv("ZELK_BLESS");
-  if (bless == nullptr || std::string(bless) != "1") return;
+  if (!ts::blessing()) return;
   std::vector<std::string> lines = read_lines();
   std::size_t next = 0;
   for (std::string& line : lines) {

@@ -152,7 +152,6 @@
 )]
 #![no_std]
 #![forbid(unsafe_code)]
-#![warn(missing_docs)]
 // Lookups and hashes are always inlined, so that a lookup in a `static` table
 // sees its sizes as constants and its remainders become multiplications.
 #![allow(clippy::inline_always)]

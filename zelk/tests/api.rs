@@ -3,8 +3,6 @@
 //! type, `Index` on a missing key, set relations, and tables whose public
 //! fields disagree with each other.
 
-#![deny(warnings)]
-
 mod common;
 
 use zelk::{Map, OrderedMap, OrderedSet, Set};

@@ -2,8 +2,6 @@
 //! read too: SipHash reference outputs, the words of every key kind, and
 //! complete layouts found by the generator, looked up through the runtime.
 
-#![deny(warnings)]
-
 mod common;
 
 use std::collections::BTreeMap;

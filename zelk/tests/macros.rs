@@ -3,7 +3,6 @@
 //! hash contract gives it.
 
 #![cfg(feature = "macros")]
-#![deny(warnings)]
 
 use zelk::{
     displace, hash, zelk_map, zelk_ordered_map, zelk_ordered_set, zelk_set, Map, OrderedMap,

@@ -2,8 +2,6 @@
 //! its value, absent keys not found, every key type through its borrowed
 //! forms, empty and one-entry tables, iteration and positions.
 
-#![deny(warnings)]
-
 mod common;
 
 use std::fmt::Debug;

@@ -69,8 +69,6 @@
 //! }
 //! ```
 
-#![deny(missing_docs)]
-
 mod cpp;
 mod key;
 

@@ -11,6 +11,9 @@
 //! `tests/vocabulary.rs` compiles them against it.
 
 #![no_std]
+// The constants are the C header's names, documented there; an item whose
+// use is not plain from its name says it here.
+#![allow(missing_docs)]
 
 /// What both entry points hand back. `data` is the C++ side's allocation,
 /// to be returned through [`zelk_free`] exactly once; it is null for

@@ -24,8 +24,6 @@
 //! the machine runs: pin the run to quiet cores (`taskset -c 3-6 cargo bench
 //! ...`).
 
-#![deny(warnings)]
-
 use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Stdio};

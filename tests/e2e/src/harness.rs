@@ -102,6 +102,14 @@ impl Toolchain {
     }
 }
 
+/// Whether `ZELK_BLESS=1` is set: a test that compares with a checked-in
+/// expected file then writes what it got into that file instead of failing
+/// on the difference, for review in the diff. The C++ tests read the same
+/// switch.
+pub fn blessing() -> bool {
+    std::env::var_os("ZELK_BLESS").is_some_and(|bless| bless == "1")
+}
+
 /// Runs `cmd`, giving its output whatever the status.
 pub fn run(cmd: &mut Command) -> Output {
     cmd.output()

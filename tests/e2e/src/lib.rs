@@ -6,8 +6,6 @@
 //! each key expression), so a table built for a different key than the one
 //! the program looks up shows up as a missing key.
 
-#![deny(warnings)]
-
 pub mod harness;
 
 use std::fmt::Debug;
@@ -32,6 +30,8 @@ pub fn check_maps<K: Key, V: PartialEq + Debug>(
     assert_eq!(map.disps, ordered.disps, "displacements differ");
 }
 
+/// A map holds exactly `expected`, through every lookup and its iteration,
+/// and none of `absent`.
 pub fn check_map<K: Key, V: PartialEq + Debug>(map: &Map<K, V>, expected: &[(K, V)], absent: &[K]) {
     assert_eq!(map.len(), expected.len());
     assert_eq!(map.is_empty(), expected.is_empty());
@@ -55,6 +55,8 @@ pub fn check_map<K: Key, V: PartialEq + Debug>(map: &Map<K, V>, expected: &[(K, 
     }
 }
 
+/// An ordered map holds exactly `expected`, through every lookup, and
+/// iterates in their order; none of `absent`.
 pub fn check_ordered_map<K: Key, V: PartialEq + Debug>(
     map: &OrderedMap<K, V>,
     expected: &[(K, V)],

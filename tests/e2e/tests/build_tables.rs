@@ -9,8 +9,6 @@
 //! value of a one-entry `zelk_map!` call, which carries a value's tokens
 //! over unchanged, and then listed with `zelk-expand --tokens`.
 
-#![deny(warnings)]
-
 use std::io::Write;
 use std::process::{Command, Stdio};
 

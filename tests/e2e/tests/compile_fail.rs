@@ -3,13 +3,11 @@
 //! (message, line, column, carets). `ZELK_BLESS=1` rewrites the expected
 //! files from the actual output instead, for review in the diff.
 
-#![deny(warnings)]
-
 use std::fs;
 use std::path::PathBuf;
 use std::sync::OnceLock;
 
-use zelk_e2e::harness::{repo_root, run, Toolchain};
+use zelk_e2e::harness::{blessing, repo_root, run, Toolchain};
 
 /// The one build of the runtime that both tests compile against: two cargo
 /// runs in the same scratch project at once replace each other's artifacts.
@@ -29,7 +27,7 @@ fn compile_fail_cases_print_the_expected_diagnostics() {
     let toolchain = toolchain();
     let out_dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("compile-fail/out");
     fs::create_dir_all(&out_dir).expect("creating the output directory");
-    let bless = std::env::var_os("ZELK_BLESS").is_some();
+    let bless = blessing();
 
     let mut cases: Vec<String> = fs::read_dir(&dir)
         .expect("reading compile-fail/")

@@ -4,8 +4,6 @@
 //! (made by build.rs), and the two must agree in hash key, displacements,
 //! index table and entry order.
 
-#![deny(warnings)]
-
 use zelk::{
     zelk_map, zelk_ordered_map, zelk_ordered_set, zelk_set, Map, OrderedMap, OrderedSet, Set,
 };

@@ -3,8 +3,6 @@
 //! entry found and absent keys not; and a generated table equals the one
 //! the macro builds from the same entries.
 
-#![deny(warnings)]
-
 use zelk::{zelk_map, Map, OrderedMap, OrderedSet, Set};
 use zelk_e2e::{check_maps, check_sets};
 

@@ -3,7 +3,6 @@
 //! macros), every entry is looked up, absent keys are not found, and the
 //! ordered kinds iterate in the order written.
 
-#![deny(warnings)]
 // Wrapped integer keys (0x80i8 is -128) are written on purpose.
 #![allow(overflowing_literals)]
 

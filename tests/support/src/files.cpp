@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace zelk::test_support {
 
@@ -14,6 +16,11 @@ std::string slurp(const fs::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+bool blessing() {
+  const char* bless = std::getenv("ZELK_BLESS");
+  return bless != nullptr && std::string_view(bless) == "1";
 }
 
 ScratchDir::ScratchDir(const std::string& stem) {

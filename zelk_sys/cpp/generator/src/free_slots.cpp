@@ -30,7 +30,7 @@ void FreeSlots::reset(std::uint32_t n) {
 std::uint32_t FreeSlots::find_next(std::uint32_t from) const {
   std::size_t w = from >> 6;
   std::uint64_t bits = masked(w) & (~std::uint64_t{0} << (from & 63));
-  if (bits != 0) return static_cast<std::uint32_t>(w * 64 + std::countr_zero(bits));
+  if (bits != 0) return static_cast<std::uint32_t>(w * 64 + static_cast<unsigned>(std::countr_zero(bits)));
   // Climb until some level has a set bit after the word we came from.
   std::size_t next = w + 1;  // index, at the level being searched, to look from
   std::size_t level = 0;
@@ -41,14 +41,14 @@ std::uint32_t FreeSlots::find_next(std::uint32_t from) const {
     if (sw >= s.size()) return NONE;
     bits = s[sw] & (~std::uint64_t{0} << (next & 63));
     if (bits != 0) {
-      next = sw * 64 + std::countr_zero(bits);
+      next = sw * 64 + static_cast<unsigned>(std::countr_zero(bits));
       break;
     }
     next = sw + 1;
   }
   // Descend: every summary bit set has a set bit below it.
-  while (level-- > 0) next = next * 64 + std::countr_zero(summary_[level][next]);
-  return static_cast<std::uint32_t>(next * 64 + std::countr_zero(masked(next)));
+  while (level-- > 0) next = next * 64 + static_cast<unsigned>(std::countr_zero(summary_[level][next]));
+  return static_cast<std::uint32_t>(next * 64 + static_cast<unsigned>(std::countr_zero(masked(next))));
 }
 
 }  // namespace zelk::generator

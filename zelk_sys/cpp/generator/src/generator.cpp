@@ -319,7 +319,7 @@ std::uint32_t find_second_for(const FreeSlots& free, std::uint64_t n, std::span<
       acc &= free.window(static_cast<std::uint32_t>(pj));
     }
     if (hi - s < 64) acc &= (std::uint64_t{1} << (hi - s)) - 1;
-    if (acc != 0) return static_cast<std::uint32_t>(s + std::countr_zero(acc));
+    if (acc != 0) return static_cast<std::uint32_t>(s + static_cast<unsigned>(std::countr_zero(acc)));
     if (hi - s <= 64) return NONE;
     cur = static_cast<std::uint32_t>(s + 64);
   }

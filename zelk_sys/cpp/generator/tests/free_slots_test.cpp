@@ -55,11 +55,11 @@ TEST(FastMod, IsExactForEdgeDivisorsAndValues) {
   std::vector<std::uint32_t> divisors{1,          2,          3,          5,         7,          10,
                                       641,        65535,      65536,      1000003,   0x7FFFFFFF, 0x80000000,
                                       0x80000001, 0xFFFFFFFB, 0xFFFFFFFE, 0xFFFFFFFF};
-  for (int i = 0; i < 200; ++i) divisors.push_back(rng() | 1u);
+  for (int i = 0; i < 200; ++i) divisors.push_back(static_cast<std::uint32_t>(rng() | 1u));
   for (std::uint32_t d : divisors) {
     const FastMod mod(d);
     std::vector<std::uint32_t> values{0, 1, d - 1, d, d + 1, 0xFFFFFFFF, 0xFFFFFFFE, 0x80000000};
-    for (int i = 0; i < 500; ++i) values.push_back(rng());
+    for (int i = 0; i < 500; ++i) values.push_back(static_cast<std::uint32_t>(rng()));
     for (std::uint32_t x : values) ASSERT_EQ(mod(x), x % d) << x << " mod " << d;
   }
 }

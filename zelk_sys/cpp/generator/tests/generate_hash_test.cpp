@@ -64,7 +64,7 @@ std::vector<std::string> random_keys(std::size_t n, std::mt19937_64& rng) {
   std::set<std::string> seen;
   std::vector<std::string> keys;
   while (keys.size() < n) {
-    std::string k(8 + rng() % 17, ' ');
+    std::string k(static_cast<std::size_t>(8 + rng() % 17), ' ');
     for (char& c : k) c = static_cast<char>(' ' + rng() % 95);
     if (seen.insert(k).second) keys.push_back(k);
   }
@@ -89,7 +89,8 @@ TEST(GenerateHash, ContractStatesForStringKeys) {
       const auto parts = split(pair, ':');
       expected.disps.emplace_back(std::stoul(parts[0]), std::stoul(parts[1]));
     }
-    for (const std::string& slot : split(r.at("map"), ',')) expected.map.push_back(std::stoull(slot));
+    for (const std::string& slot : split(r.at("map"), ','))
+      expected.map.push_back(static_cast<std::uint32_t>(std::stoull(slot)));
     EXPECT_EQ(generate_hash(keys), expected) << "line " << r.line;
     EXPECT_EQ(reference::generate_hash(std::span<const std::string>(keys)), expected) << "line " << r.line;
   }
@@ -368,7 +369,8 @@ TEST(Generator, EqualWordGroupsAreExactlyTheEqualWords) {
       if (variant == 1)  // few selectors: buckets of dozens of keys
         for (auto& w : words) w.selector %= 3;
       if (variant == 2)  // copies, some threefold
-        for (std::size_t r = 0; r < n / 4; ++r) words[rng() % n] = words[rng() % n];
+        for (std::size_t r = 0; r < n / 4; ++r)
+          words[static_cast<std::size_t>(rng() % n)] = words[static_cast<std::size_t>(rng() % n)];
       std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::vector<std::size_t>> model;
       for (std::size_t i = 0; i < n; ++i) model[{words[i].selector, words[i].factor, words[i].addend}].push_back(i);
       std::set<std::vector<std::size_t>, ByElements> expected;

@@ -24,7 +24,7 @@ class Writer {
   void u32(std::uint32_t v) {
     std::size_t at = out_.size();
     out_.resize(at + 4);
-    for (int i = 0; i < 4; ++i) out_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (unsigned i = 0; i < 4; ++i) out_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
   }
   void u64(std::uint64_t v) {
     u32(static_cast<std::uint32_t>(v));
@@ -602,7 +602,7 @@ class ReplySink final : public TokenSink {
     refs.reserve(4 * entries.size());
     bool all_by_origin = true;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      for (int part = 0; part < 2; ++part) {
+      for (std::size_t part = 0; part < 2; ++part) {
         const Expr& expr = part == 0 ? entries[i].key.expression : entries[i].value;
         first[2 * i + part] = static_cast<std::uint32_t>(refs.size());
         for (std::uint32_t t = expr.begin; t < expr.end; ++t) {

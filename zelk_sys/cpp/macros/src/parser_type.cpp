@@ -105,7 +105,7 @@ Status Grammar::generic_args(Cursor& c) {
           ZELK_TRY_EXPR(block, this->block(c));
           (void)block;
         } else if (v != nullptr && (v->is_literal() || (v->is_punct('-') && c.peek(1) != nullptr))) {
-          c.pos += v->is_literal() ? 1 : 2;
+          c.pos += v->is_literal() ? 1u : 2u;
         } else {
           ZELK_CHECK(type(c, true));
         }

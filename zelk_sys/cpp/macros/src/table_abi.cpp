@@ -56,7 +56,7 @@ class Reader {
 };
 
 void put(std::vector<std::uint8_t>& out, shared::u128 v, std::size_t width) {
-  for (std::size_t i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  for (std::size_t i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(v >> static_cast<unsigned>(8 * i)));
 }
 
 ParsedKey read_key(Reader& r) {
@@ -302,7 +302,7 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
                       std::string_view values, std::span<const std::size_t> value_ends) {
   namespace table = zelk::macros::table;
   if (shape_code > ZELK_SHAPE_ORDERED_SET) throw zelk::shared::Panic("zelk_build: unknown table shape");
-  if ((flags & ~ZELK_FLAG_BYTE_ARRAYS) != 0) throw zelk::shared::Panic("zelk_build: unknown flags");
+  if ((flags & ~std::uint32_t{ZELK_FLAG_BYTE_ARRAYS}) != 0) throw zelk::shared::Panic("zelk_build: unknown flags");
   const auto shape = static_cast<ZelkShape>(shape_code);
   const bool set = shape == ZELK_SHAPE_SET || shape == ZELK_SHAPE_ORDERED_SET;
   const std::vector<zelk::macros::ParsedKey> keys = table::decode_keys(request);

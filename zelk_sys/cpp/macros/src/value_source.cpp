@@ -256,7 +256,7 @@ class Lexer {
       const char sign = at(i_ + 1);
       if ((at(i_) == 'e' || at(i_) == 'E') &&
           (is_digit(sign) || ((sign == '+' || sign == '-') && is_digit(at(i_ + 2))))) {
-        i_ += is_digit(sign) ? 1 : 2;
+        i_ += is_digit(sign) ? 1u : 2u;
         eat_digits();
       }
     }

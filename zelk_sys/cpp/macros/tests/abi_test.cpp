@@ -193,9 +193,9 @@ TEST(WireRequest, MutatedRecordsAreDecodedOrRefusedNeverMisread) {
   for (int round = 0; round < 5000; ++round) {
     std::vector<std::uint8_t> bytes = good;
     for (int flips = 1 + static_cast<int>(next() % 3); flips > 0; --flips) {
-      bytes[next() % bytes.size()] = static_cast<std::uint8_t>(next());
+      bytes[static_cast<std::size_t>(next() % bytes.size())] = static_cast<std::uint8_t>(next());
     }
-    if (next() % 4 == 0) bytes.resize(next() % bytes.size());
+    if (next() % 4 == 0) bytes.resize(static_cast<std::size_t>(next() % bytes.size()));
     try {
       Result<wire::Input> input = wire::decode_request(bytes);
       // Whatever decodes must encode back to the same records.
@@ -468,7 +468,7 @@ std::pair<TokenStream, std::uint32_t> entries_of(std::size_t n, bool map) {
 
 TEST(CEntry, TheReplyWrittenAsEmittedIsTheExpansionItself) {
   for (const MacroDecl& decl : kMacros) {
-    for (std::size_t n : {0, 1, 2, 7, 60}) {
+    for (std::size_t n : {0u, 1u, 2u, 7u, 60u}) {
       bool map = decl.input == InputKind::Map;
       auto [trees, spans] = entries_of(n, map);
       std::vector<std::uint8_t> request = wire::encode_request(trees, spans);

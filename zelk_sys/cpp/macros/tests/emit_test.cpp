@@ -79,7 +79,7 @@ TEST(BuildMap, NumbersAreSuffixedLiterals) {
   EXPECT_TRUE(pair.stream[2].is_literal());
   EXPECT_TRUE(body[12].stream[0].is_literal());
   EXPECT_EQ(body[12].stream[0].text, "1usize");
-  for (int i : {0, 4, 9, 14}) EXPECT_TRUE(body[i].is_ident()) << i;
+  for (std::size_t i : {0u, 4u, 9u, 14u}) EXPECT_TRUE(body[i].is_ident()) << i;
 }
 
 struct Case {

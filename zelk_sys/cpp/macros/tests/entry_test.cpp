@@ -77,7 +77,7 @@ TEST(EntryPoints, SetIsMapOfUnitValues) {
       const TokenStream& body = set[4].stream;
       ASSERT_GE(body.size(), 2u);
       EXPECT_EQ(token_text({body.begin(), body.begin() + 2}), "map :");
-      for (int i = 0; i < 5; ++i) EXPECT_EQ(set[i].span, kCallSite) << i;
+      for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(set[i].span, kCallSite) << i;
       EXPECT_EQ(set[4].open, kCallSite);
       EXPECT_EQ(set[4].close, kCallSite);
       EXPECT_EQ(body[0].span, kCallSite);
@@ -146,7 +146,8 @@ std::vector<std::string> compile_error_texts(const TokenStream& out) {
   std::vector<std::string> texts;
   EXPECT_EQ(out.size() % 8, 0u);
   for (std::size_t i = 0; i + 8 <= out.size(); i += 8) {
-    TokenStream head(out.begin() + i, out.begin() + i + 7);
+    const auto at = out.begin() + static_cast<std::ptrdiff_t>(i);
+    TokenStream head(at, at + 7);
     EXPECT_EQ(token_text(head), ":: core :: compile_error !");
     const TokenTree& braces = out[i + 7];
     EXPECT_TRUE(braces.is_group(Delimiter::Brace));
@@ -205,7 +206,7 @@ TEST(EntryPoints, ParseFailureGivesOnlyCompileErrors) {
       EXPECT_EQ(texts[0], c.message) << c.input;
       Span start = token_span(input, c.start, c.occurrence);
       Span end = token_span(input, c.end, c.occurrence);
-      for (int i = 0; i < 7; ++i) EXPECT_EQ(out[i].span, start) << c.input << " tree " << i;
+      for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(out[i].span, start) << c.input << " tree " << i;
       EXPECT_EQ(out[7].span, end) << c.input;
       EXPECT_EQ(out[7].open, end);
       EXPECT_EQ(out[7].close, end);
@@ -227,7 +228,7 @@ TEST(CompileErrors, EightTreesPerMessageAtTheirSpans) {
   EXPECT_EQ(token_text(out),
             ":: core :: compile_error ! { \"first \\\"quoted\\\" \\\\ message\" } "
             ":: core :: compile_error ! { \"second\" }");
-  for (int i = 0; i < 7; ++i) {
+  for (std::size_t i = 0; i < 7; ++i) {
     EXPECT_EQ(out[i].span, Span{3});
     EXPECT_EQ(out[8 + i].span, Span{7});
     EXPECT_EQ(out[i].origin, kNoOrigin);

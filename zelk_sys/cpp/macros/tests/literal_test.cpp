@@ -20,7 +20,8 @@ std::string hex_bytes(const std::vector<std::uint8_t>& bytes) {
 
 std::string escaped(const std::string& text) {
   std::string out;
-  for (unsigned char c : text) {
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c >= 0x20 && c < 0x7F && c != '\\') {
       out += static_cast<char>(c);
     } else {
@@ -295,7 +296,7 @@ TEST(Literal, OddTextIsNeverAnError) {
   for (int round = 0; round < 20000; ++round) {
     std::string text = seeds[next() % std::size(seeds)];
     for (int edits = 1 + static_cast<int>(next() % 3); edits > 0; --edits) {
-      const std::size_t at = next() % (text.size() + 1);
+      const auto at = static_cast<std::size_t>(next() % (text.size() + 1));
       const char c = alphabet[next() % (sizeof alphabet - 1)];
       switch (next() % 3) {
         case 0: text.insert(at, 1, c); break;

@@ -31,7 +31,8 @@ std::string parse_one(std::string source) {
     const ErrorMessage& m = e.error().messages.at(0);
     return "error: " + m.text + " @ " + test_support::span_text(in, m.start, m.end);
   }
-  const auto pos = static_cast<std::uint32_t>(parser.at_end() ? in.stream.size() : parser.peek() - in.stream.data());
+  const auto pos = static_cast<std::uint32_t>(
+      parser.at_end() ? in.stream.size() : static_cast<std::size_t>(parser.peek() - in.stream.data()));
   EXPECT_EQ(e->end, pos) << "the expression's range must end where reading stopped";
   std::string out = dump(*e);
   if (pos < in.stream.size()) out += " | " + tokens_text(in.stream, pos, static_cast<std::uint32_t>(in.stream.size()));
@@ -492,7 +493,7 @@ TEST(ParserTest, RandomTokenSoupNeverBreaksTheParser) {
   std::function<void(std::string&, int)> soup = [&](std::string& out, int depth) {
     const int n = static_cast<int>(rng() % 12);
     for (int i = 0; i < n; ++i) {
-      const unsigned pick = rng() % 20;
+      const auto pick = static_cast<unsigned>(rng() % 20);
       if (pick < 3 && depth < 4) {
         static constexpr std::array<std::string_view, 3> kOpen = {"(", "[", "{"}, kClose = {")", "]", "}"};
         out += kOpen[pick];

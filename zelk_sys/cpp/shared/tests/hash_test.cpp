@@ -42,7 +42,7 @@ void check_reference_rows(const std::string& kind) {
   // Key bytes 00..0f, as the reference vectors use them.
   const std::uint64_t k0 = 0x0706050403020100ULL, k1 = 0x0f0e0d0c0b0a0908ULL;
   for (const ContractRecord& r : read_contract(kind)) {
-    std::vector<std::uint8_t> msg(r.number("n"));
+    std::vector<std::uint8_t> msg(static_cast<std::size_t>(r.number("n")));
     for (std::size_t i = 0; i < msg.size(); ++i) msg[i] = static_cast<std::uint8_t>(i);
     EXPECT_EQ(output_bytes(sip<C, D>(k0, k1, msg)), from_hex(r.at("out"))) << "line " << r.line;
   }
@@ -71,7 +71,7 @@ TEST(SipHash, StreamingIgnoresHowBytesAreSplit) {
   std::vector<std::uint8_t> msg(40);
   for (std::size_t i = 0; i < msg.size(); ++i) msg[i] = static_cast<std::uint8_t>(i * 37 + 11);
   for (std::size_t len : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 40u}) {
-    const std::vector<std::uint8_t> m(msg.begin(), msg.begin() + len);
+    const std::vector<std::uint8_t> m(msg.begin(), msg.begin() + static_cast<std::ptrdiff_t>(len));
     const SipHash128 whole = sip<1, 3>(0, 99, m);
     for (std::size_t a = 0; a <= len; ++a) {
       for (std::size_t b = a; b <= len; ++b) {

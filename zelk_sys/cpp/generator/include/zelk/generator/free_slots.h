@@ -24,7 +24,8 @@ class FreeSlots {
   // Marks a free slot as taken. Inline: it runs once for every key placed.
   void occupy(std::uint32_t slot) {
     const std::uint64_t limit = static_cast<std::uint64_t>(n_) + 64;
-    for (std::uint64_t i = slot; i < limit; i += n_) words_[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
+    for (std::uint64_t i = slot; i < limit; i += n_)
+      words_[static_cast<std::size_t>(i >> 6)] &= ~(std::uint64_t{1} << (i & 63));
     std::size_t index = slot >> 6;
     if (masked(index) != 0) return;
     for (auto& level : summary_) {

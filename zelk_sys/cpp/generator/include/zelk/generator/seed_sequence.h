@@ -19,7 +19,10 @@ class KeySeedSequence {
       t = t * 6364136223846793005ULL + 11634580027462260723ULL;
       const std::uint64_t y = (t >> 18) ^ t;
       const auto x = static_cast<std::uint32_t>(y >> 27);
-      o = std::rotr(x, static_cast<int>(t >> 59));
+      // x rotated right by the top five bits of t, written out: std::rotr's
+      // count is an int, but an unsigned int in libc++ before 15.
+      const auto r = static_cast<unsigned>(t >> 59);
+      o = (x >> r) | (x << ((32u - r) & 31u));
     }
     for (int i = 0; i < 4; ++i) s_[i] = out[2 * i] | (static_cast<std::uint64_t>(out[2 * i + 1]) << 32);
   }

@@ -4,6 +4,7 @@
 // and the range of token trees it was read from; printing an expression back
 // means appending that range of the user's own trees.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -134,7 +135,10 @@ struct Expr {
   const TokenTree& first_token() const { return (*stream)[begin]; }
   const TokenTree& last_token() const { return (*stream)[end - 1]; }
   // The user's own trees, unchanged, origins included.
-  void append_tokens(TokenStream& out) const { out.insert(out.end(), stream->begin() + begin, stream->begin() + end); }
+  void append_tokens(TokenStream& out) const {
+    out.insert(out.end(), stream->begin() + static_cast<std::ptrdiff_t>(begin),
+               stream->begin() + static_cast<std::ptrdiff_t>(end));
+  }
 
  private:
   // Empties `children` level by level.

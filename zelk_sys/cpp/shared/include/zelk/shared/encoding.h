@@ -30,7 +30,8 @@ namespace detail {
 template <class U, ByteSink Sink>
 void feed_le(U value, Sink& sink) {
   std::uint8_t bytes[sizeof(U)];
-  for (std::size_t i = 0; i < sizeof(U); ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (std::size_t i = 0; i < sizeof(U); ++i)
+    bytes[i] = static_cast<std::uint8_t>(value >> static_cast<unsigned>(8 * i));
   sink.write(bytes, sizeof(U));
 }
 

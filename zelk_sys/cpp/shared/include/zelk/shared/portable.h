@@ -11,10 +11,10 @@
 // by a 32-bit divisor. Defining ZELK_PORTABLE_INT128 chooses the two-word
 // types everywhere (the project's tests build that way too).
 
-// MSVC reports its language mode in _MSVC_LANG; GCC 10 says 201709 for
-// C++20.
+// MSVC reports its language mode in _MSVC_LANG; GCC's first C++20 mode
+// says 201709.
 #if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201709L
-#error "zelk's C++ core needs a C++20 compiler in C++20 mode: GCC 10, clang 13, MSVC 19.29 or newer"
+#error "zelk's C++ core needs a C++20 compiler in C++20 mode; it is tested with GCC 12 and clang 14 and newer"
 #endif
 
 #include <compare>
