@@ -96,7 +96,6 @@ class ParsedKey {
   static ParsedKey scalar(KeyKind kind, shared::u128 bits);
 
   KeyKind kind() const { return kind_; }
-  const Value& value() const { return value_; }
 
   // The held value of a String, ByteString or scalar key.
   std::string_view text() const { return std::get<alternative(KeyKind::String)>(value_); }
