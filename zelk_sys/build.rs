@@ -7,9 +7,10 @@
 //! the project's own choice for its test runs (`ZELK_WERROR=1`). GCC, clang
 //! and Apple clang get GNU-style arguments, MSVC and clang-cl their own.
 //!
-//! The sources are compiled as a few merged translation units at two
-//! optimisation levels, which `cc` cannot do in one parallel batch, so this
-//! script runs the compiler itself and leaves the archive to `cc`.
+//! The sources are compiled as two merged translation units, at two
+//! optimisation levels where the feature `tables` is on, which `cc` cannot
+//! do in one parallel batch, so this script runs the compiler itself and
+//! leaves the archive to `cc`.
 
 use std::env;
 use std::ffi::OsString;
@@ -38,15 +39,18 @@ const HOT: [&str; 7] = [
     "macros/src/table_search.cpp",
 ];
 
-/// The levels: -Og for the cold unit, which compiles in about half the time
-/// of -O1 and runs the reading and evaluation about as fast. The hot unit
-/// is also at -Og for the macros alone: a macro call's C++ is a small part
-/// of what rustc spends on its table (a 100,000-entry `zelk_map!` builds as
-/// fast). With the feature `tables` it is at -O1, which inlines the
-/// standard library's small functions where -Og inlines only what is marked
-/// always-inline: at -Og, `zelk_build`'s build of a million keys, which is
-/// this code alone, takes 1.5 times as long. MSVC and clang-cl, which have
-/// no -Og, get /O1 for both; clang reads -Og as -O1.
+/// The levels: -Og for the cold unit, which compiles in a little more than
+/// half the time of -O1; the reading of a 100,000-entry call takes a
+/// quarter longer (56 ms against 45), a small part of the macro call. The
+/// hot unit is also at -Og for the macros alone: a macro call's C++ is a
+/// small part of what rustc spends on its table (a 100,000-entry
+/// `zelk_map!` builds as fast; the search runs a quarter slower, and
+/// SipHash's inner steps stay inlined through ZELK_ALWAYS_INLINE). With the
+/// feature `tables` it is at -O1, which inlines the standard library's
+/// small functions where -Og inlines only what is marked always-inline: at
+/// -Og, `zelk_build`'s build of a million keys, which is this code alone,
+/// takes 1.5 times as long. MSVC and clang-cl, which have no -Og, get /O1
+/// for both; clang reads -Og as -O1.
 const COLD_LEVEL: (&str, &str) = ("g", "1");
 const HOT_LEVEL_TABLES: (&str, &str) = ("1", "1");
 
