@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "zelk/generator/generate_hash.h"
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/expand_command.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/entry.h"
@@ -58,7 +59,7 @@ struct Call {
 };
 
 std::vector<Entry> read(const Call& call) {
-  auto entries = zelk::macros::read_input(zelk::macros::kMacros[0], call.body(), SpanTable::kCallSite);
+  auto entries = zelk::macros::read_input(zelk::macros::macro_of(ZELK_SHAPE_MAP), call.body(), SpanTable::kCallSite);
   if (!entries) throw std::logic_error("the benchmark call must read: " + entries.error().messages.at(0).text);
   return std::move(entries).value();
 }
@@ -89,7 +90,8 @@ void BM_Emit(benchmark::State& state) {
   std::vector<Entry> entries = read(call);
   const zelk::generator::HashState hash = zelk::generator::generate_hash(std::span<const Entry>(entries));
   for (auto _ : state) {
-    zelk::macros::TokenStream out = zelk::macros::emit(zelk::macros::kMacros[0], entries, hash, SpanTable::kCallSite);
+    zelk::macros::TokenStream out =
+        zelk::macros::emit(zelk::macros::macro_of(ZELK_SHAPE_MAP), entries, hash, SpanTable::kCallSite);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntries));

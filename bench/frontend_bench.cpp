@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/input.h"
 #include "zelk/macros/parser.h"

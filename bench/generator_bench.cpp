@@ -59,7 +59,7 @@ const std::vector<std::string>& crowded_keys(std::size_t n, std::size_t crowd) {
     if (k.size() == n && c == crowd) return k;
   const std::uint64_t first_key = zelk::generator::KeySeedSequence().next_key();
   const auto buckets =
-      static_cast<std::uint32_t>((n + zelk::generator::KEYS_PER_BUCKET - 1) / zelk::generator::KEYS_PER_BUCKET);
+      static_cast<std::uint32_t>((n + zelk::generator::kKeysPerBucket - 1) / zelk::generator::kKeysPerBucket);
   std::vector<std::string> out;
   out.reserve(n);
   for (std::uint64_t i = 0; out.size() < crowd; ++i) {
@@ -79,7 +79,7 @@ const std::vector<std::string>& crowded_keys(std::size_t n, std::size_t crowd) {
 // How many candidates the search tried: the position of its key in the sequence.
 double attempts(const HashState& state) {
   zelk::generator::KeySeedSequence seq;
-  for (std::size_t i = 1; i <= zelk::generator::MAX_ATTEMPTS; ++i)
+  for (std::size_t i = 1; i <= zelk::generator::kMaxAttempts; ++i)
     if (seq.next_key() == state.key) return static_cast<double>(i);
   return -1;
 }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/abi.h"
 #include "zelk/macros/limits.h"

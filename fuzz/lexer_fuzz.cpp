@@ -1,8 +1,9 @@
 // Lexer fuzz target: any bytes lex to a stream or to one error, never to a
 // crash, and a successful stream keeps the token model's invariants. The
 // value tokenizer of the build-time tables never crashes either, and where
-// both lex a text (doc comments aside, which it takes for comments) they
-// agree on every tree (in text whose non-ASCII characters are whitespace).
+// both lex a text they agree on every tree, doc comments' attributes
+// included (in text whose non-ASCII characters are whitespace); a value it
+// takes, written in a tuple as a build-time table writes it, is one group.
 
 #include <cstdint>
 #include <cstdlib>
@@ -100,13 +101,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zelk::host::LexResult result = zelk::host::lex(source, ByteRange{0, source.size()}, spans);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::optional<TokenStream> value = zelk::macros::lex_value(text);
-  (void)zelk::macros::is_one_expression(text);
-  const bool doc_comments = text.find("///") != std::string_view::npos || text.find("//!") != std::string_view::npos ||
-                            text.find("/**") != std::string_view::npos || text.find("/*!") != std::string_view::npos;
+  const bool one = zelk::macros::check_value(text) == zelk::macros::ValueCheck::OneExpression;
+  const bool line_comment_last = zelk::macros::ends_in_line_comment(text);
   // A file's start may hold a shebang line, which a value has no place for.
   const bool file_start = text.starts_with("#!");
-  if (result.ok() && value && !doc_comments && !file_start && ascii_but_whitespace(text)) {
+  if (result.ok() && value && !file_start && ascii_but_whitespace(text)) {
     check(same_trees(result.stream(), *value));
+    // A value taken is written as a build-time table writes it, ending its
+    // line after a line comment: its tuple is one group, nothing swallowed.
+    if (one) {
+      const std::string tuple = "(0, " + std::string(text) + (line_comment_last ? "\n)" : ")");
+      zelk::host::SourceFile written("tuple.rs", tuple);
+      SpanTable tuple_spans;
+      tuple_spans.set_call_site(ByteRange{0, written.size()});
+      zelk::host::LexResult lexed = zelk::host::lex(written, ByteRange{0, written.size()}, tuple_spans);
+      check(lexed.ok() && lexed.stream().size() == 1 && lexed.stream()[0].is_group());
+    }
   }
   if (!result.ok()) {
     const zelk::host::LexError& e = result.error();

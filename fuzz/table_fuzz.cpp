@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/table_abi.h"
 

@@ -54,9 +54,10 @@ const HOT: [&str; 7] = [
 const COLD_LEVEL: (&str, &str) = ("g", "1");
 const HOT_LEVEL_TABLES: (&str, &str) = ("1", "1");
 
-/// Compiled with the hot unit where both are at -Og, where it evens the two
-/// units' compile times out; on 2 cores a cold build waits for the slower.
-const BALANCE: &str = "macros/src/abi.cpp";
+/// Compiled with the hot unit where both are at -Og, where they even the
+/// two units' compile times out; on 2 cores a cold build waits for the
+/// slower. (They encode the requests and replies of macro calls.)
+const BALANCE: [&str; 2] = ["macros/src/abi.cpp", "macros/src/reply_sink.cpp"];
 
 /// Sources that only the feature `tables` needs.
 const TABLES: [&str; 3] = [
@@ -106,7 +107,9 @@ fn main() {
             if !tables && TABLES.contains(&relative.as_str()) {
                 continue;
             }
-            if HOT.iter().any(|h| relative.starts_with(h)) || (!tables && relative == BALANCE) {
+            if HOT.iter().any(|h| relative.starts_with(h))
+                || (!tables && BALANCE.contains(&relative.as_str()))
+            {
                 hot.push(source);
             } else {
                 cold.push(source);

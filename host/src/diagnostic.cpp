@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "unicode.h"
@@ -147,6 +148,15 @@ std::string render_error(const SourceFile& source, const SpanTable& spans, const
 
 std::string render_error(const SourceFile& source, const LexError& error) {
   return render_error(source, error.message, error.range);
+}
+
+LexedInput lex_input(std::string text, std::string name) {
+  LexedInput input{SourceFile(std::move(name), std::move(text)), SpanTable{}, {}};
+  input.spans.set_call_site(ByteRange{0, input.source.size()});
+  LexResult result = lex(input.source, ByteRange{0, input.source.size()}, input.spans);
+  if (!result) throw std::invalid_argument(render_error(input.source, result.error()));
+  input.stream = std::move(result).stream();
+  return input;
 }
 
 }  // namespace zelk::host

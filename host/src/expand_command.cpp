@@ -228,7 +228,7 @@ std::size_t attempts_for(std::uint64_t key) {
   // position in the candidate sequence is the number of attempts it made.
   generator::KeySeedSequence seeds;
   std::size_t attempts = 1;
-  while (seeds.next_key() != key && attempts < generator::MAX_ATTEMPTS) ++attempts;
+  while (seeds.next_key() != key && attempts < generator::kMaxAttempts) ++attempts;
   return attempts;
 }
 

@@ -1,14 +1,12 @@
 #include "zelk/host/lexer.h"
 
 #include <cstring>
-#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "doc_comment.h"
 #include "literal_check.h"
 #include "unicode.h"
-#include "zelk/host/diagnostic.h"
 
 namespace zelk::host {
 namespace {
@@ -802,15 +800,6 @@ LexResult lex(const SourceFile& source, ByteRange range, SpanTable& spans) {
   try {
     return LexResult(lexer.run());
   } catch (Failure& f) { return LexResult(std::move(f.error)); }
-}
-
-LexedInput lex_input(std::string text, std::string name) {
-  LexedInput input{SourceFile(std::move(name), std::move(text)), SpanTable{}, {}};
-  input.spans.set_call_site(ByteRange{0, input.source.size()});
-  LexResult result = lex(input.source, ByteRange{0, input.source.size()}, input.spans);
-  if (!result) throw std::invalid_argument(render_error(input.source, result.error()));
-  input.stream = std::move(result).stream();
-  return input;
 }
 
 }  // namespace zelk::host

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/expand_command.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/input.h"

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelk/host/diagnostic.h"
 #include "zelk/test_support/positions.h"
 #include "zelk/test_support/token_text.h"
 

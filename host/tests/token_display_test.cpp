@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
 
 namespace zelk::host {

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/expand_command.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/abi.h"

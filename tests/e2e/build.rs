@@ -15,6 +15,9 @@ use std::process::Command;
 mod generated_keys;
 #[path = "generated_tables.rs"]
 mod generated_tables;
+#[path = "value_comments.rs"]
+#[allow(dead_code)]
+mod value_comments;
 
 fn main() {
     let manifest_dir =

@@ -7,6 +7,7 @@ use std::path::Path;
 use zelk_build::{Key, MapBuilder, OrderedMapBuilder, OrderedSetBuilder, SetBuilder};
 
 use crate::generated_keys as keys;
+use crate::value_comments;
 
 fn write(dir: &Path, name: &str, table: Result<zelk_build::Table, zelk_build::Error>) {
     let table = table.unwrap_or_else(|e| panic!("building {name}: {e}"));
@@ -87,4 +88,34 @@ pub fn write_all(dir: &Path) {
     sets(dir, "lint_u16s", keys::large_u16s());
     sets(dir, "lint_arrays", keys::large_arrays());
     sets(dir, "lint_bools", keys::bools());
+
+    // Values with comments (tests/value_comments.rs), keyed by position.
+    let numbers = value_comments::NUMBERS
+        .iter()
+        .map(|(v, _)| (*v).to_owned())
+        .chain(value_comments::formatted().into_iter().map(|(v, _)| v));
+    valued(dir, "comment_numbers", numbers.collect());
+    valued(
+        dir,
+        "comment_texts",
+        value_comments::TEXTS
+            .iter()
+            .map(|(v, _)| (*v).to_owned())
+            .collect(),
+    );
+}
+
+/// A map and an ordered map of keys 0u32, 1u32, ... to `values`.
+fn valued(dir: &Path, name: &str, values: Vec<String>) {
+    let entries = || (0u32..).zip(values.iter().map(String::as_str));
+    write(
+        dir,
+        &format!("{name}_map"),
+        entries().collect::<MapBuilder<u32>>().build(),
+    );
+    write(
+        dir,
+        &format!("{name}_ordered_map"),
+        entries().collect::<OrderedMapBuilder<u32>>().build(),
+    );
 }

@@ -20,10 +20,33 @@
 //! Keys are Rust values of the key types (see [`Key`]) and are written as
 //! literals. **Values are Rust source text, inserted verbatim**: each must
 //! be one expression of the table's value type, such as `"\"text\""`, `42`,
-//! `Kind::Image` or `&[1, 2]`. Nothing checks them here; a value that is
-//! not such an expression shows up as an error when rustc compiles the
-//! generated file. A string's `Debug` form (`format!("{text:?}")`) is a
-//! string literal of it.
+//! `Kind::Image` or `&[1, 2]`. A string's `Debug` form
+//! (`format!("{text:?}")`) is a string literal of it. What `build` checks
+//! of a value is its form, so that the written table has the shape its
+//! hash was found for:
+//!
+//! - it must be exactly one expression to the macros' parser
+//!   ([`Error::NotOneExpression`]), nested at most 256 levels deep, the
+//!   macros' limit ([`Error::NestedTooDeep`]);
+//! - comments written `//` or `/* */` are kept as they stand, anywhere in
+//!   the value (a value whose last line ends in a line comment ends that
+//!   line in the table); a doc comment (`///`, `//!`, `/** */`, `/*! */`)
+//!   is an attribute to rustc and is refused ([`Error::DocComment`]).
+//!
+//! Its type and meaning are rustc's to check: a value of another type, or
+//! a name not in scope, is an error when rustc compiles the written file.
+//!
+//! # Stack
+//!
+//! The check of a value nested near the limit recurses as the macros'
+//! parser does, and takes about 1.2 MiB of stack at the limit. A build
+//! script's main thread (8 MiB on Linux and macOS) and threads that std
+//! spawns (2 MiB unless `RUST_MIN_STACK` or
+//! [`std::thread::Builder::stack_size`] says otherwise) have enough. On a
+//! thread of 1 MiB or less, such as the main thread of a program linked by
+//! MSVC's linker (1 MiB unless told otherwise), a value nested that deeply
+//! overflows the stack, which ends the build script; build such tables on
+//! a thread with a larger stack.
 //!
 //! The crate depends on `zelk_sys`, the C++ core that the macros run: the
 //! duplicate check, the key hashing, the hash search and the writing of the
@@ -69,14 +92,20 @@
 //! }
 //! ```
 
+mod builder;
 mod cpp;
 mod key;
 
 use std::fmt;
 
+use builder::builder;
 pub use key::Key;
 
 use zelk_sys::table as sys;
+
+/// How deeply a value may nest: the macros' limit (kMaxNesting in the C++
+/// core's limits.h), for the message of [`Error::NestedTooDeep`].
+const MAX_NESTING: usize = 256;
 
 /// Why a table could not be built. Nothing is written for a table with an
 /// error.
@@ -141,7 +170,9 @@ pub enum Error {
     /// added) is not exactly one Rust expression: empty, more than one, or
     /// text whose delimiters do not match, which would give the table
     /// another shape than the one its hash was found for. Nothing is
-    /// written.
+    /// written. A value nested too deeply and one with a doc comment have
+    /// errors of their own: [`NestedTooDeep`](Error::NestedTooDeep) and
+    /// [`DocComment`](Error::DocComment).
     ///
     /// ```
     /// use zelk_build::{Error, MapBuilder};
@@ -152,6 +183,46 @@ pub enum Error {
     /// assert_eq!((entry, value.as_str()), (1, "20), (3u8, 30"));
     /// ```
     NotOneExpression {
+        /// The entry.
+        entry: usize,
+        /// Its value source, as given.
+        value: String,
+    },
+    /// The value source of entry `entry` nests deeper than 256 levels, the
+    /// macros' limit: delimiters within delimiters (`((1))` is two levels),
+    /// or expressions within expressions (`--1` is two). Rust would take
+    /// it; the macros refuse it in a macro call too. Nothing is written.
+    ///
+    /// ```
+    /// use zelk_build::{Error, MapBuilder};
+    ///
+    /// let deep = format!("{}1{}", "(".repeat(257), ")".repeat(257));
+    /// let Err(error) = MapBuilder::new().entry(1u8, "10").entry(2u8, &deep).build() else { panic!() };
+    /// assert_eq!(error, Error::NestedTooDeep { entry: 1, value: deep });
+    /// assert!(error.to_string().starts_with("the value of entry 1 nests deeper than 256 levels"));
+    /// ```
+    NestedTooDeep {
+        /// The entry.
+        entry: usize,
+        /// Its value source, as given.
+        value: String,
+    },
+    /// The value source of entry `entry` holds a doc comment (`///`, `//!`,
+    /// `/** */` or `/*! */`, outside its literals). To rustc a doc comment
+    /// is an attribute, not a comment: before the value it documents
+    /// nothing (the warning `unused_doc_comments`), after the value or
+    /// between its parts it does not compile. Comments written `//` or
+    /// `/* */` are kept in the table as they stand. Nothing is written.
+    ///
+    /// ```
+    /// use zelk_build::{Error, MapBuilder};
+    ///
+    /// let mut map = MapBuilder::new();
+    /// map.entry(1u8, "10 // ten").entry(2u8, "/// twenty\n20");
+    /// let Err(Error::DocComment { entry, value }) = map.build() else { panic!() };
+    /// assert_eq!((entry, value.as_str()), (1, "/// twenty\n20"));
+    /// ```
+    DocComment {
         /// The entry.
         entry: usize,
         /// Its value source, as given.
@@ -192,6 +263,19 @@ impl fmt::Display for Error {
                 write!(
                     f,
                     "the value of entry {entry} is not exactly one Rust expression: `{value}`"
+                )
+            }
+            Error::NestedTooDeep { entry, value } => {
+                write!(
+                    f,
+                    "the value of entry {entry} nests deeper than {MAX_NESTING} levels, the most that zelk reads: `{value}`"
+                )
+            }
+            Error::DocComment { entry, value } => {
+                write!(
+                    f,
+                    "the value of entry {entry} holds a doc comment, which rustc reads as an attribute \
+                     (write `//` or `/* */` for a comment): `{value}`"
                 )
             }
             Error::Internal { message } => write!(f, "zelk_build: internal error: {message}"),
@@ -240,12 +324,24 @@ impl std::error::Error for Error {}
 /// assert!(table.to_string().starts_with("zelk::__build::OrderedSet { map: zelk::__build::OrderedMap {"));
 /// # Ok::<(), zelk_build::Error>(())
 /// ```
-#[derive(Debug, Clone, PartialEq, Eq)]
 pub struct Table {
-    source: String,
+    source: Source,
+}
+
+/// Where a table's source lives: in the C++ core's reply as it came, or in
+/// a string of its own (a clone's).
+enum Source {
+    Reply(zelk_sys::ReplyText),
+    Owned(String),
 }
 
 impl Table {
+    pub(crate) fn from_reply(text: zelk_sys::ReplyText) -> Table {
+        Table {
+            source: Source::Reply(text),
+        }
+    }
+
     /// The source of the expression.
     ///
     /// ```
@@ -254,10 +350,14 @@ impl Table {
     /// # Ok::<(), zelk_build::Error>(())
     /// ```
     pub fn as_str(&self) -> &str {
-        &self.source
+        match &self.source {
+            Source::Reply(text) => text.as_str(),
+            Source::Owned(text) => text,
+        }
     }
 
-    /// The source of the expression, without a copy.
+    /// The source of the expression as a `String` (the one copy of the
+    /// core's reply; [`as_str`](Table::as_str) makes none).
     ///
     /// ```
     /// let source: String = zelk_build::MapBuilder::new().entry(true, "1").build()?.into_string();
@@ -265,323 +365,57 @@ impl Table {
     /// # Ok::<(), zelk_build::Error>(())
     /// ```
     pub fn into_string(self) -> String {
-        self.source
+        match self.source {
+            Source::Reply(text) => text.as_str().to_owned(),
+            Source::Owned(text) => text,
+        }
     }
 }
 
+impl fmt::Debug for Table {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        f.debug_struct("Table")
+            .field("source", &self.as_str())
+            .finish()
+    }
+}
+
+impl Clone for Table {
+    fn clone(&self) -> Table {
+        Table {
+            source: Source::Owned(self.as_str().to_owned()),
+        }
+    }
+}
+
+impl PartialEq for Table {
+    fn eq(&self, other: &Table) -> bool {
+        self.as_str() == other.as_str()
+    }
+}
+
+impl Eq for Table {}
+
+// A table crosses threads as the string it was before it kept the reply.
+const _: fn() = || {
+    fn shared<T: Send + Sync + std::panic::UnwindSafe + std::panic::RefUnwindSafe>() {}
+    shared::<Table>();
+};
+
 impl fmt::Display for Table {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.write_str(&self.source)
+        f.write_str(self.as_str())
     }
 }
 
 impl From<Table> for String {
     fn from(table: Table) -> String {
-        table.source
+        table.into_string()
     }
 }
 
-/// The keys and value sources of a builder, in the order added. The values
-/// share one buffer: a table of a million entries makes no allocation per
-/// value.
-#[derive(Debug, Clone)]
-struct Entries<K> {
-    keys: Vec<K>,
-    values: String,
-    ends: Vec<usize>,
-}
-
-impl<K: Key> Entries<K> {
-    fn with_capacity(capacity: usize) -> Self {
-        Entries {
-            keys: Vec::with_capacity(capacity),
-            values: String::new(),
-            ends: Vec::new(),
-        }
-    }
-
-    fn push(&mut self, key: K, value: Option<&str>) {
-        self.keys.push(key);
-        if let Some(value) = value {
-            self.values.push_str(value);
-            self.ends.push(self.values.len());
-        }
-    }
-
-    fn build(&self, shape: u32) -> Result<Table, Error> {
-        let mut request = Vec::new();
-        for key in &self.keys {
-            key.encode(&mut request);
-        }
-        let flags = if K::BYTE_ARRAY {
-            sys::FLAG_BYTE_ARRAYS
-        } else {
-            0
-        };
-        let source = cpp::build(
-            shape,
-            flags,
-            &request,
-            self.keys.len(),
-            &self.values,
-            &self.ends,
-        )?;
-        Ok(Table { source })
-    }
-}
-
-// The four builders differ in their shape and in whether entries carry a
-// value; everything else they share through Entries.
-macro_rules! map_builder {
-    ($(#[$doc:meta])* $name:ident, $shape:expr, $macro_name:literal, $type_name:literal) => {
-        $(#[$doc])*
-        #[derive(Debug, Clone)]
-        pub struct $name<K> {
-            entries: Entries<K>,
-        }
-
-        impl<K: Key> $name<K> {
-            #[doc = concat!("An empty builder of a `", $type_name, "`.")]
-            ///
-            /// ```
-            #[doc = concat!("let map = zelk_build::", stringify!($name), "::<&str>::new();")]
-            /// assert!(map.is_empty());
-            /// ```
-            pub fn new() -> Self {
-                Self::with_capacity(0)
-            }
-
-            /// An empty builder with room for `capacity` entries.
-            ///
-            /// ```
-            #[doc = concat!("let mut map = zelk_build::", stringify!($name), "::with_capacity(2);")]
-            /// map.entry(1u32, "\"one\"").entry(2u32, "\"two\"");
-            /// assert_eq!(map.len(), 2);
-            /// ```
-            pub fn with_capacity(capacity: usize) -> Self {
-                $name { entries: Entries::with_capacity(capacity) }
-            }
-
-            /// Adds an entry: the key, and the source of its value, which is
-            /// inserted verbatim. The order of adding counts, as the order of
-            #[doc = concat!("writing does in `", $macro_name, "`.")]
-            ///
-            /// ```
-            #[doc = concat!("let mut map = zelk_build::", stringify!($name), "::new();")]
-            /// map.entry("png", "\"image/png\"").entry("svg", "\"image/svg+xml\"");
-            /// assert_eq!(map.len(), 2);
-            /// ```
-            pub fn entry(&mut self, key: K, value: impl AsRef<str>) -> &mut Self {
-                self.entries.push(key, Some(value.as_ref()));
-                self
-            }
-
-            /// The number of entries added.
-            ///
-            /// ```
-            #[doc = concat!("let mut map = zelk_build::", stringify!($name), "::new();")]
-            /// map.entry('a', "1");
-            /// assert_eq!(map.len(), 1);
-            /// ```
-            pub fn len(&self) -> usize {
-                self.entries.keys.len()
-            }
-
-            /// Whether no entry has been added.
-            ///
-            /// ```
-            #[doc = concat!("let map = zelk_build::", stringify!($name), "::<char>::new();")]
-            /// assert!(map.is_empty());
-            /// ```
-            pub fn is_empty(&self) -> bool {
-                self.entries.keys.is_empty()
-            }
-
-            #[doc = concat!("The source of the `", $type_name, "` expression that `", $macro_name, "` gives for")]
-            /// these entries, or the error that the entries give: a key added
-            /// twice, a value that is not one expression, or no hash found.
-            ///
-            /// ```
-            #[doc = concat!("let mut map = zelk_build::", stringify!($name), "::new();")]
-            /// map.entry(-1i64, "\"minus one\"");
-            #[doc = "assert!(map.build()?.as_str().starts_with(\"zelk::__build::\"));"]
-            /// map.entry(-1i64, "\"again\"");
-            /// assert!(map.build().is_err());
-            /// # Ok::<(), zelk_build::Error>(())
-            /// ```
-            pub fn build(&self) -> Result<Table, Error> {
-                self.entries.build($shape)
-            }
-        }
-
-        impl<K: Key> Default for $name<K> {
-            /// The same as `new`.
-            ///
-            /// ```
-            #[doc = concat!("let map: zelk_build::", stringify!($name), "<u8> = Default::default();")]
-            /// assert!(map.is_empty());
-            /// ```
-            fn default() -> Self {
-                Self::new()
-            }
-        }
-
-        /// Adds `(key, value source)` pairs in order, as `entry` does.
-        ///
-        /// ```
-        #[doc = concat!("let mut map = zelk_build::", stringify!($name), "::new();")]
-        /// map.extend([("a", "1"), ("b", "2")]);
-        /// assert_eq!(map.len(), 2);
-        /// ```
-        impl<K: Key, V: AsRef<str>> Extend<(K, V)> for $name<K> {
-            fn extend<I: IntoIterator<Item = (K, V)>>(&mut self, iter: I) {
-                for (key, value) in iter {
-                    self.entry(key, value);
-                }
-            }
-        }
-
-        /// A builder of the `(key, value source)` pairs, in order.
-        ///
-        /// ```
-        #[doc = concat!("let map: zelk_build::", stringify!($name), "<u8> = (0..10u8).map(|k| (k, (k * 2).to_string())).collect();")]
-        /// assert_eq!(map.len(), 10);
-        /// ```
-        impl<K: Key, V: AsRef<str>> FromIterator<(K, V)> for $name<K> {
-            fn from_iter<I: IntoIterator<Item = (K, V)>>(iter: I) -> Self {
-                let mut map = Self::new();
-                map.extend(iter);
-                map
-            }
-        }
-    };
-}
-
-macro_rules! set_builder {
-    ($(#[$doc:meta])* $name:ident, $shape:expr, $macro_name:literal, $type_name:literal) => {
-        $(#[$doc])*
-        #[derive(Debug, Clone)]
-        pub struct $name<K> {
-            entries: Entries<K>,
-        }
-
-        impl<K: Key> $name<K> {
-            #[doc = concat!("An empty builder of a `", $type_name, "`.")]
-            ///
-            /// ```
-            #[doc = concat!("let set = zelk_build::", stringify!($name), "::<&str>::new();")]
-            /// assert!(set.is_empty());
-            /// ```
-            pub fn new() -> Self {
-                Self::with_capacity(0)
-            }
-
-            /// An empty builder with room for `capacity` keys.
-            ///
-            /// ```
-            #[doc = concat!("let mut set = zelk_build::", stringify!($name), "::with_capacity(2);")]
-            /// set.key(1u32).key(2u32);
-            /// assert_eq!(set.len(), 2);
-            /// ```
-            pub fn with_capacity(capacity: usize) -> Self {
-                $name { entries: Entries::with_capacity(capacity) }
-            }
-
-            /// Adds a key. The order of adding counts, as the order of
-            #[doc = concat!("writing does in `", $macro_name, "`.")]
-            ///
-            /// ```
-            #[doc = concat!("let mut set = zelk_build::", stringify!($name), "::new();")]
-            /// set.key("exe").key("bat");
-            /// assert_eq!(set.len(), 2);
-            /// ```
-            pub fn key(&mut self, key: K) -> &mut Self {
-                self.entries.push(key, None);
-                self
-            }
-
-            /// The number of keys added.
-            ///
-            /// ```
-            #[doc = concat!("let mut set = zelk_build::", stringify!($name), "::new();")]
-            /// set.key('a');
-            /// assert_eq!(set.len(), 1);
-            /// ```
-            pub fn len(&self) -> usize {
-                self.entries.keys.len()
-            }
-
-            /// Whether no key has been added.
-            ///
-            /// ```
-            #[doc = concat!("let set = zelk_build::", stringify!($name), "::<char>::new();")]
-            /// assert!(set.is_empty());
-            /// ```
-            pub fn is_empty(&self) -> bool {
-                self.entries.keys.is_empty()
-            }
-
-            #[doc = concat!("The source of the `", $type_name, "` expression that `", $macro_name, "` gives for")]
-            /// these keys, or the error that the keys give: a key added twice,
-            /// or no hash found.
-            ///
-            /// ```
-            #[doc = concat!("let mut set = zelk_build::", stringify!($name), "::new();")]
-            /// set.key([1u8, 2]);
-            #[doc = "assert!(set.build()?.as_str().starts_with(\"zelk::__build::\"));"]
-            /// set.key([1u8, 2]);
-            /// assert!(set.build().is_err());
-            /// # Ok::<(), zelk_build::Error>(())
-            /// ```
-            pub fn build(&self) -> Result<Table, Error> {
-                self.entries.build($shape)
-            }
-        }
-
-        impl<K: Key> Default for $name<K> {
-            /// The same as `new`.
-            ///
-            /// ```
-            #[doc = concat!("let set: zelk_build::", stringify!($name), "<u8> = Default::default();")]
-            /// assert!(set.is_empty());
-            /// ```
-            fn default() -> Self {
-                Self::new()
-            }
-        }
-
-        /// Adds keys in order, as `key` does.
-        ///
-        /// ```
-        #[doc = concat!("let mut set = zelk_build::", stringify!($name), "::new();")]
-        /// set.extend(["a", "b"]);
-        /// assert_eq!(set.len(), 2);
-        /// ```
-        impl<K: Key> Extend<K> for $name<K> {
-            fn extend<I: IntoIterator<Item = K>>(&mut self, iter: I) {
-                for key in iter {
-                    self.key(key);
-                }
-            }
-        }
-
-        /// A builder of the keys, in order.
-        ///
-        /// ```
-        #[doc = concat!("let set: zelk_build::", stringify!($name), "<i32> = (-5..5).collect();")]
-        /// assert_eq!(set.len(), 10);
-        /// ```
-        impl<K: Key> FromIterator<K> for $name<K> {
-            fn from_iter<I: IntoIterator<Item = K>>(iter: I) -> Self {
-                let mut set = Self::new();
-                set.extend(iter);
-                set
-            }
-        }
-    };
-}
-
-map_builder! {
+builder! {
+    map
     /// Builds the source of a `zelk::Map`, the table of `zelk_map!`: entries
     /// in slot order, looked up by key.
     ///
@@ -596,7 +430,8 @@ map_builder! {
     MapBuilder, sys::SHAPE_MAP, "zelk_map!", "zelk::Map"
 }
 
-map_builder! {
+builder! {
+    map
     /// Builds the source of a `zelk::OrderedMap`, the table of
     /// `zelk_ordered_map!`: entries in the order added, looked up by key or
     /// by position.
@@ -612,7 +447,8 @@ map_builder! {
     OrderedMapBuilder, sys::SHAPE_ORDERED_MAP, "zelk_ordered_map!", "zelk::OrderedMap"
 }
 
-set_builder! {
+builder! {
+    set
     /// Builds the source of a `zelk::Set`, the table of `zelk_set!`.
     ///
     /// ```
@@ -623,7 +459,8 @@ set_builder! {
     SetBuilder, sys::SHAPE_SET, "zelk_set!", "zelk::Set"
 }
 
-set_builder! {
+builder! {
+    set
     /// Builds the source of a `zelk::OrderedSet`, the table of
     /// `zelk_ordered_set!`: keys in the order added.
     ///

@@ -10,26 +10,17 @@ use super::tokens::{
 use std::fmt::{self, Write as _};
 
 use zelk_sys::{
-    delimiter, spacing, suffix, tag, zelk_free, zelk_macros_expand, Reply, OUT_OF_MEMORY_MESSAGE,
-    STATUS_OK, STATUS_OUT_OF_MEMORY, STATUS_PANIC,
+    delimiter, spacing, suffix, tag, OUT_OF_MEMORY_MESSAGE, STATUS_OK, STATUS_OUT_OF_MEMORY,
+    STATUS_PANIC,
 };
 
 pub(crate) fn expand(name: &str, input: TokenStream) -> TokenStream {
     let mut flat = Flat::new(input);
-    // SAFETY: both buffers are valid for their lengths during the call, and
-    // the C side neither keeps nor writes them.
-    let reply = unsafe {
-        zelk_macros_expand(
-            name.as_ptr(),
-            name.len(),
-            flat.records.as_ptr(),
-            flat.records.len(),
-        )
-    };
-    let reply = OwnedReply(reply);
+    // The reply is freed however the rebuild ends, unwinding included.
+    let reply = zelk_sys::expand(name, &flat.records);
     // The request is no longer needed; its memory can serve the rebuild.
     flat.records = Vec::new();
-    match reply.0.status {
+    match reply.status() {
         STATUS_OK => flat.rebuild(reply.bytes()),
         STATUS_PANIC => {
             let message = lossy_text(reply.bytes());
@@ -95,28 +86,6 @@ fn lossy_text(bytes: &[u8]) -> String {
         }
     }
     text.0
-}
-
-/// Frees the reply however the rebuild ends, unwinding included.
-struct OwnedReply(Reply);
-
-impl OwnedReply {
-    fn bytes(&self) -> &[u8] {
-        if self.0.data.is_null() {
-            &[]
-        } else {
-            // SAFETY: the C side gave `len` initialised bytes at `data`, which
-            // stay untouched until `zelk_free`.
-            unsafe { std::slice::from_raw_parts(self.0.data, self.0.len) }
-        }
-    }
-}
-
-impl Drop for OwnedReply {
-    fn drop(&mut self) {
-        // SAFETY: `data` came from `zelk_macros_expand` and is freed once.
-        unsafe { zelk_free(self.0.data, self.0.len) }
-    }
 }
 
 /// The input as request records, with every tree and span kept so that the

@@ -39,7 +39,8 @@ pub const STATUS_NO_HASH: u32 = 4;
 /// Tables: `data` holds the entry count, u64; more than [`MAX_ENTRIES`].
 pub const STATUS_TOO_MANY: u32 = 5;
 /// Tables, `data`: the index, u64, of the first entry whose value source
-/// is not exactly one expression.
+/// is refused, then why, u8: 1 not exactly one expression, 2 nested deeper
+/// than the macros' limit of 256 levels, 3 a doc comment.
 pub const STATUS_NOT_ONE_EXPRESSION: u32 = 6;
 
 /// What a macro says when its call replies [`STATUS_OUT_OF_MEMORY`].
@@ -107,6 +108,88 @@ extern "C" {
     pub fn zelk_free(data: *mut u8, len: usize);
 }
 
+/// A reply of either entry point, owned: its data goes back to
+/// [`zelk_free`] exactly once, when the owner drops, however the reader
+/// ends (unwinding included). The one owner of a [`Reply`]'s data; the
+/// safe calls [`expand`] and `table::build` hand their reply over to one.
+pub struct OwnedReply(Reply);
+
+// SAFETY: the data is a plain allocation of bytes that only this owner
+// reaches and that `zelk_free` may release on any thread.
+unsafe impl Send for OwnedReply {}
+// SAFETY: shared access only reads the bytes.
+unsafe impl Sync for OwnedReply {}
+
+impl OwnedReply {
+    /// Takes over `reply`.
+    ///
+    /// # Safety
+    /// `reply` must come from [`zelk_macros_expand`] or
+    /// `table::zelk_table_build`, and must not be freed by anything else.
+    pub unsafe fn from_raw(reply: Reply) -> OwnedReply {
+        OwnedReply(reply)
+    }
+
+    /// One of the `STATUS_` constants.
+    pub fn status(&self) -> u32 {
+        self.0.status
+    }
+
+    /// The reply's bytes; none for [`STATUS_OUT_OF_MEMORY`].
+    pub fn bytes(&self) -> &[u8] {
+        if self.0.data.is_null() {
+            &[]
+        } else {
+            // SAFETY: the C side gave `len` initialised bytes at `data`, which
+            // stay untouched until `zelk_free`.
+            unsafe { core::slice::from_raw_parts(self.0.data, self.0.len) }
+        }
+    }
+
+    /// The bytes as text, kept without a copy, or the reply back when they
+    /// are not UTF-8.
+    pub fn into_text(self) -> Result<ReplyText, OwnedReply> {
+        if core::str::from_utf8(self.bytes()).is_ok() {
+            Ok(ReplyText(self))
+        } else {
+            Err(self)
+        }
+    }
+}
+
+impl Drop for OwnedReply {
+    fn drop(&mut self) {
+        // SAFETY: `data` came from an entry point and is freed only here.
+        unsafe { zelk_free(self.0.data, self.0.len) }
+    }
+}
+
+/// A reply whose bytes are UTF-8 ([`OwnedReply::into_text`]).
+pub struct ReplyText(OwnedReply);
+
+impl ReplyText {
+    /// The text.
+    pub fn as_str(&self) -> &str {
+        // SAFETY: checked to be UTF-8 when made, and never written since.
+        unsafe { core::str::from_utf8_unchecked(self.0.bytes()) }
+    }
+}
+
+/// Expands one call of the macro `name` over the request records
+/// ([`zelk_macros_expand`]), its reply owned.
+pub fn expand(name: &str, request: &[u8]) -> OwnedReply {
+    // SAFETY: both buffers are valid for their lengths during the call, and
+    // the C side neither keeps nor writes them; the reply is owned once.
+    unsafe {
+        OwnedReply::from_raw(zelk_macros_expand(
+            name.as_ptr(),
+            name.len(),
+            request.as_ptr(),
+            request.len(),
+        ))
+    }
+}
+
 /// The build-time table interface (`cpp/macros/include/zelk/macros/table_abi.h`):
 /// typed keys and value sources in, the table expression's source or the
 /// reason there is none out, in a [`Reply`] freed by [`zelk_free`]. The call
@@ -140,6 +223,34 @@ pub mod table {
         pub const U128: u8 = 13;
         pub const USIZE: u8 = 14;
         pub const BOOL: u8 = 15;
+    }
+
+    /// Checks the keys for duplicates, searches their hash state and writes
+    /// the table expression of `shape` ([`zelk_table_build`]), its reply
+    /// owned. `values` holds the value sources one after another,
+    /// `value_ends[i]` where entry i's ends.
+    #[cfg(feature = "tables")]
+    pub fn build(
+        shape: u32,
+        flags: u32,
+        keys: &[u8],
+        values: &str,
+        value_ends: &[usize],
+    ) -> super::OwnedReply {
+        // SAFETY: every pointer is valid for reads of its length during the
+        // call; the reply is owned once.
+        unsafe {
+            super::OwnedReply::from_raw(zelk_table_build(
+                shape,
+                flags,
+                keys.as_ptr(),
+                keys.len(),
+                values.as_ptr(),
+                values.len(),
+                value_ends.as_ptr(),
+                value_ends.len(),
+            ))
+        }
     }
 
     #[cfg(feature = "tables")]

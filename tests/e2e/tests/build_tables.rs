@@ -14,6 +14,10 @@ use std::process::{Command, Stdio};
 
 use zelk_build::{Error, Key, MapBuilder, OrderedMapBuilder, OrderedSetBuilder, SetBuilder};
 
+#[path = "../value_comments.rs"]
+#[allow(dead_code)]
+mod cases;
+
 /// Runs `zelk-expand` (with `args`) on `input`: its standard output, or its
 /// standard error as the error.
 fn expand(input: &str, args: &[&str]) -> Result<String, String> {
@@ -424,6 +428,117 @@ fn values_are_one_expression_each() {
         .entry(2u8, "/* ) */ { 2 } // ,");
     let table = map.build().expect("values that are one expression each");
     assert!(table.as_str().contains("\"20), (3u8, 30\""), "{table}");
+}
+
+/// A value with a doc comment is refused, naming the entry: to rustc a doc
+/// comment is an attribute, which before a value documents nothing (the
+/// warning `unused_doc_comments`) and after it or inside it does not
+/// compile. The same values with plain comments are taken
+/// (tests/value_comments.rs compiles them).
+#[test]
+fn values_with_doc_comments_are_refused() {
+    for value in cases::DOC_COMMENTS {
+        for ordered in [false, true] {
+            let entries = [(1u8, "1 // a comment"), (2u8, value)];
+            let built = if ordered {
+                entries
+                    .into_iter()
+                    .collect::<OrderedMapBuilder<u8>>()
+                    .build()
+            } else {
+                entries.into_iter().collect::<MapBuilder<u8>>().build()
+            };
+            let expected = Error::DocComment {
+                entry: 1,
+                value: (*value).to_owned(),
+            };
+            assert_eq!(built, Err(expected.clone()), "{value:?}");
+            assert_eq!(
+                expected.to_string(),
+                format!(
+                    "the value of entry 1 holds a doc comment, which rustc reads as an attribute \
+                     (write `//` or `/* */` for a comment): `{value}`"
+                )
+            );
+        }
+        // Written as plain comments, it is taken.
+        let plain = value
+            .replace("///", "//")
+            .replace("//!", "//")
+            .replace("/**", "/*")
+            .replace("/*!", "/*");
+        let mut map = MapBuilder::new();
+        map.entry(1u8, plain.as_str());
+        assert!(map.build().is_ok(), "{plain:?}");
+    }
+}
+
+/// The nesting limit of the C++ core, read from its header.
+fn max_nesting() -> usize {
+    let header = std::fs::read_to_string(
+        zelk_e2e::harness::repo_root().join("zelk_sys/cpp/macros/include/zelk/macros/limits.h"),
+    )
+    .expect("reading limits.h");
+    let at = header
+        .find("kMaxNesting = ")
+        .expect("kMaxNesting in limits.h")
+        + "kMaxNesting = ".len();
+    let digits: String = header[at..]
+        .chars()
+        .take_while(char::is_ascii_digit)
+        .collect();
+    digits.parse().expect("the limit is a number")
+}
+
+/// Values as deep as the limit, in the forms whose check takes the most
+/// stack, build on a thread of std's default 2 MiB; one level more is the
+/// error of its own, whose message names the limit.
+#[test]
+fn values_nested_to_the_limit_build_on_a_two_mebibyte_thread() {
+    let limit = max_nesting();
+    let nest = |d: usize, open: &str, core: &str, close: &str| {
+        format!("{}{core}{}", open.repeat(d), close.repeat(d))
+    };
+    let forms = [
+        ("if a { ", "1", " } else { 2 }"),
+        ("while a { ", "1", " }"),
+        ("for x in y { ", "1", " }"),
+        ("(", "1", ")"),
+        ("[", "1", "]"),
+        ("-", "1", ""),
+    ];
+    std::thread::Builder::new()
+        .stack_size(2 << 20)
+        .spawn(move || {
+            for (open, core, close) in forms {
+                let at_limit = nest(limit, open, core, close);
+                let mut map = MapBuilder::new();
+                map.entry(0u8, "0").entry(1u8, at_limit.as_str());
+                assert!(map.build().is_ok(), "{open}");
+
+                let deeper = nest(limit + 1, open, core, close);
+                let mut map = MapBuilder::new();
+                map.entry(0u8, "0").entry(1u8, deeper.as_str());
+                let error = map.build().unwrap_err();
+                assert_eq!(
+                    error,
+                    Error::NestedTooDeep {
+                        entry: 1,
+                        value: deeper.clone()
+                    },
+                    "{open}"
+                );
+                assert_eq!(
+                    error.to_string(),
+                    format!(
+                        "the value of entry 1 nests deeper than {limit} levels, the most that zelk reads: `{deeper}`"
+                    )
+                );
+            }
+        })
+        .expect("starting the thread")
+        .join()
+        .expect("the checks on a 2 MiB thread");
 }
 
 /// A build script's `main` that returns `Result` prints its error as

@@ -302,46 +302,84 @@ fn a_renamed_dependency_needs_use_as_zelk() {
 
 /// A `usize` key that a 32-bit `usize` cannot hold: the table compiles and
 /// finds it on this 64-bit host, and is a compile error at that key on a
-/// 32-bit target, where rustc would truncate the literal (it is allowed
-/// here) and the entry would never be found. No 32-bit std is installed, so
-/// rustc is told the target's pointer width is 32 as well (a cfg a target
-/// sets, given on the command line).
+/// 32-bit or 16-bit target, naming that target's width, where rustc would
+/// truncate the literal (it is allowed here) and the entry would never be
+/// found. No 32-bit std is installed, so rustc is told the target's pointer
+/// width as well (a cfg a target sets, given on the command line). The
+/// macro's table and the one zelk_build writes (at the key's line in the
+/// file) carry the same errors.
 #[test]
 fn a_usize_key_wider_than_the_target_is_an_error_there() {
     let dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("pointer-width");
     fs::create_dir_all(&dir).expect("creating the directory of the cases");
+    let keys = [1usize, 4_294_967_296, 70000];
     let source = "#![allow(overflowing_literals)]\n\nuse zelk::{zelk_set, Set};\n\n\
                   static S: Set<usize> = zelk_set! { 1usize, 4294967296usize, 70000usize };\n\n\
                   fn main() {\n    assert!(S.contains(&4294967296) && S.contains(&70000));\n    println!(\"{}\", S.len());\n}\n";
     fs::write(dir.join("wide_usize.rs"), source).expect("writing a case");
+    let table = keys
+        .into_iter()
+        .collect::<zelk_build::SetBuilder<usize>>()
+        .build()
+        .expect("building the table");
+    fs::write(dir.join("wide_usize_table.rs"), table.as_str()).expect("writing a table");
+    let source = "#![allow(overflowing_literals)]\n\nuse zelk::Set;\n\n\
+                  static S: Set<usize> = include!(\"wide_usize_table.rs\");\n\n\
+                  fn main() {\n    assert!(S.contains(&4294967296) && S.contains(&70000));\n    println!(\"{}\", S.len());\n}\n";
+    fs::write(dir.join("wide_usize_built.rs"), source).expect("writing a case");
+    // Where each points: the key in the call, the guard's line in the table.
+    let at = |case: &str, width: &str| {
+        if case == "wide_usize" {
+            return "wide_usize.rs:5:44".to_owned();
+        }
+        let cfg = format!("target_pointer_width = \"{width}\"");
+        let line = table.as_str().lines().position(|l| l.contains(&cfg));
+        format!(
+            "wide_usize_table.rs:{}:",
+            1 + line.expect("a guard for each width")
+        )
+    };
 
-    let output = run(toolchain()
-        .rustc(&dir, "wide_usize.rs")
-        .arg("-o")
-        .arg(dir.join("wide_usize")));
-    assert!(
-        output.status.success(),
-        "{}",
-        String::from_utf8_lossy(&output.stderr)
-    );
-    let ran = run(&mut std::process::Command::new(dir.join("wide_usize")));
-    assert_eq!(String::from_utf8_lossy(&ran.stdout), "3\n", "{ran:?}");
-
-    for width in ["32", "16"] {
+    for case in ["wide_usize", "wide_usize_built"] {
         let output = run(toolchain()
-            .rustc(&dir, "wide_usize.rs")
-            .arg(format!("--cfg=target_pointer_width=\"{width}\""))
-            .args(["-A", "explicit_builtin_cfgs_in_flags", "--emit=metadata"])
+            .rustc(&dir, &format!("{case}.rs"))
             .arg("-o")
-            .arg(dir.join(format!("narrow_{width}.rmeta"))));
-        let stderr = String::from_utf8_lossy(&output.stderr);
-        assert!(!output.status.success(), "compiled for {width} bits");
+            .arg(dir.join(case)));
         assert!(
-            stderr.contains(
-                "error: this key does not fit a 32-bit `usize`: the table needs a target whose `usize` has 64 bits or more\n \
-                 --> wide_usize.rs:5:44\n"
-            ),
-            "{width} bits:\n{stderr}"
+            output.status.success(),
+            "{case}: {}",
+            String::from_utf8_lossy(&output.stderr)
         );
+        let ran = run(&mut std::process::Command::new(dir.join(case)));
+        assert_eq!(
+            String::from_utf8_lossy(&ran.stdout),
+            "3\n",
+            "{case}: {ran:?}"
+        );
+
+        for width in ["32", "16"] {
+            let output = run(toolchain()
+                .rustc(&dir, &format!("{case}.rs"))
+                .arg(format!("--cfg=target_pointer_width=\"{width}\""))
+                .args(["-A", "explicit_builtin_cfgs_in_flags", "--emit=metadata"])
+                .arg("-o")
+                .arg(dir.join(format!("{case}_narrow_{width}.rmeta"))));
+            let stderr = String::from_utf8_lossy(&output.stderr);
+            assert!(!output.status.success(), "{case} compiled for {width} bits");
+            let expected = format!(
+                "error: this key does not fit a {width}-bit `usize`: the table needs a target whose `usize` has 64 bits or more\n \
+                 --> {}",
+                at(case, width)
+            );
+            assert!(
+                stderr.contains(&expected),
+                "{case}, {width} bits:\n{stderr}"
+            );
+            assert_eq!(
+                stderr.matches("error: this key").count(),
+                1,
+                "{case}, {width} bits:\n{stderr}"
+            );
+        }
     }
 }

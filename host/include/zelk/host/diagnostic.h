@@ -35,4 +35,8 @@ std::string render_error(const SourceFile& source, const SpanTable& spans, const
 // A lexical error.
 std::string render_error(const SourceFile& source, const LexError& error);
 
+// For tests and tools: lexes `text` (file name `name`) as a macro input.
+// A lexical error throws std::invalid_argument with the rendered diagnostic.
+LexedInput lex_input(std::string text, std::string name = "<input>");
+
 }  // namespace zelk::host

@@ -75,8 +75,4 @@ struct LexedInput {
   LineColumn end(macros::Span span) const { return source.location(spans.range(span).end); }
 };
 
-// For tests and tools: lexes `text` (file name `name`) as a macro input.
-// A lexical error throws std::invalid_argument with the rendered diagnostic.
-LexedInput lex_input(std::string text, std::string name = "<input>");
-
 }  // namespace zelk::host

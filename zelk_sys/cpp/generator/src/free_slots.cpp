@@ -35,10 +35,10 @@ std::uint32_t FreeSlots::find_next(std::uint32_t from) const {
   std::size_t next = w + 1;  // index, at the level being searched, to look from
   std::size_t level = 0;
   for (;; ++level) {
-    if (level == summary_.size()) return NONE;
+    if (level == summary_.size()) return kNone;
     const std::vector<std::uint64_t>& s = summary_[level];
     const std::size_t sw = next >> 6;
-    if (sw >= s.size()) return NONE;
+    if (sw >= s.size()) return kNone;
     bits = s[sw] & (~std::uint64_t{0} << (next & 63));
     if (bits != 0) {
       next = sw * 64 + static_cast<unsigned>(std::countr_zero(bits));

@@ -19,13 +19,13 @@ void check_entry_count(std::size_t n) {
 
 namespace {
 // Buckets per partition of the two-step grouping in reset and assign_buckets.
-constexpr std::uint32_t PARTITION = 256;
+constexpr std::uint32_t kPartition = 256;
 }  // namespace
 
 Generator::Generator(std::size_t n) {
   check_entry_count(n);
   n_ = static_cast<std::uint32_t>(n);
-  const auto buckets = static_cast<std::uint32_t>((n + KEYS_PER_BUCKET - 1) / KEYS_PER_BUCKET);
+  const auto buckets = static_cast<std::uint32_t>((n + kKeysPerBucket - 1) / kKeysPerBucket);
   mod_n_ = FastMod(n_);
   mod_buckets_ = FastMod(buckets);
   wrap_drop_ = n_ == 0 ? 0 : static_cast<std::uint32_t>((std::uint64_t{1} << 32) % n_);
@@ -33,7 +33,7 @@ Generator::Generator(std::size_t n) {
   staged_.reset(new Placed[n]);
   bucket_start_.resize(buckets);
   bucket_size_.resize(buckets);
-  partition_start_.resize(buckets / PARTITION + 1);
+  partition_start_.resize(buckets / kPartition + 1);
   order_.reserve(buckets);
   keys_.reset(new Placed[n]);
   disps_.assign(buckets, {0, 0});
@@ -43,7 +43,7 @@ Generator::Generator(std::size_t n) {
 // Grouping the keys by bucket is a random permutation of the key list; done
 // in one step, every key's write misses the cache once the list outgrows it.
 // It is done in two: here the words are copied out grouped by runs of
-// PARTITION consecutive buckets (a few hundred write streams), and
+// kPartition consecutive buckets (a few hundred write streams), and
 // assign_buckets moves each run into place, where its buckets' keys land in
 // a handful of nearby ranges.
 void Generator::reset(std::span<const shared::Hashes> hashes) {
@@ -58,13 +58,13 @@ void Generator::reset(std::span<const shared::Hashes> hashes) {
   for (const shared::Hashes& h : hashes) {
     const std::uint32_t b = mod_buckets_(h.selector);
     largest_ = std::max(largest_, ++bucket_size_[b]);
-    ++partition_start_[b / PARTITION];
+    ++partition_start_[b / kPartition];
   }
   std::uint32_t position = 0;
   for (auto& start : partition_start_) position += std::exchange(start, position);
   for (std::uint32_t i = 0; i < n_; ++i) {
     const shared::Hashes& h = hashes[i];
-    staged_[partition_start_[mod_buckets_(h.selector) / PARTITION]++] = Placed{h.factor, h.addend, i, h.selector};
+    staged_[partition_start_[mod_buckets_(h.selector) / kPartition]++] = Placed{h.factor, h.addend, i, h.selector};
   }
 }
 
@@ -155,7 +155,7 @@ std::vector<std::vector<std::size_t>> Generator::equal_word_groups() {
 }
 
 // Buckets with more keys than this check their offsets against seen_.
-constexpr std::size_t SMALL_BUCKET = 32;
+constexpr std::size_t kSmallBucket = 32;
 
 // A mark of seen_ that no slot holds yet. The marks are set up the first
 // time a large bucket is placed, and cleared only when they run out.
@@ -169,7 +169,7 @@ std::uint32_t Generator::next_mark() {
 
 // True when no two of the offsets (slots, below n) are equal.
 bool Generator::distinct(std::span<const std::uint32_t> offsets) {
-  if (offsets.size() <= SMALL_BUCKET) {
+  if (offsets.size() <= kSmallBucket) {
     for (std::size_t i = 1; i < offsets.size(); ++i)
       for (std::size_t j = 0; j < i; ++j)
         if (offsets[i] == offsets[j]) return false;
@@ -186,7 +186,7 @@ bool Generator::distinct(std::span<const std::uint32_t> offsets) {
 // base_[j] = x_[j] mod n for the k keys, and whether they are distinct. A
 // large bucket stops at the first repeat and leaves base_ partly written.
 bool Generator::distinct_bases(std::size_t k) {
-  if (k <= SMALL_BUCKET) {
+  if (k <= kSmallBucket) {
     for (std::size_t j = 0; j < k; ++j) base_[j] = mod_n_(x_[j]);
     return distinct(std::span<const std::uint32_t>(base_.data(), k));
   }
@@ -237,16 +237,16 @@ bool Generator::place(std::uint32_t bucket, std::span<Placed> keys) {
 
   for (std::uint64_t first = 0; first < n; ++first) {
     const auto f = static_cast<std::uint32_t>(first);
-    if (k > SMALL_BUCKET) {
+    if (k > kSmallBucket) {
       if (fixed_collision(keys, f)) continue;
       for (std::size_t j = 0; j < k; ++j) x_[j] = keys[j].factor * f + keys[j].addend;
     }
     bool wraps = false;
     for (std::size_t j = 0; j < k; ++j) wraps |= x_[j] + (n - 1) > UINT32_MAX;
-    std::uint32_t second = NONE;
+    std::uint32_t second = kNone;
     if (!wraps) {
       if (distinct_bases(k)) second = find_second(base_, 0, n_);
-      if (second != NONE) {
+      if (second != kNone) {
         commit(bucket, keys, static_cast<std::uint32_t>(first), second, base_);
         return true;
       }
@@ -268,7 +268,7 @@ bool Generator::place(std::uint32_t bucket, std::span<Placed> keys) {
             offsets_[j] = passed ? static_cast<std::uint32_t>((base_[j] + n - wrap_drop_) % n) : base_[j];
           }
           if (distinct(offsets_)) second = find_second(offsets_, lo, hi);
-          if (second != NONE) {
+          if (second != kNone) {
             commit(bucket, keys, static_cast<std::uint32_t>(first), second, offsets_);
             return true;
           }
@@ -276,7 +276,7 @@ bool Generator::place(std::uint32_t bucket, std::span<Placed> keys) {
         lo = hi;
       }
     }
-    if (k <= SMALL_BUCKET)
+    if (k <= kSmallBucket)
       for (std::size_t j = 0; j < k; ++j) x_[j] += keys[j].factor;
   }
   return false;
@@ -289,7 +289,7 @@ namespace {
 template <std::size_t K>
 std::uint32_t find_second_for(const FreeSlots& free, std::uint64_t n, std::span<const std::uint32_t> offsets,
                               std::uint32_t lo, std::uint32_t hi) {
-  constexpr std::uint32_t NONE = UINT32_MAX;
+  constexpr std::uint32_t kNone = UINT32_MAX;
   const std::size_t k = K == 0 ? offsets.size() : K;
   std::uint32_t cur = lo;
   while (cur < hi) {
@@ -301,15 +301,15 @@ std::uint32_t find_second_for(const FreeSlots& free, std::uint64_t n, std::span<
       // The first key finds no free slot in the next 64 seconds: jump.
       std::uint32_t q = free.find_next(static_cast<std::uint32_t>(p));
       std::uint64_t delta;
-      if (q != FreeSlots::NONE) {
+      if (q != FreeSlots::kNone) {
         delta = q - p;
       } else {
         q = free.find_next(0);
-        if (q == FreeSlots::NONE) return NONE;
+        if (q == FreeSlots::kNone) return kNone;
         delta = std::uint64_t{q} + n - p;
       }
       s = cur + delta;
-      if (s >= hi) return NONE;
+      if (s >= hi) return kNone;
       acc = free.window(q);
     }
     // No early exit: the loads of a small bucket's windows then overlap.
@@ -320,16 +320,16 @@ std::uint32_t find_second_for(const FreeSlots& free, std::uint64_t n, std::span<
     }
     if (hi - s < 64) acc &= (std::uint64_t{1} << (hi - s)) - 1;
     if (acc != 0) return static_cast<std::uint32_t>(s + static_cast<unsigned>(std::countr_zero(acc)));
-    if (hi - s <= 64) return NONE;
+    if (hi - s <= 64) return kNone;
     cur = static_cast<std::uint32_t>(s + 64);
   }
-  return NONE;
+  return kNone;
 }
 
 }  // namespace
 
 // The smallest second in [lo, hi) at which every slot (offset + second) mod n
-// is free, or NONE. Tests 64 seconds at once by intersecting the free-slot
+// is free, or kNone. Tests 64 seconds at once by intersecting the free-slot
 // windows of all keys; when the first key has no free slot among them, jumps
 // to the next second at which it has one.
 std::uint32_t Generator::find_second(std::span<const std::uint32_t> offsets, std::uint32_t lo, std::uint32_t hi) const {
@@ -359,7 +359,7 @@ void Generator::commit(std::uint32_t bucket, std::span<Placed> keys, std::uint32
 // Slots are kept with the keys while placing and only gathered here, so that
 // an attempt never writes to a table as large as the entry list at random.
 std::vector<std::size_t> Generator::map() const {
-  std::vector<std::size_t> map(n_, EMPTY);
+  std::vector<std::size_t> map(n_, kEmpty);
   for (std::size_t i = 0; i < placed_; ++i) map[keys_[i].slot] = keys_[i].entry;
   return map;
 }

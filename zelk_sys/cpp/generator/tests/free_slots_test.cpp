@@ -28,7 +28,7 @@ TEST(FreeSlots, AgreesWithAPlainModel) {
       if (step % every == 0 || step + 3 > n) {
         for (std::size_t c = 0; c < (all ? n : 40); ++c) {
           const std::uint32_t pos = all ? static_cast<std::uint32_t>(c) : static_cast<std::uint32_t>(rng() % n);
-          std::uint32_t expected = FreeSlots::NONE;
+          std::uint32_t expected = FreeSlots::kNone;
           for (std::uint32_t s = pos; s < n; ++s)
             if (free[s]) {
               expected = s;

@@ -26,7 +26,7 @@ using State = HashState;
 // words under state.key); an empty string when all hold.
 std::string invariant_violation(const State& state, const std::vector<Hashes>& words) {
   const std::size_t n = words.size();
-  const std::size_t buckets = (n + KEYS_PER_BUCKET - 1) / KEYS_PER_BUCKET;
+  const std::size_t buckets = (n + kKeysPerBucket - 1) / kKeysPerBucket;
   std::ostringstream err;
   if (state.map.size() != n) err << "map has " << state.map.size() << " slots for " << n << " entries; ";
   if (state.disps.size() != buckets) err << "disps has " << state.disps.size() << " pairs; ";
@@ -407,7 +407,7 @@ TEST(GenerateHash, AttemptBoundEndsAHopelessSearch) {
     generate_hash_with_hash_fn(std::span<const int>(entries), hopeless);
     FAIL() << "no panic";
   } catch (const shared::Panic& p) { EXPECT_STREQ(p.what(), "failed to solve ZELK"); }
-  EXPECT_EQ(calls, MAX_ATTEMPTS * entries.size());
+  EXPECT_EQ(calls, kMaxAttempts * entries.size());
 }
 
 TEST(GenerateHash, TooManyEntriesPanicBeforeAnyWork) {

@@ -21,7 +21,7 @@ TEST(KeySeedSequence, EverySequenceStartsAfresh) {
   for (int i = 0; i < 5; ++i) a.next_key();
   KeySeedSequence b, c;
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(b.next_key(), c.next_key()) << i;
-  static_assert(KeySeedSequence::KEY_SEED == 1234567890);
+  static_assert(KeySeedSequence::kKeySeed == 1234567890);
   static_assert(KeySeedSequence().next_key() == 12913932095322966823ULL);
 }
 

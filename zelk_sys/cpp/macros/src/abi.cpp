@@ -1,3 +1,9 @@
+// The record codec of the macros' C interface: requests decoded into token
+// streams, token streams encoded as reply records (see abi.h for the
+// format), and the reply's allocation. The entry point and the reply sink
+// that writes an expansion's records as it is emitted stand above it, in
+// reply_sink.cpp.
+
 #include "zelk/macros/abi.h"
 
 #include <cassert>
@@ -8,95 +14,13 @@
 #include <string>
 #include <utility>
 
-#include "zelk/macros/emit.h"
-#include "zelk/macros/entry.h"
+#include "byte_reader.h"
 #include "zelk/shared/panic.h"
 
 namespace zelk::macros::wire {
 namespace {
 
 using shared::Panic;
-
-class Writer {
- public:
-  explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
-  void u8(std::uint8_t v) { out_.push_back(v); }
-  void u32(std::uint32_t v) {
-    std::size_t at = out_.size();
-    out_.resize(at + 4);
-    for (unsigned i = 0; i < 4; ++i) out_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  }
-  void u64(std::uint64_t v) {
-    u32(static_cast<std::uint32_t>(v));
-    u32(static_cast<std::uint32_t>(v >> 32));
-  }
-  void text(std::string_view s) {
-    if (s.size() > UINT32_MAX) throw Panic("zelk_macros: token text too long");
-    u32(static_cast<std::uint32_t>(s.size()));
-    out_.insert(out_.end(), s.begin(), s.end());
-  }
-  void tag(Tag t) { u8(static_cast<std::uint8_t>(t)); }
-  // `n` more bytes, to be filled in place.
-  std::uint8_t* grow(std::size_t n) {
-    std::size_t at = out_.size();
-    out_.resize(at + n);
-    return out_.data() + at;
-  }
-
- private:
-  std::vector<std::uint8_t>& out_;
-};
-
-class Reader {
- public:
-  explicit Reader(std::span<const std::uint8_t> in) : in_(in) {}
-  bool at_end() const { return pos_ == in_.size(); }
-  std::span<const std::uint8_t> rest() const { return in_.subspan(pos_); }
-  std::uint8_t u8() {
-    need(1);
-    return in_[pos_++];
-  }
-  std::uint32_t u32() {
-    need(4);
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(in_[pos_++]) << (8 * i);
-    return v;
-  }
-  std::uint64_t u64() {
-    std::uint64_t low = u32();
-    return low | (static_cast<std::uint64_t>(u32()) << 32);
-  }
-  std::span<const std::uint8_t> take(std::size_t n) {
-    need(n);
-    std::span<const std::uint8_t> s = in_.subspan(pos_, n);
-    pos_ += n;
-    return s;
-  }
-  std::string text() {
-    std::uint32_t len = u32();
-    need(len);
-    std::string s(reinterpret_cast<const char*>(in_.data() + pos_), len);
-    pos_ += len;
-    return s;
-  }
-
- private:
-  void need(std::size_t n) const {
-    if (in_.size() - pos_ < n) throw Panic("zelk_macros: truncated token records");
-  }
-  std::span<const std::uint8_t> in_;
-  std::size_t pos_ = 0;
-};
-
-std::uint8_t delimiter_code(Delimiter d) {
-  switch (d) {
-    case Delimiter::Parenthesis: return ZELK_DELIMITER_PARENTHESIS;
-    case Delimiter::Brace: return ZELK_DELIMITER_BRACE;
-    case Delimiter::Bracket: return ZELK_DELIMITER_BRACKET;
-    case Delimiter::None: return ZELK_DELIMITER_NONE;
-  }
-  throw Panic("zelk_macros: unknown delimiter");
-}
 
 Delimiter delimiter_of(std::uint8_t code) {
   switch (code) {
@@ -348,21 +272,6 @@ void lex_created(std::string_view text, TokenStream& out) {
   if (!closers.empty()) throw Panic("zelk_macros: unbalanced group in token text");
 }
 
-// How many trees `trees` holds, nested ones included: the highest origin.
-std::size_t count_trees(const TokenStream& trees) {
-  std::size_t count = 0;
-  std::vector<const TokenStream*> stack{&trees};
-  while (!stack.empty()) {
-    const TokenStream* stream = stack.back();
-    stack.pop_back();
-    count += stream->size();
-    for (const TokenTree& t : *stream) {
-      if (t.is_group()) stack.push_back(&t.stream);
-    }
-  }
-  return count;
-}
-
 // What tells reading a request from reading a reply. A template argument,
 // so that each reader is compiled without the checks it does not make.
 struct RecordRules {
@@ -384,7 +293,7 @@ inline constexpr RecordRules kReplyRules{
 template <RecordRules kRules>
 std::optional<MacroError> read_records(std::span<const std::uint8_t> records, std::uint32_t span_count,
                                        const std::vector<const TokenTree*>& by_origin, TokenStream& out) {
-  Reader r(records);
+  ByteReader r(records, kTruncatedRecords);
   const char* unknown_record = kRules.reply_records ? "zelk_macros: unknown record in token reply"
                                                     : "zelk_macros: unknown record in token request";
   auto span = [&] {
@@ -482,6 +391,33 @@ void write_trees(Writer& w, const TokenStream& trees, WriteTree&& write_tree) {
   }
 }
 
+}  // namespace
+
+std::uint8_t delimiter_code(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return ZELK_DELIMITER_PARENTHESIS;
+    case Delimiter::Brace: return ZELK_DELIMITER_BRACE;
+    case Delimiter::Bracket: return ZELK_DELIMITER_BRACKET;
+    case Delimiter::None: return ZELK_DELIMITER_NONE;
+  }
+  throw Panic("zelk_macros: unknown delimiter");
+}
+
+// How many trees `trees` holds, nested ones included: the highest origin.
+std::size_t count_trees(const TokenStream& trees) {
+  std::size_t count = 0;
+  std::vector<const TokenStream*> stack{&trees};
+  while (!stack.empty()) {
+    const TokenStream* stream = stack.back();
+    stack.pop_back();
+    count += stream->size();
+    for (const TokenTree& t : *stream) {
+      if (t.is_group()) stack.push_back(&t.stream);
+    }
+  }
+  return count;
+}
+
 // Writes reply records of `output` in preorder without recursion, as
 // write_trees does, but reads each stream in runs: created siblings that
 // make a long enough text cross as one TEXT record. An input tree named by
@@ -531,214 +467,6 @@ void write_reply_trees(Writer& w, const TokenStream& output, const std::vector<c
   }
 }
 
-// Writes an emitter's output as reply records as it comes, without building
-// it first: the user's trees by origin, the created tokens between them
-// gathered per group and written when a user tree or the group's end comes,
-// so that a long created run crosses as one text. A group is written as
-// records only once it holds a user tree; until then it is created tokens
-// of its parent.
-class ReplySink final : public TokenSink {
- public:
-  ReplySink(Writer& w, std::uint32_t span_count, std::size_t input_trees)
-      : w_(w), span_count_(span_count), input_trees_(input_trees), levels_(1) {
-    levels_[0].written = true;
-  }
-
-  void ident(std::string_view text) override { pending().push_back(TokenTree::ident(std::string(text), Span{0})); }
-  void punct(char c, Spacing spacing) override { pending().push_back(TokenTree::punct(c, spacing, Span{0})); }
-  void integer(std::uint64_t value, std::string_view suffix) override {
-    pending().push_back(TokenTree::literal(std::to_string(value).append(suffix), Span{0}));
-  }
-  void open(Delimiter delimiter) override { levels_.push_back(Level{delimiter, false, {}}); }
-  void close() override {
-    if (levels_.size() == 1) throw Panic("zelk_macros: a group closed that was not open");
-    Level level = std::move(levels_.back());
-    levels_.pop_back();
-    if (level.written) {
-      flush(level);
-      w_.tag(Tag::Close);
-    } else {
-      pending().push_back(TokenTree::group(level.delimiter, std::move(level.pending), Span{0}));
-    }
-  }
-  void expect(std::size_t trees) override {
-    // Only created tokens wait here; a group of user trees has few between them.
-    if (!levels_.back().written) pending().reserve(pending().size() + trees);
-  }
-  void trees(const Expr& expr) override {
-    write_levels();
-    flush(levels_.back());
-    for (std::uint32_t i = expr.begin; i < expr.end; ++i) {
-      const TokenTree& t = (*expr.stream)[i];
-      if (t.origin == kNoOrigin) {
-        // The library's own tokens (a set entry's unit value).
-        TokenStream one{t};
-        std::vector<bool> none;
-        write_reply_trees(w_, one, {}, none, span_count_);
-        continue;
-      }
-      // The expression's trees are the input's own, unchanged: each goes
-      // back by its origin, as the emitter names each entry once.
-      if (t.origin > input_trees_) throw Panic("zelk_macros: unknown origin in reply");
-      w_.tag(Tag::Reuse);
-      w_.u32(t.origin);
-    }
-  }
-  void append(TokenStream trees) override {
-    write_levels();
-    Level& level = levels_.back();
-    level.pending.insert(level.pending.end(), std::make_move_iterator(trees.begin()),
-                         std::make_move_iterator(trees.end()));
-  }
-
-  void entry_list(std::span<const Entry> entries, std::optional<std::span<const std::size_t>> order) override {
-    write_levels();
-    flush(levels_.back());
-    // One pass in the order written gathers what each tuple names into two
-    // small tables; the tuples then read those, not the entries and trees,
-    // which lie far apart in memory.
-    std::vector<std::uint32_t> first(2 * entries.size() + 1);
-    std::vector<Ref> refs;
-    refs.reserve(4 * entries.size());
-    bool all_by_origin = true;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      for (std::size_t part = 0; part < 2; ++part) {
-        const Expr& expr = part == 0 ? entries[i].key.expression : entries[i].value;
-        first[2 * i + part] = static_cast<std::uint32_t>(refs.size());
-        for (std::uint32_t t = expr.begin; t < expr.end; ++t) {
-          const TokenTree& tree = (*expr.stream)[t];
-          if (tree.origin > input_trees_) throw Panic("zelk_macros: unknown origin in reply");
-          refs.push_back(Ref{tree.origin, &tree});
-          all_by_origin = all_by_origin && tree.origin != kNoOrigin;
-        }
-      }
-    }
-    first[2 * entries.size()] = static_cast<std::uint32_t>(refs.size());
-    const std::size_t count = order ? order->size() : entries.size();
-    if (all_by_origin) {
-      write_tuples_by_origin(entries.size(), order, first, refs);
-      return;
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-      std::size_t i = order ? (*order)[k] : k;
-      if (k > 0) put(kComma);
-      put(kOpenParenthesis);
-      write_refs(first[2 * i], first[2 * i + 1], refs);
-      put(kComma);
-      write_refs(first[2 * i + 1], first[2 * i + 2], refs);
-      w_.tag(Tag::Close);
-    }
-  }
-
-  // Writes what is still pending; every group opened has been closed.
-  void finish() {
-    if (levels_.size() != 1) throw Panic("zelk_macros: a group left open");
-    flush(levels_[0]);
-  }
-
- private:
-  // One of the user's trees in a tuple: by origin, or, for a tree of the
-  // library's own (a set entry's unit value), the tree itself.
-  struct Ref {
-    Origin origin;
-    const TokenTree* tree;
-  };
-
-  // The records a tuple is made of, at the call site (span id 0).
-  static constexpr std::uint8_t kComma[] = {static_cast<std::uint8_t>(Tag::Punct), 0, 0, 0, 0, ',', 0};
-  static constexpr std::uint8_t kOpenParenthesis[] = {
-      static_cast<std::uint8_t>(Tag::Open), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  static constexpr std::uint8_t kClose = static_cast<std::uint8_t>(Tag::Close);
-
-  template <std::size_t N>
-  void put(const std::uint8_t (&record)[N]) {
-    std::memcpy(w_.grow(N), record, N);
-  }
-
-  // Every tree of every tuple goes back by origin: the records' size is
-  // known, and they are written in place in one pass.
-  void write_tuples_by_origin(std::size_t entry_count, std::optional<std::span<const std::size_t>> order,
-                              const std::vector<std::uint32_t>& first, const std::vector<Ref>& refs) {
-    const std::size_t count = order ? order->size() : entry_count;
-    std::size_t size = 5 * refs.size() + (sizeof kOpenParenthesis + sizeof kComma + 1) * count;
-    if (count > 0) size += sizeof kComma * (count - 1);
-    std::uint8_t* out = w_.grow(size);
-    auto reuse = [&](std::uint32_t begin, std::uint32_t end) {
-      for (std::uint32_t r = begin; r < end; ++r) {
-        Origin origin = refs[r].origin;
-        out[0] = static_cast<std::uint8_t>(Tag::Reuse);
-        for (int b = 0; b < 4; ++b) out[1 + b] = static_cast<std::uint8_t>(origin >> (8 * b));
-        out += 5;
-      }
-    };
-    for (std::size_t k = 0; k < count; ++k) {
-      std::size_t i = order ? (*order)[k] : k;
-      if (k > 0) {
-        std::memcpy(out, kComma, sizeof kComma);
-        out += sizeof kComma;
-      }
-      std::memcpy(out, kOpenParenthesis, sizeof kOpenParenthesis);
-      out += sizeof kOpenParenthesis;
-      reuse(first[2 * i], first[2 * i + 1]);
-      std::memcpy(out, kComma, sizeof kComma);
-      out += sizeof kComma;
-      reuse(first[2 * i + 1], first[2 * i + 2]);
-      *out++ = kClose;
-    }
-  }
-
-  void write_refs(std::uint32_t begin, std::uint32_t end, const std::vector<Ref>& refs) {
-    for (std::uint32_t r = begin; r < end; ++r) {
-      if (refs[r].origin != kNoOrigin) {
-        w_.tag(Tag::Reuse);
-        w_.u32(refs[r].origin);
-      } else {
-        TokenStream one{*refs[r].tree};
-        std::vector<bool> none;
-        write_reply_trees(w_, one, {}, none, span_count_);
-      }
-    }
-  }
-
-  struct Level {
-    Delimiter delimiter = Delimiter::None;
-    bool written = false;
-    TokenStream pending;  // created trees not yet written, in order
-  };
-
-  TokenStream& pending() { return levels_.back().pending; }
-
-  // Writes the open records of the groups not yet written, outermost first,
-  // each after what its parent holds before it.
-  void write_levels() {
-    std::size_t first = levels_.size();
-    while (first > 0 && !levels_[first - 1].written) --first;
-    for (std::size_t i = first; i < levels_.size(); ++i) {
-      flush(levels_[i - 1]);
-      w_.tag(Tag::Open);
-      w_.u8(delimiter_code(levels_[i].delimiter));
-      w_.u32(0);
-      w_.u32(0);
-      w_.u32(0);
-      levels_[i].written = true;
-    }
-  }
-
-  void flush(Level& level) {
-    if (level.pending.empty()) return;
-    std::vector<bool> none;
-    write_reply_trees(w_, level.pending, {}, none, span_count_);
-    level.pending.clear();
-  }
-
-  Writer& w_;
-  std::uint32_t span_count_;
-  std::size_t input_trees_;
-  std::vector<Level> levels_;  // innermost last; the first is the output
-};
-
-}  // namespace
-
 std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t span_count) {
   std::vector<std::uint8_t> out;
   Writer w(out);
@@ -751,7 +479,7 @@ std::vector<std::uint8_t> encode_request(const TokenStream& trees, std::uint32_t
 }
 
 Result<Input> decode_request(std::span<const std::uint8_t> bytes) {
-  Reader header(bytes);
+  ByteReader header(bytes, kTruncatedRecords);
   Input input;
   input.span_count = header.u32();
   if (auto error = read_records<kRequestRules>(header.rest(), input.span_count, {}, input.trees)) {
@@ -778,23 +506,6 @@ TokenStream decode_reply(std::span<const std::uint8_t> bytes, const Input& input
   return result;
 }
 
-std::vector<std::uint8_t> expand_records(std::string_view name, std::span<const std::uint8_t> request) {
-  const MacroDecl* decl = find_macro(name);
-  if (decl == nullptr) throw Panic("zelk_macros: unknown macro `" + std::string(name) + "`");
-  Result<Input> input = decode_request(request);
-  if (!input) {
-    Input spans_only;
-    spans_only.span_count = Reader(request).u32();
-    return encode_reply(compile_errors(input.error()), spans_only);
-  }
-  std::vector<std::uint8_t> out;
-  Writer w(out);
-  ReplySink sink(w, input->span_count, count_trees(input->trees));
-  expand_to(sink, *decl, input->trees, Span{0});
-  sink.finish();
-  return out;
-}
-
 }  // namespace zelk::macros::wire
 
 ZelkReply zelk::macros::wire::reply_of(std::span<const std::uint8_t> bytes, ZelkStatus status) noexcept {
@@ -807,16 +518,6 @@ ZelkReply zelk::macros::wire::reply_of(std::span<const std::uint8_t> bytes, Zelk
 
 ZelkReply zelk::macros::wire::reply_of(std::string_view text, ZelkStatus status) noexcept {
   return reply_of(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), status);
-}
-
-extern "C" ZelkReply zelk_macros_expand(const char* name, std::size_t name_len, const std::uint8_t* request,
-                                        std::size_t request_len) noexcept {
-  namespace wire = zelk::macros::wire;
-  return wire::guarded_reply("zelk_macros: unknown C++ exception", [&] {
-    const std::vector<std::uint8_t> reply =
-        wire::expand_records(std::string_view(name, name_len), std::span<const std::uint8_t>(request, request_len));
-    return wire::reply_of(reply, ZELK_STATUS_OK);
-  });
 }
 
 extern "C" void zelk_free(std::uint8_t* data, std::size_t /*len*/) noexcept { std::free(data); }

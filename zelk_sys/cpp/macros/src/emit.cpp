@@ -54,13 +54,12 @@ void prefetch_trees(const Entry& entry) {
 void StreamSink::entry_list(std::span<const Entry> entries, std::optional<std::span<const std::size_t>> order) {
   // The tuples are written front to back; entries visited at random (in
   // slot order) are fetched ahead.
-  constexpr std::size_t kAhead = 8;
   const std::size_t count = order ? order->size() : entries.size();
   auto at = [&](std::size_t k) -> const Entry& { return entries[order ? (*order)[k] : k]; };
   expect(count == 0 ? 0 : 2 * count - 1);
   for (std::size_t k = 0; k < count; ++k) {
-    if (k + 2 * kAhead < count) prefetch_entry(at(k + 2 * kAhead));
-    if (k + kAhead < count) prefetch_trees(at(k + kAhead));
+    if (k + 2 * shared::kPrefetchDistance < count) prefetch_entry(at(k + 2 * shared::kPrefetchDistance));
+    if (k + shared::kPrefetchDistance < count) prefetch_trees(at(k + shared::kPrefetchDistance));
     if (k > 0) punct(',');
     entry_tuple(*this, at(k));
   }
@@ -169,12 +168,6 @@ void TextSink::line_break() {
   break_pending_ = true;
 }
 
-void TextSink::trees(const Expr&) { throw shared::Panic("zelk: user trees in source text"); }
-void TextSink::append(TokenStream) { throw shared::Panic("zelk: user trees in source text"); }
-void TextSink::entry_list(std::span<const Entry>, std::optional<std::span<const std::size_t>>) {
-  throw shared::Panic("zelk: user trees in source text");
-}
-
 std::string TextSink::take() {
   if (!open_.empty()) throw shared::Panic("zelk: a group left open");
   out_.push_back('\n');
@@ -195,7 +188,8 @@ constexpr std::size_t kIdxsPerLine = 8;
 // instead: a path of the user's own code that a `use zelk::Map` in scope
 // would make an unnecessary qualification, where `__build::Map` is a type
 // of another name to the compiler.
-void type_path(TokenSink& out, TypePaths paths, std::string_view type) {
+template <class Sink>
+void type_path(Sink& out, TypePaths paths, std::string_view type) {
   out.ident("zelk");
   out.path_separator();
   if (paths == TypePaths::Build) {
@@ -206,7 +200,8 @@ void type_path(TokenSink& out, TypePaths paths, std::string_view type) {
 }
 
 // `name: & [`, closed by end_slice_field, on a line of its own.
-void begin_slice_field(TokenSink& out, std::string_view name) {
+template <class Sink>
+void begin_slice_field(Sink& out, std::string_view name) {
   out.line_break();
   out.ident(name);
   out.punct(':');
@@ -215,13 +210,15 @@ void begin_slice_field(TokenSink& out, std::string_view name) {
 }
 
 // `] ,`
-void end_slice_field(TokenSink& out) {
+template <class Sink>
+void end_slice_field(Sink& out) {
   out.close();
   out.punct(',');
 }
 
 // `key: K, disps: &[(a, b), ...],`: the head both kinds share.
-void key_and_disps(TokenSink& out, const generator::HashState& state) {
+template <class Sink>
+void key_and_disps(Sink& out, const generator::HashState& state) {
   out.line_break();
   out.ident("key");
   out.punct(':');
@@ -242,7 +239,8 @@ void key_and_disps(TokenSink& out, const generator::HashState& state) {
   end_slice_field(out);
 }
 
-void open_body(TokenSink& out, TypePaths paths, std::string_view type) {
+template <class Sink>
+void open_body(Sink& out, TypePaths paths, std::string_view type) {
   type_path(out, paths, type);
   out.open(Delimiter::Brace);
 }
@@ -263,7 +261,8 @@ void check_slots(std::size_t entries, const generator::HashState& state) {
   }
 }
 
-void map_body(TokenSink& out, TypePaths paths, const EntryList& entries, const generator::HashState& state) {
+template <class Sink>
+void map_body(Sink& out, TypePaths paths, const EntryList<Sink>& entries, const generator::HashState& state) {
   check_slots(entries.size(), state);
   open_body(out, paths, "Map");
   key_and_disps(out, state);
@@ -273,7 +272,8 @@ void map_body(TokenSink& out, TypePaths paths, const EntryList& entries, const g
   out.close();
 }
 
-void ordered_map_body(TokenSink& out, TypePaths paths, const EntryList& entries, const generator::HashState& state) {
+template <class Sink>
+void ordered_map_body(Sink& out, TypePaths paths, const EntryList<Sink>& entries, const generator::HashState& state) {
   open_body(out, paths, "OrderedMap");
   key_and_disps(out, state);
   begin_slice_field(out, "idxs");
@@ -294,29 +294,23 @@ void ordered_map_body(TokenSink& out, TypePaths paths, const EntryList& entries,
 
 void TokenEntries::write_guard(TokenSink& out, const WidthGuard& guard) const {
   const Entry& entry = entries_[guard.index];
-  const MacroError error = MacroError::spanning(entry.key.expression, guard.message(entry.key.constant));
-  const Span at = error.messages[0].start;
-  auto width = [&](TokenBuilder& b, std::string_view bits) { b.ident("target_pointer_width").punct('=').string(bits); };
-  TokenBuilder condition(at);
-  if (guard.needed == 64) {
-    TokenBuilder widths(at);
-    width(widths, "16");
-    widths.punct(',');
-    width(widths, "32");
-    condition.ident("any").group(Delimiter::Parenthesis, widths.take());
-  } else {
-    width(condition, "16");
+  for (const unsigned bits : guard.narrower()) {
+    const MacroError error = MacroError::spanning(entry.key.expression, guard.message(entry.key.constant, bits));
+    const Span at = error.messages[0].start;
+    TokenBuilder condition(at);
+    condition.ident("target_pointer_width").punct('=').string(std::to_string(bits));
+    TokenBuilder attribute(at);
+    attribute.ident("cfg").group(Delimiter::Parenthesis, condition.take());
+    TokenBuilder tokens(at);
+    tokens.punct('#').group(Delimiter::Bracket, attribute.take());
+    for (TokenTree& tree : compile_errors(error)) tokens.append(std::move(tree));
+    out.append(tokens.take());
   }
-  TokenBuilder attribute(at);
-  attribute.ident("cfg").group(Delimiter::Parenthesis, condition.take());
-  TokenBuilder tokens(at);
-  tokens.punct('#').group(Delimiter::Bracket, attribute.take());
-  for (TokenTree& tree : compile_errors(error)) tokens.append(std::move(tree));
-  out.append(tokens.take());
 }
 
-void emit_table(TokenSink& out, EmitterKind kind, std::string_view wrapper, const EntryList& entries,
-                const generator::HashState& state, TypePaths paths) {
+template <class Sink>
+void emit_table(std::type_identity_t<Sink>& out, EmitterKind kind, std::string_view wrapper,
+                const EntryList<Sink>& entries, const generator::HashState& state, TypePaths paths) {
   // The macros run on the machine that builds and cannot see the target. A
   // usize or isize key is hashed at 64 bits; on a target whose pointer
   // width cannot hold it, the compiler would truncate its literal (where
@@ -346,12 +340,17 @@ void emit_table(TokenSink& out, EmitterKind kind, std::string_view wrapper, cons
   if (guard) out.close();
 }
 
+template void emit_table<TokenSink>(TokenSink&, EmitterKind, std::string_view, const EntryList<TokenSink>&,
+                                    const generator::HashState&, TypePaths);
+template void emit_table<TextSink>(TextSink&, EmitterKind, std::string_view, const EntryList<TextSink>&,
+                                   const generator::HashState&, TypePaths);
+
 void emit_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state) {
-  emit_table(out, EmitterKind::Map, {}, TokenEntries(entries), state);
+  emit_table<TokenSink>(out, EmitterKind::Map, {}, TokenEntries(entries), state);
 }
 
 void emit_ordered_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state) {
-  emit_table(out, EmitterKind::OrderedMap, {}, TokenEntries(entries), state);
+  emit_table<TokenSink>(out, EmitterKind::OrderedMap, {}, TokenEntries(entries), state);
 }
 
 TokenStream build_map(std::span<const Entry> entries, generator::HashState state, Span call_site) {

@@ -6,15 +6,17 @@
 #include "zelk/macros/emit.h"
 #include "zelk/macros/parser.h"
 #include "zelk/macros/pipeline.h"
+#include "zelk/shared/panic.h"
 
 namespace zelk::macros {
 
-// The four macros differ in these three columns and nothing else.
+// The four macros differ in these three columns and nothing else; each is
+// found by its name or by its shape code, never by its place here.
 const std::array<MacroDecl, 4> kMacros = {{
-    {"zelk_map", InputKind::Map, EmitterKind::Map, ""},
-    {"zelk_set", InputKind::Set, EmitterKind::Map, "Set"},
-    {"zelk_ordered_map", InputKind::Map, EmitterKind::OrderedMap, ""},
-    {"zelk_ordered_set", InputKind::Set, EmitterKind::OrderedMap, "OrderedSet"},
+    {ZELK_SHAPE_MAP, "zelk_map", InputKind::Map, EmitterKind::Map, ""},
+    {ZELK_SHAPE_SET, "zelk_set", InputKind::Set, EmitterKind::Map, "Set"},
+    {ZELK_SHAPE_ORDERED_MAP, "zelk_ordered_map", InputKind::Map, EmitterKind::OrderedMap, ""},
+    {ZELK_SHAPE_ORDERED_SET, "zelk_ordered_set", InputKind::Set, EmitterKind::OrderedMap, "OrderedSet"},
 }};
 
 const MacroDecl* find_macro(std::string_view name) {
@@ -22,6 +24,13 @@ const MacroDecl* find_macro(std::string_view name) {
     if (decl.name == name) return &decl;
   }
   return nullptr;
+}
+
+const MacroDecl& macro_of(ZelkShape shape) {
+  for (const MacroDecl& decl : kMacros) {
+    if (decl.shape == shape) return decl;
+  }
+  throw shared::Panic("zelk: unknown table shape");
 }
 
 Result<std::vector<Entry>> read_input(const MacroDecl& decl, const TokenStream& input, Span call_site) {
@@ -37,7 +46,7 @@ Result<std::vector<Entry>> read_input(const MacroDecl& decl, const TokenStream& 
 }
 
 void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entries, const generator::HashState& state) {
-  emit_table(out, decl.emitter, decl.wrapper, TokenEntries(entries), state);
+  emit_table<TokenSink>(out, decl.emitter, decl.wrapper, TokenEntries(entries), state);
 }
 
 TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state, Span call_site) {
@@ -49,7 +58,9 @@ TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generato
 void expand_to(TokenSink& out, const MacroDecl& decl, const TokenStream& input, Span call_site, PipelineHook* hook) {
   run_pipeline(
       [&] { return read_input(decl, input, call_site); },
-      [&](Result<std::vector<Entry>> failed) { out.append(compile_errors(failed.error())); },
+      [&](const MacroError& error) { out.append(compile_errors(error)); },
+      // The macros' panic, a compile error at the call.
+      [] { throw shared::Panic(std::string(generator::kNoHashMessage)); },
       [&](std::span<const Entry> entries, const generator::HashState& state) { emit_to(out, decl, entries, state); },
       hook);
 }
@@ -60,9 +71,17 @@ TokenStream expand(const MacroDecl& decl, const TokenStream& input, Span call_si
   return out.take();
 }
 
-TokenStream zelk_map(const TokenStream& input, Span call_site) { return expand(kMacros[0], input, call_site); }
-TokenStream zelk_set(const TokenStream& input, Span call_site) { return expand(kMacros[1], input, call_site); }
-TokenStream zelk_ordered_map(const TokenStream& input, Span call_site) { return expand(kMacros[2], input, call_site); }
-TokenStream zelk_ordered_set(const TokenStream& input, Span call_site) { return expand(kMacros[3], input, call_site); }
+TokenStream zelk_map(const TokenStream& input, Span call_site) {
+  return expand(macro_of(ZELK_SHAPE_MAP), input, call_site);
+}
+TokenStream zelk_set(const TokenStream& input, Span call_site) {
+  return expand(macro_of(ZELK_SHAPE_SET), input, call_site);
+}
+TokenStream zelk_ordered_map(const TokenStream& input, Span call_site) {
+  return expand(macro_of(ZELK_SHAPE_ORDERED_MAP), input, call_site);
+}
+TokenStream zelk_ordered_set(const TokenStream& input, Span call_site) {
+  return expand(macro_of(ZELK_SHAPE_ORDERED_SET), input, call_site);
+}
 
 }  // namespace zelk::macros

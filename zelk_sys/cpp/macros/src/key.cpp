@@ -142,15 +142,15 @@ unsigned pointer_width_needed(const ParsedKey& key) {
   return 0;
 }
 
-std::string WidthGuard::condition() const {
-  return needed == 64 ? R"(any(target_pointer_width = "16", target_pointer_width = "32"))"
-                      : R"(target_pointer_width = "16")";
+std::span<const unsigned> WidthGuard::narrower() const {
+  static constexpr unsigned kWidths[] = {16, 32};
+  return std::span<const unsigned>(kWidths, needed == 64 ? 2 : 1);
 }
 
-std::string WidthGuard::message(const ParsedKey& key) const {
+std::string WidthGuard::message(const ParsedKey& key, unsigned width) const {
   const std::string type = key.kind() == KeyKind::Usize ? "usize" : "isize";
-  return "this key does not fit a " + std::to_string(needed / 2) + "-bit `" + type +
-         "`: the table needs a target whose `" + type + "` has " + std::to_string(needed) + " bits or more";
+  return "this key does not fit a " + std::to_string(width) + "-bit `" + type + "`: the table needs a target whose `" +
+         type + "` has " + std::to_string(needed) + " bits or more";
 }
 
 std::optional<ParsedKey> ParsedKey::from_expr(const Expr& expr) {

@@ -16,6 +16,7 @@ Result<Expr> Parser::parse_expr() {
   grammar::Grammar g(call_site_);
   Result<Expr> result = g.expr(c, grammar::kNone);
   pos_ = c.pos;
+  too_deep_ = !result && g.too_deep();
   return result;
 }
 

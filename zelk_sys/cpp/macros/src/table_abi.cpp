@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "byte_reader.h"
 #include "zelk/generator/generate_hash.h"
 #include "zelk/macros/duplicates.h"
 #include "zelk/macros/emit.h"
@@ -25,41 +26,11 @@ namespace {
 
 using shared::Panic;
 
-class Reader {
- public:
-  explicit Reader(std::span<const std::uint8_t> in) : in_(in) {}
-  bool at_end() const { return pos_ == in_.size(); }
-  std::uint8_t u8() { return take(1)[0]; }
-  // The next `width` bytes as a little-endian number.
-  shared::u128 number(std::size_t width) {
-    const std::uint8_t* bytes = take(width);
-    shared::u128 v = 0;
-    for (std::size_t i = width; i-- > 0;) v = (v << 8) | bytes[i];
-    return v;
-  }
-  std::span<const std::uint8_t> bytes() {
-    const auto len = static_cast<std::uint64_t>(number(8));
-    if (len > in_.size() - pos_) throw Panic("zelk_build: truncated key records");
-    const std::uint8_t* start = take(static_cast<std::size_t>(len));
-    return {start, static_cast<std::size_t>(len)};
-  }
-
- private:
-  const std::uint8_t* take(std::size_t n) {
-    if (in_.size() - pos_ < n) throw Panic("zelk_build: truncated key records");
-    const std::uint8_t* at = in_.data() + pos_;
-    pos_ += n;
-    return at;
-  }
-  std::span<const std::uint8_t> in_;
-  std::size_t pos_ = 0;
-};
-
 void put(std::vector<std::uint8_t>& out, shared::u128 v, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(v >> static_cast<unsigned>(8 * i)));
 }
 
-ParsedKey read_key(Reader& r) {
+ParsedKey read_key(ByteReader& r) {
   const std::uint8_t code = r.u8();
   if (code > static_cast<std::uint8_t>(KeyKind::Bool)) throw Panic("zelk_build: unknown key kind in key records");
   const auto kind = static_cast<KeyKind>(code);
@@ -73,7 +44,7 @@ ParsedKey read_key(Reader& r) {
       return ParsedKey::byte_string(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     }
     case KeyKind::Char: {
-      const auto scalar = static_cast<std::uint32_t>(r.number(4));
+      const std::uint32_t scalar = r.u32();
       if (scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF)) {
         throw Panic("zelk_build: a char key that is not a Unicode scalar value");
       }
@@ -84,7 +55,7 @@ ParsedKey read_key(Reader& r) {
       if (b > 1) throw Panic("zelk_build: a bool key that is neither 0 nor 1");
       return ParsedKey::scalar(KeyKind::Bool, b);
     }
-    default: return ParsedKey::scalar(kind, r.number(scalar_width(kind) / 8));
+    default: return ParsedKey::scalar(kind, r.number<shared::u128>(scalar_width(kind) / 8));
   }
 }
 
@@ -105,57 +76,56 @@ void put_key(std::vector<std::uint8_t>& out, const ParsedKey& key) {
 
 // The entries of a build-time table: each key as its literal, each value
 // as its source, one entry a line.
-class SourceEntries final : public EntryList {
+class SourceEntries final : public EntryList<TextSink> {
  public:
-  SourceEntries(TextSink& text, std::span<const ParsedKey> keys, std::span<const std::string_view> values, bool set,
-                bool byte_arrays)
-      : text_(text), keys_(keys), values_(values), set_(set), byte_arrays_(byte_arrays) {}
+  SourceEntries(std::span<const ParsedKey> keys, std::span<const std::string_view> values, bool set, bool byte_arrays)
+      : keys_(keys), values_(values), set_(set), byte_arrays_(byte_arrays) {}
 
   std::size_t size() const override { return keys_.size(); }
   const ParsedKey& key(std::size_t i) const override { return keys_[i]; }
 
-  void write_guard(TokenSink& out, const WidthGuard& guard) const override {
-    if (&out != &text_) throw Panic("zelk_build: source entries go to their own text");
-    text_.line_break();
-    text_.source([&](std::string& s) {
-      s += "#[cfg(";
-      s += guard.condition();
-      s += ")] ::core::compile_error! { ";
-      s += spelling::string_literal_text(guard.message(keys_[guard.index]));
-      s += " }";
-    });
+  void write_guard(TextSink& out, const WidthGuard& guard) const override {
+    for (const unsigned bits : guard.narrower()) {
+      out.line_break();
+      out.source([&](std::string& s) {
+        s += "#[cfg(target_pointer_width = \"";
+        s += std::to_string(bits);
+        s += "\")] ::core::compile_error! { ";
+        s += spelling::string_literal_text(guard.message(keys_[guard.index], bits));
+        s += " }";
+      });
+    }
   }
 
-  void write(TokenSink& out, std::optional<std::span<const std::size_t>> order) const override {
-    if (&out != &text_) throw Panic("zelk_build: source entries go to their own text");
+  void write(TextSink& out, std::optional<std::span<const std::size_t>> order) const override {
     const std::size_t n = keys_.size();
-    constexpr std::size_t kAhead = 8;
     for (std::size_t position = 0; position < n; ++position) {
       const std::size_t i = order ? (*order)[position] : position;
       // Slot order visits the entries at random: a later one is fetched
       // while this one is written.
-      if (order && position + kAhead < n && (*order)[position + kAhead] < n) {
-        const std::size_t later = (*order)[position + kAhead];
+      if (order && position + shared::kPrefetchDistance < n && (*order)[position + shared::kPrefetchDistance] < n) {
+        const std::size_t later = (*order)[position + shared::kPrefetchDistance];
         ZELK_PREFETCH(&keys_[later]);
         if (!set_) ZELK_PREFETCH(values_[later].data());
       }
-      if (position > 0) text_.punct(',');
-      text_.line_break();
-      text_.open(Delimiter::Parenthesis);
-      text_.source([&](std::string& s) { write_literal(s, keys_[i], byte_arrays_); });
-      text_.punct(',');
+      if (position > 0) out.punct(',');
+      out.line_break();
+      out.open(Delimiter::Parenthesis);
+      out.source([&](std::string& s) { write_literal(s, keys_[i], byte_arrays_); });
+      out.punct(',');
       if (set_) {
-        text_.open(Delimiter::Parenthesis);
-        text_.close();
+        out.open(Delimiter::Parenthesis);
+        out.close();
       } else {
-        text_.source([&](std::string& s) { s.append(values_[i]); });
+        out.source([&](std::string& s) { s.append(values_[i]); });
+        // A line comment at the value's end would swallow the `)` and `,`.
+        if (ends_in_line_comment(values_[i])) out.line_break();
       }
-      text_.close();
+      out.close();
     }
   }
 
  private:
-  TextSink& text_;
   std::span<const ParsedKey> keys_;
   std::span<const std::string_view> values_;
   bool set_;
@@ -170,7 +140,7 @@ void put_text(std::vector<std::uint8_t>& out, std::string_view text) {
 
 std::vector<ParsedKey> decode_keys(std::span<const std::uint8_t> request) {
   std::vector<ParsedKey> keys;
-  Reader r(request);
+  ByteReader r(request, "zelk_build: truncated key records");
   while (!r.at_end()) keys.push_back(read_key(r));
   return keys;
 }
@@ -183,23 +153,12 @@ std::vector<std::uint8_t> encode_keys(std::span<const ParsedKey> keys) {
 
 namespace {
 
-// The entries of a request, their values checked to be one expression each
-// and their keys for duplicates: what the pipeline reads.
-struct CheckedKeys {
-  std::span<const ParsedKey> keys;
+// Why a request's entries could not be read: the first value refused, and
+// why, or else two equal keys.
+struct Unreadable {
   std::optional<std::size_t> bad_value;
+  ValueCheck why = ValueCheck::OneExpression;
   std::optional<DuplicatePair> duplicate;
-  explicit operator bool() const { return !bad_value && !duplicate; }
-  const std::span<const ParsedKey>* operator->() const { return &keys; }
-  const std::span<const ParsedKey>& operator*() const { return keys; }
-};
-
-// Knows when the search runs: its failure is "no hash", not a panic.
-class SearchHook final : public PipelineHook {
- public:
-  void read(std::size_t) override { searching = true; }
-  void searched(const generator::HashState&) override { searching = false; }
-  bool searching = false;
 };
 
 // The pipeline over the keys, with emit(keys, state) as its last step. The
@@ -207,35 +166,36 @@ class SearchHook final : public PipelineHook {
 template <class Emit>
 Solution run_table(std::span<const ParsedKey> keys, std::span<const std::string_view> values, Emit&& emit) {
   Solution solution;
-  SearchHook hook;
-  try {
-    run_pipeline(
-        [&] {
-          // As in a macro call, a value that does not read comes before a
-          // duplicate key.
-          for (std::size_t i = 0; i < values.size(); ++i) {
-            if (!is_one_expression(values[i])) return CheckedKeys{keys, i, std::nullopt};
-          }
-          return CheckedKeys{keys, std::nullopt,
-                             find_duplicate(keys.size(), [&](std::size_t i) -> const ParsedKey& { return keys[i]; })};
-        },
-        [&](const CheckedKeys& failed) {
-          if (failed.bad_value) {
-            solution.status = ZELK_STATUS_NOT_ONE_EXPRESSION;
-            solution.bad_value = *failed.bad_value;
-            return;
-          }
-          solution.status = ZELK_STATUS_DUPLICATE;
-          solution.duplicate.emplace(failed.duplicate->first, failed.duplicate->second);
-        },
-        emit, &hook);
-  } catch (const Panic& e) {
-    if (!hook.searching) throw;
-    // Keys of different kinds with equal encodings, or a search that ran
-    // out of candidates: the macros' "failed to solve ZELK".
-    solution.status = ZELK_STATUS_NO_HASH;
-    solution.message = e.what();
-  }
+  run_pipeline(
+      [&]() -> Result<std::span<const ParsedKey>, Unreadable> {
+        // As in a macro call, a value that does not read comes before a
+        // duplicate key.
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          const ValueCheck check = check_value(values[i]);
+          if (check != ValueCheck::OneExpression) return Unreadable{i, check, std::nullopt};
+        }
+        const std::optional<DuplicatePair> duplicate =
+            find_duplicate(keys.size(), [&](std::size_t i) -> const ParsedKey& { return keys[i]; });
+        if (duplicate) return Unreadable{std::nullopt, ValueCheck::OneExpression, duplicate};
+        return keys;
+      },
+      [&](const Unreadable& failed) {
+        if (failed.bad_value) {
+          solution.status = ZELK_STATUS_NOT_ONE_EXPRESSION;
+          solution.bad_value = *failed.bad_value;
+          solution.bad_value_check = failed.why;
+          return;
+        }
+        solution.status = ZELK_STATUS_DUPLICATE;
+        solution.duplicate.emplace(failed.duplicate->first, failed.duplicate->second);
+      },
+      // Keys of different kinds with equal encodings, or a search that ran
+      // out of candidates: the macros' "failed to solve ZELK".
+      [&] {
+        solution.status = ZELK_STATUS_NO_HASH;
+        solution.message = generator::kNoHashMessage;
+      },
+      emit);
   return solution;
 }
 
@@ -279,8 +239,7 @@ void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
 
 std::string write_table(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys,
                         std::span<const std::string_view> values, const generator::HashState& state) {
-  // The shapes are in the order of the macros' declarations.
-  const MacroDecl& decl = kMacros.at(shape);
+  const MacroDecl& decl = macro_of(shape);
   const bool set = decl.input == InputKind::Set;
   const std::size_t n = keys.size();
   if (state.map.size() != n || (!set && values.size() != n)) throw Panic("zelk_build: entries and hash state differ");
@@ -290,8 +249,8 @@ std::string write_table(ZelkShape shape, bool byte_arrays, std::span<const Parse
   TextSink text;
   text.reserve(128 + 24 * state.disps.size() + (decl.emitter == EmitterKind::OrderedMap ? 16 * n : 0) + 32 * n +
                value_bytes);
-  emit_table(text, decl.emitter, decl.wrapper, SourceEntries(text, keys, values, set, byte_arrays), state,
-             TypePaths::Build);
+  emit_table<TextSink>(text, decl.emitter, decl.wrapper, SourceEntries(keys, values, set, byte_arrays), state,
+                       TypePaths::Build);
   return text.take();
 }
 
@@ -304,7 +263,7 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
   if (shape_code > ZELK_SHAPE_ORDERED_SET) throw zelk::shared::Panic("zelk_build: unknown table shape");
   if ((flags & ~std::uint32_t{ZELK_FLAG_BYTE_ARRAYS}) != 0) throw zelk::shared::Panic("zelk_build: unknown flags");
   const auto shape = static_cast<ZelkShape>(shape_code);
-  const bool set = shape == ZELK_SHAPE_SET || shape == ZELK_SHAPE_ORDERED_SET;
+  const bool set = macro_of(shape).input == InputKind::Set;
   const std::vector<zelk::macros::ParsedKey> keys = table::decode_keys(request);
   std::vector<std::uint8_t> reply;
   if (keys.size() > ZELK_MAX_ENTRIES) {
@@ -331,6 +290,7 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
     case ZELK_STATUS_OK: return wire::reply_of(source, ZELK_STATUS_OK);
     case ZELK_STATUS_NOT_ONE_EXPRESSION:
       put(reply, solution.bad_value, 8);
+      reply.push_back(static_cast<std::uint8_t>(solution.bad_value_check));
       return wire::reply_of(reply, ZELK_STATUS_NOT_ONE_EXPRESSION);
     case ZELK_STATUS_DUPLICATE: {
       const auto [first, second] = *solution.duplicate;

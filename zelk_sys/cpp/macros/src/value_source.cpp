@@ -6,6 +6,7 @@
 
 #include "zelk/macros/limits.h"
 #include "zelk/macros/parser.h"
+#include "zelk/macros/spelling.h"
 #include "zelk/macros/utf8.h"
 
 namespace zelk::macros {
@@ -21,6 +22,12 @@ bool ident_start(char c) {
 }
 bool ident_continue(char c) { return ident_start(c) || is_digit(c); }
 
+// A doc comment's text in its `#[doc = "..."]`, escaped as the compiler
+// escapes it in ASCII; beyond ASCII every character is escaped, where the
+// compiler escapes only those that do not print.
+bool escape_non_ascii(char32_t) { return true; }
+constexpr spelling::EscapeRules kDocRules{&escape_non_ascii, true, false, true};
+
 class Lexer {
  public:
   explicit Lexer(std::string_view s) : s_(s), open_(1) {}
@@ -32,6 +39,12 @@ class Lexer {
     if (!delimiters_.empty()) return std::nullopt;
     return std::move(open_.front());
   }
+
+  // What the run met: groups nested deeper than the limit (where it
+  // stopped), a doc comment, a line comment that runs to the end.
+  bool too_deep() const { return too_deep_; }
+  bool doc_comment() const { return doc_comment_; }
+  bool ends_in_line_comment() const { return ends_in_line_comment_; }
 
  private:
   char at(std::size_t k) const { return k < s_.size() ? s_[k] : '\0'; }
@@ -78,6 +91,9 @@ class Lexer {
     return k;
   }
 
+  // Whether an identifier starts at k (non-ASCII whitespace does not).
+  bool ident_start_at(std::size_t k) const { return ident_start(at(k)) && ident_end(k) > k; }
+
   bool step() {
     const char c = s_[i_];
     if (std::size_t len = whitespace(); len != 0) {
@@ -85,10 +101,17 @@ class Lexer {
       return true;
     }
     if (c == '/' && at(i_ + 1) == '/') {
+      // `///` (not `////`) and `//!` are doc comments, which are tokens.
+      if ((at(i_ + 2) == '/' && at(i_ + 3) != '/') || at(i_ + 2) == '!') return doc(false);
       while (i_ < s_.size() && s_[i_] != '\n') ++i_;
+      if (i_ == s_.size()) ends_in_line_comment_ = true;
       return true;
     }
-    if (c == '/' && at(i_ + 1) == '*') return block_comment();
+    if (c == '/' && at(i_ + 1) == '*') {
+      // `/**` (not `/***` or `/**/`) and `/*!` are doc comments.
+      if ((at(i_ + 2) == '*' && at(i_ + 3) != '*' && at(i_ + 3) != '/') || at(i_ + 2) == '!') return doc(true);
+      return block_comment();
+    }
     switch (c) {
       case '(': return open(Delimiter::Parenthesis);
       case '[': return open(Delimiter::Bracket);
@@ -130,8 +153,52 @@ class Lexer {
     return false;
   }
 
+  // A doc comment from i_: the `#[doc = "..."]` (`#![...]` for an inner
+  // one) that the compiler hands over for it, its brackets one more level
+  // of nesting. Its text takes CRLF for LF; a bare CR does not lex.
+  bool doc(bool block) {
+    const bool inner = at(i_ + 2) == '!';
+    const std::size_t content_begin = i_ + 3;
+    std::size_t content_end = 0;
+    if (block) {
+      if (!block_comment()) return false;
+      content_end = i_ - 2;
+    } else {
+      while (i_ < s_.size() && s_[i_] != '\n') ++i_;
+      content_end = i_;
+      if (content_end > content_begin && s_[content_end - 1] == '\r') --content_end;
+    }
+    std::string text;
+    text.reserve(content_end - content_begin);
+    for (std::size_t k = content_begin; k < content_end; ++k) {
+      if (s_[k] != '\r') {
+        text.push_back(s_[k]);
+      } else if (k + 1 == content_end || s_[k + 1] != '\n') {
+        return false;
+      }
+    }
+    if (delimiters_.size() >= kMaxNesting) {
+      too_deep_ = true;
+      return false;
+    }
+    std::string literal;
+    spelling::append_string(literal, text, kDocRules);
+    TokenStream attribute;
+    attribute.push_back(TokenTree::ident("doc", Span{0}));
+    attribute.push_back(TokenTree::punct('=', Spacing::Alone, Span{0}));
+    attribute.push_back(TokenTree::literal(std::move(literal), Span{0}));
+    top().push_back(TokenTree::punct('#', Spacing::Alone, Span{0}));
+    if (inner) top().push_back(TokenTree::punct('!', Spacing::Alone, Span{0}));
+    top().push_back(TokenTree::group(Delimiter::Bracket, std::move(attribute), Span{0}));
+    doc_comment_ = true;
+    return true;
+  }
+
   bool open(Delimiter d) {
-    if (delimiters_.size() >= kMaxNesting) return false;
+    if (delimiters_.size() >= kMaxNesting) {
+      too_deep_ = true;
+      return false;
+    }
     delimiters_.push_back(d);
     open_.emplace_back();
     ++i_;
@@ -235,34 +302,64 @@ class Lexer {
     return true;
   }
 
+  // A number as the compiler's lexer reads it: a base prefix and its
+  // digits (hexadecimal ones running into `e`), else decimal digits, a
+  // fraction and an exponent, then any suffix. An exponent is `e` or `E`,
+  // a sign or none, then digits and underscores in any order (`1e-_5` is
+  // one literal). Where the compiler finds no digits (`0x`, `1e`, `1e-f32`)
+  // or a float in another base (`0x1.5`, `0b1e5`), the text does not lex.
   bool number() {
     const std::size_t begin = i_;
-    auto eat_digits = [&] {
-      while (is_digit(at(i_)) || at(i_) == '_') ++i_;
+    // Digits and underscores from i_; whether any was a digit.
+    auto digits = [&](bool hex) {
+      bool any = false;
+      for (;; ++i_) {
+        const char d = at(i_);
+        if (is_digit(d) || (hex && ((d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F')))) {
+          any = true;
+        } else if (d != '_') {
+          return any;
+        }
+      }
+    };
+    // After `e` or `E`: whether the exponent has a digit.
+    auto exponent = [&] {
+      if (at(i_) == '+' || at(i_) == '-') ++i_;
+      return digits(false);
     };
     const char base = at(i_ + 1);
-    if (s_[i_] == '0' && (base == 'x' || base == 'o' || base == 'b')) {
-      // Hexadecimal digits and the suffix run together, as they do for the
-      // compiler.
+    const bool prefixed = s_[i_] == '0' && (base == 'x' || base == 'o' || base == 'b');
+    bool has_digits = true;
+    bool is_float = false;
+    if (prefixed) {
       i_ += 2;
+      // Binary and octal digits are read as decimal ones, as the compiler
+      // does before it refuses those out of range.
+      has_digits = digits(base == 'x');
     } else {
-      eat_digits();
-      // `1.5` and `1.` are one literal; `1..2`, `1.max(2)` and `x.0.1` are
-      // not.
-      if (at(i_) == '.' && at(i_ + 1) != '.' && !ident_start(at(i_ + 1))) {
+      digits(false);
+    }
+    if (has_digits) {
+      // `1.5` and `1.` are one literal; `1..2`, `1.max(2)`, `1.e3` and
+      // `x.0.1` are not.
+      if (at(i_) == '.' && at(i_ + 1) != '.' && !ident_start_at(i_ + 1)) {
+        is_float = true;
         ++i_;
-        eat_digits();
-      }
-      const char sign = at(i_ + 1);
-      if ((at(i_) == 'e' || at(i_) == 'E') &&
-          (is_digit(sign) || ((sign == '+' || sign == '-') && is_digit(at(i_ + 2))))) {
-        i_ += is_digit(sign) ? 1u : 2u;
-        eat_digits();
+        if (is_digit(at(i_))) {
+          digits(false);
+          if (at(i_) == 'e' || at(i_) == 'E') {
+            ++i_;
+            has_digits = exponent();
+          }
+        }
+      } else if (at(i_) == 'e' || at(i_) == 'E') {
+        is_float = true;
+        ++i_;
+        has_digits = exponent();
       }
     }
-    i_ = ident_end(i_);  // the suffix
-    top().push_back(TokenTree::literal(std::string(s_.substr(begin, i_ - begin)), Span{0}));
-    return true;
+    if (!has_digits || (is_float && prefixed)) return false;
+    return literal(begin);  // with the suffix
   }
 
   bool word() {
@@ -288,6 +385,9 @@ class Lexer {
   std::size_t i_ = 0;
   std::vector<TokenStream> open_;  // innermost last; the first is the output
   std::vector<Delimiter> delimiters_;
+  bool too_deep_ = false;
+  bool doc_comment_ = false;
+  bool ends_in_line_comment_ = false;
 };
 
 }  // namespace
@@ -295,14 +395,32 @@ class Lexer {
 
 std::optional<TokenStream> lex_value(std::string_view source) { return value_source::Lexer(source).run(); }
 
-bool is_one_expression(std::string_view source) {
-  std::optional<TokenStream> tokens = lex_value(source);
-  if (!tokens) return false;
+ValueCheck check_value(std::string_view source) {
+  value_source::Lexer lexer(source);
+  std::optional<TokenStream> tokens = lexer.run();
+  if (lexer.too_deep()) return ValueCheck::TooDeep;
+  if (!tokens) return ValueCheck::NotOneExpression;
+  if (lexer.doc_comment()) return ValueCheck::DocComment;
   // One literal, the most common value, is one expression as it stands.
-  if (tokens->size() == 1 && (*tokens)[0].is_literal()) return true;
+  if (tokens->size() == 1 && (*tokens)[0].is_literal()) return ValueCheck::OneExpression;
   Parser parser(*tokens, Span{0});
   Result<Expr> expr = parser.parse_expr();
-  return expr && parser.at_end();
+  if (expr && parser.at_end()) return ValueCheck::OneExpression;
+  return parser.too_deep() ? ValueCheck::TooDeep : ValueCheck::NotOneExpression;
+}
+
+bool is_one_expression(std::string_view source) { return check_value(source) == ValueCheck::OneExpression; }
+
+bool ends_in_line_comment(std::string_view source) {
+  // Only a last line that holds `//` can (most values hold no `/` at
+  // all); the lexer decides whether that is a comment or stands in a
+  // literal or a block comment.
+  if (source.find('/') == std::string_view::npos) return false;
+  const std::size_t line = source.rfind('\n');
+  if (source.find("//", line == std::string_view::npos ? 0 : line + 1) == std::string_view::npos) return false;
+  value_source::Lexer lexer(source);
+  (void)lexer.run();
+  return lexer.ends_in_line_comment();
 }
 
 }  // namespace zelk::macros

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "emit_test_support.h"
@@ -25,6 +27,18 @@ constexpr Span kCallSite{99};
 // 'a' => 1 and 'b' => 2, written in that order.
 std::vector<Entry> worked_entries() { return {hand_entry("'a'", "1", 1), hand_entry("'b'", "2", 3)}; }
 HashState worked_state() { return HashState{7, {{0, 1}}, {1, 0}}; }
+
+// Which entries a sink takes is settled when the call compiles: the user's
+// trees go to token sinks only, and source text takes no trees at all.
+template <class Sink, class Entries>
+concept Emits = requires(Sink& out, const Entries& entries, const HashState& state) {
+  emit_table(out, EmitterKind::Map, std::string_view{}, entries, state);
+};
+static_assert(Emits<TokenSink, TokenEntries>);
+static_assert(Emits<StreamSink, TokenEntries>);
+static_assert(!Emits<TextSink, TokenEntries>);
+static_assert(!std::is_base_of_v<TokenSink, TextSink>);
+static_assert(!std::is_convertible_v<TokenEntries*, EntryList<TextSink>*>);
 
 TEST(BuildMap, WorkedExample) {
   EXPECT_EQ(token_text(build_map(worked_entries(), worked_state(), kCallSite)),

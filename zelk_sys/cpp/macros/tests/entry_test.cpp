@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "emit_test_support.h"
 #include "zelk/generator/seed_sequence.h"
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
 #include "zelk/host/span_table.h"
 #include "zelk/shared/panic.h"
@@ -24,15 +28,35 @@ constexpr Span kCallSite = SpanTable::kCallSite;
 
 TokenStream run(const MacroDecl& decl, const LexedInput& input) { return expand(decl, input.stream, kCallSite); }
 
-TEST(Declarations, FourMacrosInOrder) {
-  ASSERT_EQ(kMacros.size(), 4u);
-  EXPECT_EQ(kMacros[0].name, "zelk_map");
-  EXPECT_EQ(kMacros[1].name, "zelk_set");
-  EXPECT_EQ(kMacros[2].name, "zelk_ordered_map");
-  EXPECT_EQ(kMacros[3].name, "zelk_ordered_set");
-  EXPECT_EQ(kMacros[1].wrapper, "Set");
-  EXPECT_EQ(kMacros[3].wrapper, "OrderedSet");
-  for (const MacroDecl& decl : kMacros) EXPECT_EQ(find_macro(decl.name), &decl);
+// Each shape code of the C interface finds the macro of that table kind,
+// whatever the declarations' order; every declaration has a code of its own.
+TEST(Declarations, EachShapeCodeFindsItsMacro) {
+  struct Row {
+    ZelkShape shape;
+    std::string_view name;
+    InputKind input;
+    EmitterKind emitter;
+    std::string_view wrapper;
+  };
+  const Row rows[] = {
+      {ZELK_SHAPE_MAP, "zelk_map", InputKind::Map, EmitterKind::Map, ""},
+      {ZELK_SHAPE_SET, "zelk_set", InputKind::Set, EmitterKind::Map, "Set"},
+      {ZELK_SHAPE_ORDERED_MAP, "zelk_ordered_map", InputKind::Map, EmitterKind::OrderedMap, ""},
+      {ZELK_SHAPE_ORDERED_SET, "zelk_ordered_set", InputKind::Set, EmitterKind::OrderedMap, "OrderedSet"},
+  };
+  ASSERT_EQ(kMacros.size(), std::size(rows));
+  for (const Row& row : rows) {
+    const MacroDecl& decl = macro_of(row.shape);
+    EXPECT_EQ(decl.shape, row.shape) << row.name;
+    EXPECT_EQ(decl.name, row.name) << row.name;
+    EXPECT_EQ(decl.input, row.input) << row.name;
+    EXPECT_EQ(decl.emitter, row.emitter) << row.name;
+    EXPECT_EQ(decl.wrapper, row.wrapper) << row.name;
+    EXPECT_EQ(find_macro(row.name), &decl);
+    EXPECT_EQ(std::count_if(kMacros.begin(), kMacros.end(), [&](const MacroDecl& d) { return d.shape == row.shape; }),
+              1)
+        << row.name;
+  }
   EXPECT_EQ(find_macro("zelk_hash_map"), nullptr);
   EXPECT_EQ(find_macro(""), nullptr);
 }
@@ -60,9 +84,9 @@ TEST(EntryPoints, SetIsMapOfUnitValues) {
       {"'x'", "b\"yy\"", "-5i64", "true", "0x10u16", "\"\\u{e9}\""},
       {"1u16", "2u16", "3u16", "4u16", "5u16", "6u16", "7u16", "8u16", "9u16", "10u16", "11u16", "12u16", "13u16"},
   };
-  for (std::size_t ordered = 0; ordered < 2; ++ordered) {
-    const MacroDecl& map_decl = kMacros[2 * ordered];
-    const MacroDecl& set_decl = kMacros[2 * ordered + 1];
+  for (const bool ordered : {false, true}) {
+    const MacroDecl& map_decl = macro_of(ordered ? ZELK_SHAPE_ORDERED_MAP : ZELK_SHAPE_MAP);
+    const MacroDecl& set_decl = macro_of(ordered ? ZELK_SHAPE_ORDERED_SET : ZELK_SHAPE_SET);
     for (const auto& keys : rows) {
       std::string set_text, map_text;
       for (const std::string& k : keys) {
@@ -105,8 +129,8 @@ TEST(EntryPoints, MapAndOrderedMapShareTheHashState) {
   std::string text;
   for (int i = 0; i < 23; ++i) text += "\"key" + std::to_string(i) + "\" => " + std::to_string(i) + ", ";
   LexedInput input = lex_input(text);
-  TokenStream map = run(kMacros[0], input);
-  TokenStream ordered = run(kMacros[2], input);
+  TokenStream map = run(macro_of(ZELK_SHAPE_MAP), input);
+  TokenStream ordered = run(macro_of(ZELK_SHAPE_ORDERED_MAP), input);
   const TokenStream& m = map[4].stream;
   const TokenStream& o = ordered[4].stream;
   ASSERT_EQ(m.size(), 14u);
@@ -198,7 +222,7 @@ TEST(EntryPoints, ParseFailureGivesOnlyCompileErrors) {
   };
   for (const ErrorCase& c : cases) {
     LexedInput input = lex_input(c.input);
-    for (const MacroDecl* decl : {&kMacros[0], &kMacros[2]}) {
+    for (const MacroDecl* decl : {&macro_of(ZELK_SHAPE_MAP), &macro_of(ZELK_SHAPE_ORDERED_MAP)}) {
       TokenStream out = run(*decl, input);
       EXPECT_FALSE(holds_zelk(out)) << c.input;
       std::vector<std::string> texts = compile_error_texts(out);
@@ -215,7 +239,7 @@ TEST(EntryPoints, ParseFailureGivesOnlyCompileErrors) {
   }
   // Set input: two keys without a comma.
   LexedInput set_input = lex_input("\"a\" \"b\"");
-  TokenStream out = run(kMacros[3], set_input);
+  TokenStream out = run(macro_of(ZELK_SHAPE_ORDERED_SET), set_input);
   EXPECT_FALSE(holds_zelk(out));
   EXPECT_EQ(compile_error_texts(out), std::vector<std::string>{"\"expected `,`\""});
 }
@@ -246,50 +270,55 @@ TEST(CompileErrors, EightTreesPerMessageAtTheirSpans) {
 }
 
 // A usize or isize key that a narrower target would truncate puts the table
-// in a block after a compile error for those targets, at the first such key;
-// every other table is emitted as it is.
+// in a block after a compile error for each of those targets, naming its
+// width, at the first such key; every other table is emitted as it is.
 TEST(EntryPoints, KeysWiderThanSomeTargetsGuardTheTable) {
-  const std::string both = "any ( target_pointer_width = \"16\" , target_pointer_width = \"32\" )";
-  const std::string only16 = "target_pointer_width = \"16\"";
-  const std::string usize32 =
-      "this key does not fit a 32-bit `usize`: the table needs a target whose `usize` has 64 bits or more";
+  // The guard of targets of `width` bits, for a key of `type` that needs
+  // `needed` bits.
+  const auto guard = [](int width, const std::string& type, int needed) {
+    return "# [ cfg ( target_pointer_width = \"" + std::to_string(width) +
+           "\" ) ] :: core :: compile_error ! { \"this key does not fit a " + std::to_string(width) + "-bit `" + type +
+           "`: the table needs a target whose `" + type + "` has " + std::to_string(needed) + " bits or more\" } ";
+  };
   struct Row {
     const char* input;
-    std::string condition;  // empty: no guard
-    std::string message;
-    const char* at;  // the first token of the key the error points at
+    std::string guards;  // empty: none
+    const char* at;      // the first token of the key the errors point at
     int occurrence;
   };
+  const std::string usize64 = guard(16, "usize", 64) + guard(32, "usize", 64);
   const Row rows[] = {
-      {"0usize, 65535usize, -32768isize, 32767isize, 4294967296u64, -1i64", "", "", "", 0},
-      {"65536usize", only16,
-       "this key does not fit a 16-bit `usize`: the table needs a target whose `usize` has 32 bits or more",
-       "65536usize", 0},
-      {"1isize, -32769isize, 40000isize", only16,
-       "this key does not fit a 16-bit `isize`: the table needs a target whose `isize` has 32 bits or more", "-", 0},
-      {"4294967295usize, 4294967296usize", both, usize32, "4294967296usize", 0},
+      {"0usize, 65535usize, -32768isize, 32767isize, 4294967296u64, -1i64", "", "", 0},
+      {"65536usize", guard(16, "usize", 32), "65536usize", 0},
+      {"1isize, -32769isize, 40000isize", guard(16, "isize", 32), "-", 0},
+      {"4294967295usize, 4294967296usize", usize64, "4294967296usize", 0},
       // A key that needs 64 bits decides, wherever it stands.
-      {"70000usize, 4294967296usize, 18446744073709551615usize", both, usize32, "4294967296usize", 0},
-      {"-2147483648isize, 2147483647isize, -2147483649isize", both,
-       "this key does not fit a 32-bit `isize`: the table needs a target whose `isize` has 64 bits or more", "-", 1},
+      {"70000usize, 4294967296usize, 18446744073709551615usize", usize64, "4294967296usize", 0},
+      {"-2147483648isize, 2147483647isize, -2147483649isize", guard(16, "isize", 64) + guard(32, "isize", 64), "-", 1},
   };
   for (const Row& row : rows) {
     LexedInput input = lex_input(row.input);
-    TokenStream out = run(kMacros[1], input);
-    if (row.condition.empty()) {
+    TokenStream out = run(macro_of(ZELK_SHAPE_SET), input);
+    if (row.guards.empty()) {
       EXPECT_EQ(token_text(out).rfind("zelk :: Set { map : zelk :: Map {", 0), 0u) << row.input;
       continue;
     }
     ASSERT_EQ(out.size(), 1u) << row.input;
     ASSERT_TRUE(out[0].is_group(Delimiter::Brace)) << token_text(out);
     const std::string text = token_text(out);
-    const std::string head = "{ # [ cfg ( " + row.condition + " ) ] :: core :: compile_error ! { \"" + row.message +
-                             "\" } zelk :: Set { map : zelk :: Map {";
-    EXPECT_EQ(text.rfind(head, 0), 0u) << text.substr(0, 300);
+    const std::string head = "{ " + row.guards + "zelk :: Set { map : zelk :: Map {";
+    EXPECT_EQ(text.rfind(head, 0), 0u) << text.substr(0, 600);
     EXPECT_EQ(text.substr(text.size() - 5), "} } }") << row.input;
     const Span at = token_span(input, row.at, row.occurrence);
-    EXPECT_EQ(out[0].stream[0].span, at) << row.input;  // `#`
-    EXPECT_EQ(out[0].stream[2].span, at) << row.input;  // `::` of ::core
+    // Each guard's `#` and the `::` of its ::core.
+    std::size_t guards = 0;
+    for (std::size_t i = 0; i + 2 < out[0].stream.size(); ++i) {
+      if (!out[0].stream[i].is_punct('#')) continue;
+      ++guards;
+      EXPECT_EQ(out[0].stream[i].span, at) << row.input;
+      EXPECT_EQ(out[0].stream[i + 2].span, at) << row.input;
+    }
+    EXPECT_EQ(guards, row.guards.find("\"32\"") != std::string::npos ? 2u : 1u) << row.input;
   }
 }
 
@@ -301,8 +330,8 @@ TEST(EntryPoints, PanicsPassThrough) {
     const char* message;
   };
   const Row rows[] = {
-      {kMacros[1], "\"a\", b\"a\"", "failed to solve ZELK"},
-      {kMacros[2], "1i8 => 1, 1u8 => 2", "failed to solve ZELK"},
+      {macro_of(ZELK_SHAPE_SET), "\"a\", b\"a\"", "failed to solve ZELK"},
+      {macro_of(ZELK_SHAPE_ORDERED_MAP), "1i8 => 1, 1u8 => 2", "failed to solve ZELK"},
   };
   for (const Row& row : rows) {
     LexedInput input = lex_input(row.input);
@@ -312,7 +341,7 @@ TEST(EntryPoints, PanicsPassThrough) {
     } catch (const shared::Panic& panic) { EXPECT_STREQ(panic.what(), row.message); }
   }
   LexedInput too_wide = lex_input("300u8 => 1");
-  EXPECT_THROW((void)run(kMacros[0], too_wide), shared::Panic);
+  EXPECT_THROW((void)run(macro_of(ZELK_SHAPE_MAP), too_wide), shared::Panic);
 }
 
 }  // namespace

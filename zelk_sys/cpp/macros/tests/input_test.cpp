@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
 #include "zelk/shared/panic.h"
 

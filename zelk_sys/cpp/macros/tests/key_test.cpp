@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/parser.h"
 #include "zelk/shared/panic.h"

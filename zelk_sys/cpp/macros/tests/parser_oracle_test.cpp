@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "expr_dump.h"
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/parser.h"
 #include "zelk/test_support/rustc.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "expr_dump.h"
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
 #include "zelk/test_support/positions.h"
 

@@ -8,6 +8,7 @@
 
 #include "emit_test_support.h"
 #include "zelk/generator/generate_hash.h"
+#include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
 #include "zelk/host/span_table.h"
 #include "zelk/macros/entry.h"
@@ -130,8 +131,7 @@ TEST(TableAbi, WritesTheMacrosExpansion) {
       TokenStream expanded = expand(decl, input.stream, SpanTable::kCallSite);
       as_expansion(expanded);
       const std::string expected = token_text(expanded);
-      const auto shape = static_cast<ZelkShape>(&decl - kMacros.data());
-      Reply reply = build(shape, table::encode_keys(keys), set ? std::vector<std::string>{} : values);
+      Reply reply = build(decl.shape, table::encode_keys(keys), set ? std::vector<std::string>{} : values);
       ASSERT_EQ(reply.status, ZELK_STATUS_OK) << decl.name << " " << body << ": " << reply.text();
       auto written = lex_input(reply.text());
       as_expansion(written.stream);
@@ -234,7 +234,7 @@ TEST(TableAbi, DuplicatesByTheMacrosIdentity) {
   };
   for (const Row& row : rows) {
     auto input = lex_input(row.body);
-    Result<std::vector<Entry>> rejected = read_input(kMacros[1], input.stream, SpanTable::kCallSite);
+    Result<std::vector<Entry>> rejected = read_input(macro_of(ZELK_SHAPE_SET), input.stream, SpanTable::kCallSite);
     ASSERT_FALSE(rejected) << row.body;
     EXPECT_EQ(rejected.error().messages[0].text, "duplicate key");
 

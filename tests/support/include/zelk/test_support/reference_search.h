@@ -21,7 +21,7 @@ class ReferenceGenerator {
  public:
   explicit ReferenceGenerator(std::size_t n) : map_(n), marks_(n, 0) {
     hashes_.reserve(n);
-    const std::size_t bucket_count = (n + KEYS_PER_BUCKET - 1) / KEYS_PER_BUCKET;
+    const std::size_t bucket_count = (n + kKeysPerBucket - 1) / kKeysPerBucket;
     for (std::size_t i = 0; i < bucket_count; ++i) buckets_.push_back(Bucket{i, {}});
     disps_.assign(bucket_count, {0, 0});
   }
@@ -98,7 +98,7 @@ HashState generate_hash_with_hash_fn(std::span<const E> entries, HashFn&& hash_f
   ReferenceGenerator generator(entries.size());
   KeySeedSequence seeds;
   std::vector<shared::Hashes> hashes(entries.size());
-  for (std::size_t attempt = 1; attempt <= MAX_ATTEMPTS; ++attempt) {
+  for (std::size_t attempt = 1; attempt <= kMaxAttempts; ++attempt) {
     const std::uint64_t key = seeds.next_key();
     for (std::size_t i = 0; i < entries.size(); ++i) hashes[i] = hash_fn(entries[i], key);
     generator.reset(hashes);

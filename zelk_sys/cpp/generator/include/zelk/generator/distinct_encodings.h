@@ -12,14 +12,13 @@
 #include <vector>
 
 #include "zelk/shared/encoding.h"
-#include "zelk/shared/panic.h"
 
 namespace zelk::generator {
 
-// Panics with "failed to solve ZELK" if two entries of one group have equal
-// encodings.
+// Whether the entries of each group have encodings that differ: false when
+// two of one group are equal.
 template <class E>
-void check_distinct_encodings(std::span<const E> entries, const std::vector<std::vector<std::size_t>>& groups) {
+bool distinct_encodings(std::span<const E> entries, const std::vector<std::vector<std::size_t>>& groups) {
   using shared::zelk_hash;
   for (const std::vector<std::size_t>& group : groups) {
     std::vector<std::vector<std::uint8_t>> encodings;
@@ -31,8 +30,9 @@ void check_distinct_encodings(std::span<const E> entries, const std::vector<std:
     // A group is almost always two entries with one encoding.
     for (std::size_t a = 1; a < encodings.size(); ++a)
       for (std::size_t b = 0; b < a; ++b)
-        if (encodings[a] == encodings[b]) throw shared::Panic("failed to solve ZELK");
+        if (encodings[a] == encodings[b]) return false;
   }
+  return true;
 }
 
 }  // namespace zelk::generator

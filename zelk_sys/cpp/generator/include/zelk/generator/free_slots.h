@@ -14,7 +14,7 @@ namespace zelk::generator {
 
 class FreeSlots {
  public:
-  static constexpr std::uint32_t NONE = UINT32_MAX;
+  static constexpr std::uint32_t kNone = UINT32_MAX;
 
   // Makes n slots, all free. Reuses the storage of earlier calls.
   void reset(std::uint32_t n);
@@ -35,7 +35,7 @@ class FreeSlots {
     }
   }
 
-  // The lowest free slot >= from (from < n), or NONE.
+  // The lowest free slot >= from (from < n), or kNone.
   std::uint32_t find_next(std::uint32_t from) const;
 
   // Bit t: slot (pos + t) mod n is free, for pos < n and t < 64.

@@ -7,7 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zelk/generator/distinct_encodings.h"
@@ -23,7 +27,26 @@ namespace zelk::generator {
 // Far above what any input with distinct encodings needs (a search rarely
 // needs more than a handful); it only makes sure that no input can keep a
 // search running without end.
-inline constexpr std::size_t MAX_ATTEMPTS = 1000;
+inline constexpr std::size_t kMaxAttempts = 1000;
+
+// Why a search ends without a hash state: no candidate key of the sequence
+// placed every entry, or two entries have equal encodings, which no key can
+// separate. The macros report it as kNoHashMessage.
+struct NoHash {};
+inline constexpr std::string_view kNoHashMessage = "failed to solve ZELK";
+
+// What a search gives: the hash state, or NoHash.
+class [[nodiscard]] SearchResult {
+ public:
+  SearchResult(HashState state) : state_(std::move(state)) {}
+  SearchResult(NoHash) {}
+  bool found() const { return state_.has_value(); }
+  const HashState& state() const& { return *state_; }
+  HashState&& state() && { return std::move(*state_); }
+
+ private:
+  std::optional<HashState> state_;
+};
 
 namespace detail {
 
@@ -39,23 +62,22 @@ struct PrefetchSink {
 
 template <class E, class HashFn>
 void hash_all(std::span<const E> entries, HashFn& hash_fn, std::uint64_t key, shared::Hashes* out) {
-  constexpr std::size_t AHEAD = 8;
   const std::size_t n = entries.size();
   for (std::size_t i = 0; i < n; ++i) {
     if constexpr (shared::Encodable<E>) {
       using shared::zelk_hash;
       PrefetchSink sink;
-      if (i + AHEAD < n) zelk_hash(entries[i + AHEAD], sink);
+      if (i + shared::kPrefetchDistance < n) zelk_hash(entries[i + shared::kPrefetchDistance], sink);
     }
     out[i] = hash_fn(entries[i], key);
   }
 }
 
 // The search loop. before_search sees the generator set up for the first
-// candidate, buckets assigned, before any placement is tried; it may end the
-// search by throwing.
+// candidate, buckets assigned, before any placement is tried; it ends the
+// search without a hash by returning false.
 template <class E, class HashFn, class BeforeSearch>
-HashState search(std::span<const E> entries, HashFn& hash_fn, BeforeSearch&& before_search) {
+SearchResult search(std::span<const E> entries, HashFn& hash_fn, BeforeSearch&& before_search) {
   check_entry_count(entries.size());
   KeySeedSequence seeds;
   // Uninitialised: every attempt writes all words before they are read.
@@ -65,30 +87,50 @@ HashState search(std::span<const E> entries, HashFn& hash_fn, BeforeSearch&& bef
     const std::uint64_t key = seeds.next_key();
     hash_all(entries, hash_fn, key, hashes.get());
     generator.reset(std::span<const shared::Hashes>(hashes.get(), entries.size()));
-    if (attempt == 1) before_search(generator);
+    if (attempt == 1 && !before_search(generator)) break;
     if (generator.try_generate_hash()) return generator.state(key);
-    if (attempt == MAX_ATTEMPTS) break;
+    if (attempt == kMaxAttempts) break;
   }
-  throw shared::Panic("failed to solve ZELK");
+  return NoHash{};
+}
+
+// The state, or the panic of a search without one.
+inline HashState found_or_panic(SearchResult result) {
+  if (!result.found()) throw shared::Panic(std::string(kNoHashMessage));
+  return std::move(result).state();
 }
 
 }  // namespace detail
 
-// hash_fn(const E&, std::uint64_t key) -> shared::Hashes.
+// hash_fn(const E&, std::uint64_t key) -> shared::Hashes. Throws
+// shared::Panic (kNoHashMessage) when no candidate places every entry.
 template <class E, class HashFn>
 HashState generate_hash_with_hash_fn(std::span<const E> entries, HashFn&& hash_fn) {
-  return detail::search(entries, hash_fn, [](Generator&) {});
+  return detail::found_or_panic(detail::search(entries, hash_fn, [](Generator&) { return true; }));
 }
 
-// Entries whose encodings are equal panic before the search. Only entries
-// with equal words under the first candidate can have equal encodings, so
-// the check needs no pass over the keys beyond the hashing of that attempt.
+// The search over the entries' own hashes. Entries whose encodings are equal
+// end it before any placement is tried. Only entries with equal words under
+// the first candidate can have equal encodings, so the check needs no pass
+// over the keys beyond the hashing of that attempt.
 template <class E>
-HashState generate_hash(std::span<const E> entries) {
+SearchResult search_hash(std::span<const E> entries) {
   auto hash_fn = [](const E& entry, std::uint64_t key) { return shared::hash(entry, key); };
   return detail::search(entries, hash_fn, [&](Generator& generator) {
-    check_distinct_encodings(entries, generator.equal_word_groups());
+    return distinct_encodings(entries, generator.equal_word_groups());
   });
+}
+
+template <class E>
+SearchResult search_hash(const std::vector<E>& entries) {
+  return search_hash(std::span<const E>(entries));
+}
+
+// search_hash's state; throws shared::Panic (kNoHashMessage) where it has
+// none.
+template <class E>
+HashState generate_hash(std::span<const E> entries) {
+  return detail::found_or_panic(search_hash(entries));
 }
 
 template <class E>

@@ -19,7 +19,7 @@
 
 namespace zelk::generator {
 
-inline constexpr std::size_t KEYS_PER_BUCKET = 5;
+inline constexpr std::size_t kKeysPerBucket = 5;
 
 // The keys (entry indices, ascending) whose selector fell into bucket `index`.
 // The Generator keeps all buckets packed in one array instead; this is the
@@ -36,7 +36,7 @@ void check_entry_count(std::size_t n);
 class Generator {
  public:
   // A slot of map() that holds no entry.
-  static constexpr std::size_t EMPTY = SIZE_MAX;
+  static constexpr std::size_t kEmpty = SIZE_MAX;
 
   // Working state for n entries (n < 2^32, else it panics); allocated once
   // and reused by every attempt.
@@ -63,7 +63,7 @@ class Generator {
   std::size_t bucket_count() const { return disps_.size(); }
   // Per bucket, by number: its pair; (0, 0) for one not (yet) placed.
   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& disps() const { return disps_; }
-  // Per slot: the entry placed there, or EMPTY.
+  // Per slot: the entry placed there, or kEmpty.
   std::vector<std::size_t> map() const;
 
   // The result after a successful attempt under hash key `key`.
@@ -77,7 +77,7 @@ class Generator {
     std::uint32_t slot;  // once its bucket is placed; the selector before
   };
 
-  static constexpr std::uint32_t NONE = UINT32_MAX;
+  static constexpr std::uint32_t kNone = UINT32_MAX;
 
   bool place(std::uint32_t bucket, std::span<Placed> keys);
   std::uint32_t next_mark();

@@ -10,10 +10,10 @@ namespace zelk::generator {
 
 class KeySeedSequence {
  public:
-  static constexpr std::uint64_t KEY_SEED = 1234567890;
+  static constexpr std::uint64_t kKeySeed = 1234567890;
 
   constexpr KeySeedSequence() {
-    std::uint64_t t = KEY_SEED;
+    std::uint64_t t = kKeySeed;
     std::uint32_t out[8] = {};
     for (auto& o : out) {
       t = t * 6364136223846793005ULL + 11634580027462260723ULL;

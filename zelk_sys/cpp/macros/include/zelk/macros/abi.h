@@ -53,6 +53,7 @@
 #include "zelk/macros/error.h"
 #include "zelk/macros/limits.h"
 #include "zelk/macros/token.h"
+#include "zelk/shared/panic.h"
 #include "zelk/shared/vocabulary.h"
 
 extern "C" {
@@ -118,13 +119,62 @@ std::vector<std::uint8_t> encode_reply(const TokenStream& output, const Input& i
 // Throws shared::Panic on malformed records.
 TokenStream decode_reply(std::span<const std::uint8_t> bytes, const Input& input);
 
-// The whole call without the C types: the reply records, or throws.
+// The whole call without the C types: the reply records, or throws
+// (reply_sink.cpp, with the entry point).
 std::vector<std::uint8_t> expand_records(std::string_view name, std::span<const std::uint8_t> request);
 
 // A reply of `status` with a copy of `bytes` in memory that zelk_free
 // releases; ZELK_STATUS_OUT_OF_MEMORY when the copy cannot be allocated.
 ZelkReply reply_of(std::span<const std::uint8_t> bytes, ZelkStatus status) noexcept;
 ZelkReply reply_of(std::string_view text, ZelkStatus status) noexcept;
+
+// The panic of a request that ends inside a record.
+inline constexpr const char* kTruncatedRecords = "zelk_macros: truncated token records";
+
+// The codec's own writer and the parts of it that the reply sink
+// (reply_sink.cpp) writes an expansion with, as it is emitted.
+
+class Writer {
+ public:
+  explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+  void u8(std::uint8_t v) { out_.push_back(v); }
+  void u32(std::uint32_t v) {
+    std::size_t at = out_.size();
+    out_.resize(at + 4);
+    for (unsigned i = 0; i < 4; ++i) out_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  }
+  void u64(std::uint64_t v) {
+    u32(static_cast<std::uint32_t>(v));
+    u32(static_cast<std::uint32_t>(v >> 32));
+  }
+  void text(std::string_view s) {
+    if (s.size() > UINT32_MAX) throw shared::Panic("zelk_macros: token text too long");
+    u32(static_cast<std::uint32_t>(s.size()));
+    out_.insert(out_.end(), s.begin(), s.end());
+  }
+  void tag(Tag t) { u8(static_cast<std::uint8_t>(t)); }
+  // `n` more bytes, to be filled in place.
+  std::uint8_t* grow(std::size_t n) {
+    std::size_t at = out_.size();
+    out_.resize(at + n);
+    return out_.data() + at;
+  }
+
+ private:
+  std::vector<std::uint8_t>& out_;
+};
+
+// The record code of a group's delimiter.
+std::uint8_t delimiter_code(Delimiter d);
+
+// How many trees `trees` holds, nested ones included: the highest origin.
+std::size_t count_trees(const TokenStream& trees);
+
+// Writes reply records of `output` in preorder, created siblings that make
+// a long enough text as one TEXT record; an input tree named by `by_origin`
+// and not yet in `reused` goes back by origin.
+void write_reply_trees(Writer& w, const TokenStream& output, const std::vector<const TokenTree*>& by_origin,
+                       std::vector<bool>& reused, std::uint32_t span_count);
 
 // The one rule of both entry points for what `body` (which makes their
 // reply) throws: running out of memory is ZELK_STATUS_OUT_OF_MEMORY, any

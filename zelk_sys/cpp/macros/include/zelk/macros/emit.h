@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "zelk/generator/hash_state.h"
@@ -22,13 +23,14 @@
 
 namespace zelk::macros {
 
-// Where an emitter writes, in order: the tokens it creates, all at the
-// sink's call-site span; the groups it opens and closes, also at the call
-// site; the user's own trees, unchanged; and trees made elsewhere (compile
-// errors) with their own spans. A sink that builds a TokenStream serves the
-// stand-in host and the tests; the C ABI writes reply records straight away,
-// without building the output first.
-class TokenSink {
+// Where the emitter writes a table's layout, in order: the tokens it
+// creates, all at the sink's call-site span, and the groups it opens and
+// closes, also at the call site. Two kinds of sink take it, and what each
+// takes besides is its own: a TokenSink (a macro's output) takes the user's
+// own trees, a TextSink (a build-time table's source) takes source text.
+// An entry list is written for one kind of sink (EntryList<Sink>), so that
+// entries of the wrong kind for a sink do not compile.
+class LayoutSink {
  public:
   virtual void ident(std::string_view text) = 0;
   virtual void punct(char c, Spacing spacing) = 0;
@@ -41,6 +43,25 @@ class TokenSink {
   // A hint: a text sink starts a new line here, indented one step more
   // than the group now open. Token sinks ignore it.
   virtual void line_break() {}
+
+  void punct(char c) { punct(c, Spacing::Alone); }
+  // "::": the first ":" joint, the second alone.
+  void path_separator() {
+    punct(':', Spacing::Joint);
+    punct(':', Spacing::Alone);
+  }
+
+ protected:
+  ~LayoutSink() = default;
+};
+
+// A macro's output: the layout's tokens, the user's trees with their spans
+// and origins, and trees made elsewhere (compile errors) with their own
+// spans. A sink that builds a TokenStream serves the stand-in host and the
+// tests; the C ABI writes reply records straight away, without building the
+// output first.
+class TokenSink : public LayoutSink {
+ public:
   // The trees the expression was read from, with their spans and origins.
   virtual void trees(const Expr& expr) = 0;
   virtual void append(TokenStream trees) = 0;
@@ -51,13 +72,6 @@ class TokenSink {
   // own way of making that cheap.
   virtual void entry_list(std::span<const Entry> entries, std::optional<std::span<const std::size_t>> order) = 0;
 
-  void punct(char c) { punct(c, Spacing::Alone); }
-  // "::": the first ":" joint, the second alone.
-  void path_separator() {
-    punct(':', Spacing::Joint);
-    punct(':', Spacing::Alone);
-  }
-
  protected:
   ~TokenSink() = default;
 };
@@ -67,11 +81,15 @@ class StreamSink final : public TokenSink {
  public:
   explicit StreamSink(Span call_site) : span_(call_site), open_(1) {}
 
-  void ident(std::string_view text) override { top().push_back(TokenTree::ident(std::string(text), span_)); }
-  void punct(char c, Spacing spacing) override { top().push_back(TokenTree::punct(c, spacing, span_)); }
-  using TokenSink::punct;
+  void ident(std::string_view text) override { created(TokenTree::Kind::Ident).text = text; }
+  void punct(char c, Spacing spacing) override {
+    TokenTree& t = created(TokenTree::Kind::Punct);
+    t.text.assign(1, c);
+    t.spacing = spacing;
+  }
+  using LayoutSink::punct;
   void integer(std::uint64_t value, std::string_view suffix) override {
-    top().push_back(TokenTree::literal(spelling::integer(value, suffix), span_));
+    created(TokenTree::Kind::Literal).text = spelling::integer(value, suffix);
   }
   void open(Delimiter delimiter) override {
     delimiters_.push_back(delimiter);
@@ -88,6 +106,13 @@ class StreamSink final : public TokenSink {
 
  private:
   TokenStream& top() { return open_.back(); }
+  // A tree made in place at the end of the open group, at the call site.
+  TokenTree& created(TokenTree::Kind kind) {
+    TokenTree& t = top().emplace_back();
+    t.kind = kind;
+    t.span = span_;
+    return t;
+  }
   Span span_;
   std::vector<TokenStream> open_;  // innermost last; the first is the output
   std::vector<Delimiter> delimiters_;
@@ -96,21 +121,18 @@ class StreamSink final : public TokenSink {
 // Source text: the tokens spaced as a person would write them, each group
 // that holds a line break with its contents indented by four spaces a
 // level and its closing delimiter on a line of its own. Integers are
-// spelled with digit separators, which a user's lints ask of source. User trees have no place here: the
-// entries come as source text (source()).
-class TextSink final : public TokenSink {
+// spelled with digit separators, which a user's lints ask of source. It
+// takes no user trees: the entries come as source text (source()).
+class TextSink final : public LayoutSink {
  public:
   void ident(std::string_view text) override { token(text, Kind::Word); }
   void punct(char c, Spacing spacing) override;
-  using TokenSink::punct;
+  using LayoutSink::punct;
   void integer(std::uint64_t value, std::string_view suffix) override;
   void open(Delimiter delimiter) override;
   void close() override;
   void expect(std::size_t) override {}
   void line_break() override;
-  void trees(const Expr& expr) override;
-  void append(TokenStream trees) override;
-  void entry_list(std::span<const Entry> entries, std::optional<std::span<const std::size_t>> order) override;
 
   // A literal or an expression given as its source, placed as one token.
   // `write` appends the text to the string it is given.
@@ -150,8 +172,25 @@ enum class TypePaths : std::uint8_t { Crate, Build };
 // Which of the two map expressions a table is.
 enum class EmitterKind : std::uint8_t { Map, OrderedMap };
 
-// The entries a table lists. The emitter decides where they go; each kind
-// of entry writes its tuples `(key, value)`, separated by ",", its own way.
+// The entries a table lists, for one kind of sink. The emitter decides where
+// they go; each kind of entry writes its tuples `(key, value)`, separated by
+// ",", its own way.
+//
+// The tuples are the one part of the layout written by more than one path,
+// each the fast one for its sink, and tests hold the paths together:
+//   - StreamSink::entry_list (emit.cpp), the token stream of the stand-in
+//     host and the tests;
+//   - ReplySink::entry_list (reply_sink.cpp), the reply records: every tree
+//     by origin, written in place in one pass, or tree by tree where a
+//     tuple holds a tree of the library's own (a set entry's `()`).
+//     CEntry.TheReplyWrittenAsEmittedIsTheExpansionItself (abi_test.cpp)
+//     decodes its records for maps and sets of all four macros and compares
+//     them with StreamSink's stream, spans and origins included;
+//   - SourceEntries::write (table_abi.cpp), the build-time source.
+//     TableAbi.WritesTheMacrosExpansion (table_abi_test.cpp) compares its
+//     text with the macros' expansion token for token, and zelk_build's
+//     tests/layout pins the text byte for byte.
+template <class Sink>
 class EntryList {
  public:
   virtual std::size_t size() const = 0;
@@ -159,9 +198,9 @@ class EntryList {
   // `#[cfg(<narrower targets>)] ::core::compile_error! { "..." }`, the
   // guard of a table whose usize or isize key some targets cannot hold
   // (see WidthGuard).
-  virtual void write_guard(TokenSink& out, const WidthGuard& guard) const = 0;
+  virtual void write_guard(Sink& out, const WidthGuard& guard) const = 0;
   // The tuples in the order `order` names the entries (as written without).
-  virtual void write(TokenSink& out, std::optional<std::span<const std::size_t>> order) const = 0;
+  virtual void write(Sink& out, std::optional<std::span<const std::size_t>> order) const = 0;
 
  protected:
   ~EntryList() = default;
@@ -169,7 +208,7 @@ class EntryList {
 
 // The entries of a macro call: the user's own trees, through the sink's
 // entry_list.
-class TokenEntries final : public EntryList {
+class TokenEntries final : public EntryList<TokenSink> {
  public:
   explicit TokenEntries(std::span<const Entry> entries) : entries_(entries) {}
   std::size_t size() const override { return entries_.size(); }
@@ -194,8 +233,15 @@ class TokenEntries final : public EntryList {
 // empty (Set, OrderedSet); the types named by `paths`. Throws
 // shared::Panic if the state names an entry index out of range or one
 // entry in two slots (a broken search, never valid input).
-void emit_table(TokenSink& out, EmitterKind kind, std::string_view wrapper, const EntryList& entries,
-                const generator::HashState& state, TypePaths paths = TypePaths::Crate);
+// Written for the two kinds of sink, TokenSink and TextSink; the entries
+// decide which.
+template <class Sink>
+void emit_table(std::type_identity_t<Sink>& out, EmitterKind kind, std::string_view wrapper,
+                const EntryList<Sink>& entries, const generator::HashState& state, TypePaths paths = TypePaths::Crate);
+extern template void emit_table<TokenSink>(TokenSink&, EmitterKind, std::string_view, const EntryList<TokenSink>&,
+                                           const generator::HashState&, TypePaths);
+extern template void emit_table<TextSink>(TextSink&, EmitterKind, std::string_view, const EntryList<TextSink>&,
+                                          const generator::HashState&, TypePaths);
 
 // The map expressions of a macro call's entries.
 void emit_map(TokenSink& out, std::span<const Entry> entries, const generator::HashState& state);

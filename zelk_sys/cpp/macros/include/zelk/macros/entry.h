@@ -13,12 +13,14 @@
 #include "zelk/macros/input.h"
 #include "zelk/macros/pipeline.h"
 #include "zelk/macros/token.h"
+#include "zelk/shared/vocabulary.h"
 
 namespace zelk::macros {
 
 enum class InputKind : std::uint8_t { Map, Set };
 
 struct MacroDecl {
+  ZelkShape shape;  // the code of the table kind at the C interface
   std::string_view name;
   InputKind input;
   EmitterKind emitter;
@@ -29,6 +31,10 @@ extern const std::array<MacroDecl, 4> kMacros;
 
 // The declaration of that name, or nullptr.
 const MacroDecl* find_macro(std::string_view name);
+
+// The declaration of a shape code. Throws shared::Panic for a code that
+// names no macro.
+const MacroDecl& macro_of(ZelkShape shape);
 
 // Runs one macro call through run_pipeline, telling `hook` of each step.
 // User errors come back as compile_error! tokens; any other failure is

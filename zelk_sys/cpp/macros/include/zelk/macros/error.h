@@ -30,12 +30,13 @@ struct MacroError {
   static MacroError spanning(const Expr& expr, std::string text);
 };
 
-// A value or a MacroError.
-template <class T>
+// A value or an error: a MacroError, the user errors of a macro call, unless
+// another type is named.
+template <class T, class E = MacroError>
 class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  Result(MacroError error) : v_(std::in_place_index<1>, std::move(error)) {}
+  Result(E error) : v_(std::in_place_index<1>, std::move(error)) {}
 
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -57,21 +58,21 @@ class [[nodiscard]] Result {
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
 
-  MacroError& error() & {
+  E& error() & {
     assert(!ok());
     return std::get<1>(v_);
   }
-  const MacroError& error() const& {
+  const E& error() const& {
     assert(!ok());
     return std::get<1>(v_);
   }
-  MacroError&& error() && {
+  E&& error() && {
     assert(!ok());
     return std::get<1>(std::move(v_));
   }
 
  private:
-  std::variant<T, MacroError> v_;
+  std::variant<T, E> v_;
 };
 
 // Success or a MacroError, for steps that produce nothing else.

@@ -149,16 +149,17 @@ unsigned pointer_width_needed(const ParsedKey& key);
 // A table's keys are hashed on the machine that builds, which cannot see
 // the target; a `usize` or `isize` key that a target's narrower pointer width
 // cannot hold would be truncated there (where `overflowing_literals` is
-// allowed) and never found. Such a table carries a compile error for the
-// widths that cannot hold its widest key, at the first key that needs the
-// most: `index`; `needed` is 32 or 64 (the error is then for 16-bit targets,
-// or for 16- and 32-bit ones).
+// allowed) and never found. Such a table carries a compile error for each
+// width that cannot hold its widest key, at the first key that needs the
+// most: `index`; `needed` is 32 or 64 (the errors are then for 16-bit
+// targets, or for 16- and 32-bit ones, each naming its target's width).
 struct WidthGuard {
   std::size_t index = 0;
   unsigned needed = 0;
-  // The cfg condition of the narrower targets, as Rust source.
-  std::string condition() const;
-  std::string message(const ParsedKey& key) const;
+  // The pointer widths too narrow for the key: 16, then 32 if it needs 64.
+  std::span<const unsigned> narrower() const;
+  // The error on a target of pointer width `width`.
+  std::string message(const ParsedKey& key, unsigned width) const;
 };
 
 // The guard of a table of `count` keys, key_at(i) giving the i-th, or

@@ -29,6 +29,8 @@ class Parser {
   // It ends before the first token that cannot continue it; "," and "=>"
   // never do. On error the position is unspecified.
   Result<Expr> parse_expr();
+  // Whether the last parse_expr failed at the nesting limit (kMaxNesting).
+  bool too_deep() const { return too_deep_; }
 
   // True when the next trees spell the operator `op` ("=>", ","), joined the
   // way the tokenizer joins it: every character but the last is joint.
@@ -40,6 +42,7 @@ class Parser {
   const TokenStream* input_;
   std::uint32_t pos_ = 0;
   Span call_site_;
+  bool too_deep_ = false;
 };
 
 }  // namespace zelk::macros

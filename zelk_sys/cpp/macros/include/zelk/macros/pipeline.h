@@ -25,21 +25,28 @@ class PipelineHook {
   ~PipelineHook() = default;
 };
 
-// read() gives the entries, or a failure (tested as a bool, false when the
-// entries could not be read) that fail() takes and that ends the run. The
-// entries, hashed as their keys, are searched for a hash state, and
-// emit(entries, state) writes the table. Exceptions pass through.
-template <class Read, class Fail, class Emit>
-void run_pipeline(Read&& read, Fail&& fail, Emit&& emit, PipelineHook* hook = nullptr) {
+// read() gives a Result (error.h) of the entries, or of the reason they
+// could not be read, which fail(error) takes and which ends the run. The
+// entries, hashed as their keys, are searched for a hash state; a search
+// without one calls no_hash() and ends the run. emit(entries, state) writes
+// the table. Exceptions pass through.
+template <class Read, class Fail, class NoHash, class Emit>
+void run_pipeline(Read&& read, Fail&& fail, NoHash&& no_hash, Emit&& emit, PipelineHook* hook = nullptr) {
   auto entries = std::forward<Read>(read)();
-  if (!entries) {
-    std::forward<Fail>(fail)(std::move(entries));
+  if (!entries.ok()) {
+    std::forward<Fail>(fail)(std::move(entries).error());
     return;
   }
-  if (hook != nullptr) hook->read(entries->size());
-  const generator::HashState state = generator::generate_hash(std::as_const(*entries));
+  const auto& read_entries = std::as_const(entries).value();
+  if (hook != nullptr) hook->read(read_entries.size());
+  generator::SearchResult found = generator::search_hash(read_entries);
+  if (!found.found()) {
+    std::forward<NoHash>(no_hash)();
+    return;
+  }
+  const generator::HashState state = std::move(found).state();
   if (hook != nullptr) hook->searched(state);
-  std::forward<Emit>(emit)(std::as_const(*entries), state);
+  std::forward<Emit>(emit)(read_entries, state);
   if (hook != nullptr) hook->emitted();
 }
 

@@ -32,7 +32,10 @@
 //     ZELK_STATUS_PANIC          UTF-8 message (malformed request, internal failure)
 //     ZELK_STATUS_OUT_OF_MEMORY  nothing; data is null
 //     ZELK_STATUS_NOT_ONE_EXPRESSION  index:u64 of the first entry whose
-//                                value source is not exactly one expression
+//                                value source is not exactly one expression,
+//                                then why:u8 (ValueCheck, value_source.h): 1
+//                                not one expression, 2 nested deeper than
+//                                kMaxNesting, 3 a doc comment
 //
 // The reply type, the free function zelk_free and the rule for running out
 // of memory are those of the macros' call (zelk/macros/abi.h).
@@ -48,6 +51,7 @@
 #include "zelk/generator/hash_state.h"
 #include "zelk/macros/abi.h"
 #include "zelk/macros/key.h"
+#include "zelk/macros/value_source.h"
 #include "zelk/shared/vocabulary.h"
 
 extern "C" {
@@ -78,6 +82,7 @@ struct Solution {
   generator::HashState state;                                    // ZELK_STATUS_OK
   std::optional<std::pair<std::size_t, std::size_t>> duplicate;  // ZELK_STATUS_DUPLICATE
   std::size_t bad_value = 0;                                     // ZELK_STATUS_NOT_ONE_EXPRESSION
+  ValueCheck bad_value_check = ValueCheck::OneExpression;        // and why
   std::string message;                                           // ZELK_STATUS_NO_HASH
 };
 Solution solve(std::span<const ParsedKey> keys, std::span<const std::string_view> values = {});

@@ -19,6 +19,7 @@
 
 #include <compare>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 // ZELK_PREFETCH(p): a hint that the bytes at p are needed soon; nothing
@@ -54,6 +55,12 @@
 #endif
 
 namespace zelk::shared {
+
+// How many items ahead of the one at hand a pass over a large list hands to
+// ZELK_PREFETCH: far enough for the bytes to arrive before they are read,
+// near enough for them to stay in the cache. The hashing of a search, the
+// entry lists of the macros' tokens and of the build-time source use it.
+inline constexpr std::size_t kPrefetchDistance = 8;
 
 #if ZELK_HAS_NATIVE_INT128
 // `__extension__` keeps -Wpedantic quiet about the type ISO C++ lacks.

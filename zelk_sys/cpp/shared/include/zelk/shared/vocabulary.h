@@ -29,7 +29,7 @@ enum ZelkStatus {
   ZELK_STATUS_DUPLICATE = 3,         /* tables: two equal keys */
   ZELK_STATUS_NO_HASH = 4,           /* tables: no hash key places every key */
   ZELK_STATUS_TOO_MANY = 5,          /* tables: more entries than a table holds */
-  ZELK_STATUS_NOT_ONE_EXPRESSION = 6 /* tables: a value source that is not exactly one expression */
+  ZELK_STATUS_NOT_ONE_EXPRESSION = 6 /* tables: a value source refused (not one expression, too deep, a doc comment) */
 };
 
 /*
