@@ -7,9 +7,10 @@
 //! the project's own choice for its test runs (`ZELK_WERROR=1`). GCC, clang
 //! and Apple clang get GNU-style arguments, MSVC and clang-cl their own.
 //!
-//! The sources are compiled as a few merged translation units at two
-//! optimisation levels, which `cc` cannot do in one parallel batch, so this
-//! script runs the compiler itself and leaves the archive to `cc`.
+//! The sources are compiled as two merged translation units, at two
+//! optimisation levels where the feature `tables` is on, which `cc` cannot
+//! do in one parallel batch, so this script runs the compiler itself and
+//! leaves the archive to `cc`.
 
 use std::env;
 use std::ffi::OsString;
@@ -21,22 +22,49 @@ use std::thread;
 /// The C++ libraries, each with `include/` and maybe `src/`.
 const LIBRARIES: [&str; 3] = ["shared", "generator", "macros"];
 
-/// Where the time of a large macro call goes: the search with its key
-/// hashing, and the emission and encoding of the reply. These are compiled
-/// with -O2: at -O1 the emission runs 70% slower and the search 15%. The
-/// rest (parsing, evaluation) runs as fast at -O1, which compiles in two
-/// thirds of the time.
-const HOT: [&str; 4] = [
+/// Where the time of a large table goes: the hash search (its per-key
+/// hashing is instantiated in search.cpp and table_search.cpp, once for
+/// each kind of key list), the duplicate check, the emission and the
+/// writing of build-time tables. These sources are one unit, the others
+/// (the reading and evaluation of the input, the values of build-time
+/// tables) the other. The layout is the same at every job count: a name
+/// that two files of one unit both define fails on every machine alike.
+const HOT: [&str; 8] = [
     "generator/src/",
-    "macros/src/abi.cpp",
+    "macros/src/blob.cpp",
+    "macros/src/duplicates.cpp",
     "macros/src/emit.cpp",
-    "macros/src/reply_sink.cpp",
+    "macros/src/search.cpp",
+    "macros/src/spelling.cpp",
+    "macros/src/table_abi.cpp",
+    "macros/src/table_search.cpp",
 ];
 
+/// The levels: -Og for the cold unit, which compiles in a little more than
+/// half the time of -O1; the reading of a 100,000-entry call takes a
+/// quarter longer (56 ms against 45), a small part of the macro call. The
+/// hot unit is also at -Og for the macros alone: a macro call's C++ is a
+/// small part of what rustc spends on its table (a 100,000-entry
+/// `zelk_map!` builds as fast; the search runs a quarter slower, and
+/// SipHash's inner steps stay inlined through ZELK_ALWAYS_INLINE). With the
+/// feature `tables` it is at -O1, which inlines the standard library's
+/// small functions where -Og inlines only what is marked always-inline: at
+/// -Og, `zelk_build`'s build of a million keys, which is this code alone,
+/// takes 1.5 times as long. MSVC and clang-cl, which have no -Og, get /O1
+/// for both; clang reads -Og as -O1.
+const COLD_LEVEL: (&str, &str) = ("g", "1");
+const HOT_LEVEL_TABLES: (&str, &str) = ("1", "1");
+
+/// Compiled with the hot unit where both are at -Og, where they even the
+/// two units' compile times out; on 2 cores a cold build waits for the
+/// slower. (They encode the requests and replies of macro calls.)
+const BALANCE: [&str; 2] = ["macros/src/abi.cpp", "macros/src/reply_sink.cpp"];
+
 /// Sources that only the feature `tables` needs.
-const TABLES: [&str; 3] = [
+const TABLES: [&str; 4] = [
     "macros/src/blob.cpp",
     "macros/src/table_abi.cpp",
+    "macros/src/table_search.cpp",
     "macros/src/value_source.cpp",
 ];
 
@@ -81,7 +109,9 @@ fn main() {
             if !tables && TABLES.contains(&relative.as_str()) {
                 continue;
             }
-            if HOT.iter().any(|h| relative.starts_with(h)) {
+            if HOT.iter().any(|h| relative.starts_with(h))
+                || (!tables && BALANCE.contains(&relative.as_str()))
+            {
                 hot.push(source);
             } else {
                 cold.push(source);
@@ -124,21 +154,25 @@ fn main() {
     }
 
     // Each source alone parses most of the same standard headers and
-    // instantiates the same templates again: merged into one unit per level,
-    // the core compiles in half the CPU time. With cores to spare, each level
-    // is split in two.
+    // instantiates the same templates again: merged into two units, the core
+    // compiles in a third of the CPU time.
     let jobs: usize = env::var("NUM_JOBS")
         .ok()
         .and_then(|j| j.parse().ok())
         .unwrap_or(1)
         .max(1);
-    let per_level = if jobs >= 4 { 2 } else { 1 };
-    let mut units = Vec::new();
-    for (level, files) in [(2, hot), (1, cold)] {
-        for (i, group) in balance(files, per_level).into_iter().enumerate() {
-            units.push((level, unity(&out_dir, &format!("o{level}_{i}"), &group)));
-        }
-    }
+    let hot_level = if tables { HOT_LEVEL_TABLES } else { COLD_LEVEL };
+    let units: Vec<(&str, PathBuf)> = [("hot", hot), ("cold", cold)]
+        .into_iter()
+        .zip([hot_level, COLD_LEVEL])
+        .filter(|((_, files), _)| !files.is_empty())
+        .map(|((name, files), (gnu, msvc_level))| {
+            (
+                if msvc { msvc_level } else { gnu },
+                unity(&out_dir, name, &files),
+            )
+        })
+        .collect();
     let user_flags = user_flags(&target);
     let after_user = keep_machine_code(&build, &user_flags);
     let objects = compile(&build, &units, jobs, msvc, &user_flags, &after_user);
@@ -310,10 +344,10 @@ fn windows_gnu_static_runtime(build: &cc::Build, target: &str) -> Option<Vec<&'s
 }
 
 /// Compiles each `(opt level, source)` to an object beside it, at most
-/// `jobs` at a time, the largest first.
+/// `jobs` at a time.
 fn compile(
     build: &cc::Build,
-    units: &[(u32, PathBuf)],
+    units: &[(&str, PathBuf)],
     jobs: usize,
     msvc: bool,
     user: &[OsString],
@@ -323,7 +357,7 @@ fn compile(
         .iter()
         .map(|(level, source)| {
             let mut build = build.clone();
-            build.opt_level(*level);
+            build.opt_level_str(level);
             let tool = build.get_compiler().to_command();
             let mut cmd = Command::new(tool.get_program());
             cmd.args(user_flags_last(
@@ -408,31 +442,6 @@ fn is_clang_cl(program: &std::ffi::OsStr) -> bool {
 fn fail(message: &str) -> ! {
     eprintln!("error: zelk_sys: {message}");
     process::exit(1);
-}
-
-/// Splits `files` into at most `n` groups of about equal size in bytes,
-/// which stands in for compile time. The same sources give the same groups.
-fn balance(mut files: Vec<PathBuf>, n: usize) -> Vec<Vec<PathBuf>> {
-    let size = |p: &PathBuf| fs::metadata(p).map(|m| m.len()).unwrap_or(0);
-    files.sort_by(|a, b| size(b).cmp(&size(a)).then_with(|| a.cmp(b)));
-    let mut groups: Vec<(u64, Vec<PathBuf>)> =
-        vec![(0, Vec::new()); n.clamp(1, files.len().max(1))];
-    for file in files {
-        let lightest = groups
-            .iter_mut()
-            .min_by_key(|(bytes, _)| *bytes)
-            .expect("at least one group");
-        lightest.0 += size(&file);
-        lightest.1.push(file);
-    }
-    groups
-        .into_iter()
-        .map(|(_, mut group)| {
-            group.sort();
-            group
-        })
-        .filter(|g| !g.is_empty())
-        .collect()
 }
 
 /// A source file in `out_dir` that includes `files`, compiled as one unit.

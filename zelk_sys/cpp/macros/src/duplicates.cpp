@@ -21,20 +21,18 @@ std::uint64_t mix(std::uint64_t x) {
 
 std::uint64_t identity_hash(const ParsedKey& key) {
   const std::uint64_t kind = static_cast<std::uint64_t>(key.kind()) * 0x9e3779b97f4a7c15ULL;
-  return std::visit(
-      [&](const auto& v) -> std::uint64_t {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::string>) {
-          return mix(kind ^ std::hash<std::string_view>{}(v));
-        } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
-          std::string_view bytes(reinterpret_cast<const char*>(v.data()), v.size());
-          return mix(kind ^ std::hash<std::string_view>{}(bytes));
-        } else {
-          const auto bits = static_cast<shared::u128>(v);
-          return mix(kind ^ static_cast<std::uint64_t>(bits) ^ mix(static_cast<std::uint64_t>(bits >> 64)));
-        }
-      },
-      key.value());
+  switch (key.kind()) {
+    case KeyKind::String: return mix(kind ^ std::hash<std::string_view>{}(key.text()));
+    case KeyKind::ByteString: {
+      const std::span<const std::uint8_t> bytes = key.bytes();
+      return mix(kind ^ std::hash<std::string_view>{}(
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    }
+    default: {
+      const shared::u128 bits = key.bits();
+      return mix(kind ^ static_cast<std::uint64_t>(bits) ^ mix(static_cast<std::uint64_t>(bits >> 64)));
+    }
+  }
 }
 
 }  // namespace zelk::macros

@@ -1,19 +1,12 @@
 #include "zelk/macros/key.h"
 
-#include <type_traits>
+#include <cassert>
 
 #include "zelk/macros/literal.h"
 #include "zelk/shared/panic.h"
 
 namespace zelk::macros {
 namespace {
-
-using Value = ParsedKey::Value;
-
-template <std::size_t I, class T>
-ParsedKey make(T v) {
-  return ParsedKey(Value(std::in_place_index<I>, static_cast<std::variant_alternative_t<I, Value>>(v)));
-}
 
 // The value of digits that must fit `width` bits; a stop of the invocation
 // when they do not, worded as the integer parser of Rust words it.
@@ -44,21 +37,7 @@ std::optional<ParsedKey> integer_key(const DecodedLiteral& lit, std::string_view
   for (const Suffix& s : kSuffixes) {
     if (s.name != lit.suffix) continue;
     const shared::u128 v = read_digits(lit, s.width, written, "integer key", s.name);
-    switch (s.kind) {
-      case KeyKind::I8: return make<3>(static_cast<std::uint8_t>(v));
-      case KeyKind::I16: return make<4>(static_cast<std::uint16_t>(v));
-      case KeyKind::I32: return make<5>(static_cast<std::uint32_t>(v));
-      case KeyKind::I64: return make<6>(static_cast<std::uint64_t>(v));
-      case KeyKind::I128: return make<7>(v);
-      case KeyKind::Isize: return make<8>(static_cast<std::uint64_t>(v));
-      case KeyKind::U8: return make<9>(v);
-      case KeyKind::U16: return make<10>(v);
-      case KeyKind::U32: return make<11>(v);
-      case KeyKind::U64: return make<12>(v);
-      case KeyKind::U128: return make<13>(v);
-      case KeyKind::Usize: return make<14>(v);
-      default: break;
-    }
+    return ParsedKey::scalar(s.kind, v);
   }
   return std::nullopt;  // no suffix, or one that names no integer key kind
 }
@@ -82,12 +61,11 @@ const Expr* strip_invisible_groups(const Expr* e) {
 std::optional<ParsedKey> literal_key(const Expr& e) {
   DecodedLiteral lit = literal_of(e);
   switch (lit.form) {
-    case LiteralForm::String:
-      return std::optional<ParsedKey>(std::in_place, Value(std::in_place_index<0>, std::move(lit.text)));
-    case LiteralForm::ByteString: return make<1>(std::move(lit.bytes));
-    case LiteralForm::Byte: return make<9>(lit.byte);
-    case LiteralForm::Char: return make<2>(lit.scalar);
-    case LiteralForm::Bool: return make<15>(lit.truth);
+    case LiteralForm::String: return ParsedKey::string(std::move(lit.text));
+    case LiteralForm::ByteString: return ParsedKey::byte_string(std::move(lit.bytes));
+    case LiteralForm::Byte: return ParsedKey::scalar(KeyKind::U8, lit.byte);
+    case LiteralForm::Char: return ParsedKey::scalar(KeyKind::Char, static_cast<std::uint32_t>(lit.scalar));
+    case LiteralForm::Bool: return ParsedKey::scalar(KeyKind::Bool, lit.truth ? 1 : 0);
     case LiteralForm::Integer: return integer_key(lit, e.literal->text);
     default: return std::nullopt;  // C strings, floats, unclassified
   }
@@ -104,59 +82,60 @@ std::optional<ParsedKey> array_key(const Expr& e) {
     bytes.push_back(
         static_cast<std::uint8_t>(read_digits(lit, 8, element.literal->text, "byte-array key element", "u8")));
   }
-  return make<1>(std::move(bytes));
+  return ParsedKey::byte_string(std::move(bytes));
 }
 
 // *b"..": the bytes of a byte-string literal, through invisible groups only.
 std::optional<ParsedKey> deref_key(const Expr& operand) {
   DecodedLiteral lit = literal_of(*strip_invisible_groups(&operand));
   if (lit.form != LiteralForm::ByteString) return std::nullopt;
-  return make<1>(std::move(lit.bytes));
+  return ParsedKey::byte_string(std::move(lit.bytes));
 }
 
 // Applies `count` negations to a signed value, as the compiler evaluates the
 // emitted key: the innermost negation folds into the literal, so the
 // literal's full value is negated and then wrapped to the width (-129i8 is
 // 127, -128i8 is -128), and each negation around it must not overflow.
-template <std::size_t I>
-std::optional<ParsedKey> negate(const ParsedKey& key, std::size_t count) {
-  using T = std::variant_alternative_t<I, Value>;
-  // The standard traits know no 128-bit types in strict mode.
-  using U =
-      std::conditional_t<std::is_same_v<T, shared::i128>, shared::u128,
-                         std::make_unsigned_t<std::conditional_t<std::is_same_v<T, shared::i128>, std::int64_t, T>>>;
-  const T min = static_cast<T>(U{1} << (sizeof(T) * 8 - 1));
-  // The literal's value modulo 2^width is its bit pattern, so negating that
-  // pattern modulo 2^width is negating the full value, then wrapping.
-  T v = static_cast<T>(static_cast<U>(U{0} - static_cast<U>(std::get<I>(key.value()))));
-  for (std::size_t k = 1; k < count; ++k) {
-    if (v == min) return std::nullopt;
-    v = static_cast<T>(-v);
-  }
-  return make<I>(v);
-}
-
 std::optional<ParsedKey> negated(const ParsedKey& key, std::size_t count) {
-  switch (key.kind()) {
-    case KeyKind::I8: return negate<3>(key, count);
-    case KeyKind::I16: return negate<4>(key, count);
-    case KeyKind::I32: return negate<5>(key, count);
-    case KeyKind::I64: return negate<6>(key, count);
-    case KeyKind::I128: return negate<7>(key, count);
-    case KeyKind::Isize: return negate<8>(key, count);
-    default: return std::nullopt;  // only signed kinds can be negated
+  if (!is_signed(key.kind())) return std::nullopt;  // only signed kinds can be negated
+  const unsigned width = scalar_width(key.kind());
+  // The bits of the width's minimum, which alone negates to itself.
+  const shared::u128 min = static_cast<shared::u128>(1) << (width - 1);
+  // The literal's value modulo 2^width is its bit pattern, so negating that
+  // pattern modulo 2^width is negating the full value, then wrapping
+  // (ParsedKey::scalar keeps the width's bits).
+  shared::u128 bits = static_cast<shared::u128>(0) - key.bits();
+  for (std::size_t k = 1; k < count; ++k) {
+    if (ParsedKey::scalar(key.kind(), bits).bits() == min) return std::nullopt;
+    bits = static_cast<shared::u128>(0) - bits;
   }
+  return ParsedKey::scalar(key.kind(), bits);
 }
 
 }  // namespace
 
+ParsedKey ParsedKey::scalar(KeyKind kind, shared::u128 bits) {
+  const unsigned width = scalar_width(kind);
+  assert(width != 0);
+  if (width < 128) bits = bits & ((static_cast<shared::u128>(1) << width) - 1);
+  return ParsedKey(kind, Value(std::in_place_index<alternative(KeyKind::Bool)>, bits));
+}
+
+shared::i128 ParsedKey::signed_value() const {
+  const unsigned width = scalar_width(kind_);
+  shared::u128 v = bits();
+  // Sign-extended: the bits above the width copy its top bit.
+  if (width < 128 && ((v >> (width - 1)) & 1) != 0) v = v | ~((static_cast<shared::u128>(1) << width) - 1);
+  return static_cast<shared::i128>(v);
+}
+
 unsigned pointer_width_needed(const ParsedKey& key) {
   if (key.kind() == KeyKind::Usize) {
-    const std::uint64_t v = std::get<static_cast<std::size_t>(KeyKind::Usize)>(key.value());
+    const auto v = static_cast<std::uint64_t>(key.bits());
     return v > 0xFFFFFFFFu ? 64 : v > 0xFFFFu ? 32 : 16;
   }
   if (key.kind() == KeyKind::Isize) {
-    const std::int64_t v = std::get<static_cast<std::size_t>(KeyKind::Isize)>(key.value());
+    const auto v = static_cast<std::int64_t>(key.signed_value());
     if (v < -0x7FFFFFFF - 1 || v > 0x7FFFFFFF) return 64;
     return v < -0x8000 || v > 0x7FFF ? 32 : 16;
   }

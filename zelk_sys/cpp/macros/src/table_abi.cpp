@@ -31,41 +31,6 @@ void put(std::vector<std::uint8_t>& out, shared::u128 v, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(v >> static_cast<unsigned>(8 * i)));
 }
 
-// The width in bytes of integer kind `kind`.
-constexpr std::size_t integer_width(KeyKind kind) {
-  switch (kind) {
-    case KeyKind::I8:
-    case KeyKind::U8: return 1;
-    case KeyKind::I16:
-    case KeyKind::U16: return 2;
-    case KeyKind::I32:
-    case KeyKind::U32: return 4;
-    case KeyKind::I64:
-    case KeyKind::U64:
-    case KeyKind::Isize:
-    case KeyKind::Usize: return 8;
-    case KeyKind::I128:
-    case KeyKind::U128: return 16;
-    default: return 0;
-  }
-}
-
-// The integer kind I with the low bits of `bits`, as two's complement for
-// the signed kinds.
-template <std::size_t I>
-ParsedKey integer_key(shared::u128 bits) {
-  using T = std::variant_alternative_t<I, ParsedKey::Value>;
-  return ParsedKey(ParsedKey::Value(std::in_place_index<I>, static_cast<T>(bits)));
-}
-
-template <std::size_t... I>
-ParsedKey integer_key_of(std::size_t kind, shared::u128 bits, std::index_sequence<I...>) {
-  std::optional<ParsedKey> key;
-  // Integer kinds are 3 to 14: the one alternative whose index is `kind`.
-  (void)((kind == I + 3 ? (key.emplace(integer_key<I + 3>(bits)), true) : false) || ...);
-  return std::move(*key);
-}
-
 ParsedKey read_key(ByteReader& r) {
   const std::uint8_t code = r.u8();
   if (code > static_cast<std::uint8_t>(KeyKind::Bool)) throw Panic("zelk_build: unknown key kind in key records");
@@ -73,46 +38,41 @@ ParsedKey read_key(ByteReader& r) {
   switch (kind) {
     case KeyKind::String: {
       std::span<const std::uint8_t> text = r.bytes();
-      return ParsedKey(
-          ParsedKey::Value(std::in_place_index<0>, reinterpret_cast<const char*>(text.data()), text.size()));
+      return ParsedKey::string(std::string(reinterpret_cast<const char*>(text.data()), text.size()));
     }
     case KeyKind::ByteString: {
       std::span<const std::uint8_t> bytes = r.bytes();
-      return ParsedKey(ParsedKey::Value(std::in_place_index<1>, bytes.begin(), bytes.end()));
+      return ParsedKey::byte_string(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     }
     case KeyKind::Char: {
       const std::uint32_t scalar = r.u32();
       if (scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF)) {
         throw Panic("zelk_build: a char key that is not a Unicode scalar value");
       }
-      return ParsedKey(ParsedKey::Value(std::in_place_index<2>, static_cast<char32_t>(scalar)));
+      return ParsedKey::scalar(KeyKind::Char, scalar);
     }
     case KeyKind::Bool: {
       const std::uint8_t b = r.u8();
       if (b > 1) throw Panic("zelk_build: a bool key that is neither 0 nor 1");
-      return ParsedKey(ParsedKey::Value(std::in_place_index<15>, b == 1));
+      return ParsedKey::scalar(KeyKind::Bool, b);
     }
-    default: return integer_key_of(code, r.number<shared::u128>(integer_width(kind)), std::make_index_sequence<12>{});
+    default: return ParsedKey::scalar(kind, r.number<shared::u128>(scalar_width(kind) / 8));
   }
 }
 
 void put_key(std::vector<std::uint8_t>& out, const ParsedKey& key) {
   out.push_back(static_cast<std::uint8_t>(key.kind()));
-  std::visit(
-      [&](const auto& v) {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, std::vector<std::uint8_t>>) {
-          put(out, v.size(), 8);
-          out.insert(out.end(), v.begin(), v.end());
-        } else if constexpr (std::is_same_v<V, bool>) {
-          out.push_back(v ? 1 : 0);
-        } else if constexpr (std::is_same_v<V, char32_t>) {
-          put(out, static_cast<std::uint32_t>(v), 4);
-        } else {
-          put(out, static_cast<shared::u128>(v), sizeof(V));
-        }
-      },
-      key.value());
+  switch (key.kind()) {
+    case KeyKind::String:
+      put(out, key.text().size(), 8);
+      out.insert(out.end(), key.text().begin(), key.text().end());
+      return;
+    case KeyKind::ByteString:
+      put(out, key.bytes().size(), 8);
+      out.insert(out.end(), key.bytes().begin(), key.bytes().end());
+      return;
+    default: put(out, key.bits(), scalar_width(key.kind()) / 8);
+  }
 }
 
 // The entries of a build-time table: each key as its literal, each value
@@ -251,38 +211,31 @@ Solution solve(std::span<const ParsedKey> keys, std::span<const std::string_view
 }
 
 void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
-  std::visit(
-      [&](const auto& v) {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::string>) {
-          if (!spelling::append_string(out, v, spelling::kTableRules)) {
-            throw Panic("zelk_build: a string key that is not UTF-8");
-          }
-        } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
-          spelling::append_byte_string(out, v, byte_arrays ? "*b" : "b");
-        } else if constexpr (std::is_same_v<V, char32_t>) {
-          spelling::append_char(out, v, spelling::kTableRules);
-        } else if constexpr (std::is_same_v<V, bool>) {
-          out += v ? "true" : "false";
-        } else {
-          static constexpr std::string_view kSuffixes[] = {"i8", "i16", "i32", "i64", "i128", "isize",
-                                                           "u8", "u16", "u32", "u64", "u128", "usize"};
-          // A negation of the magnitude reads back as the value also for the
-          // type's minimum: -128i8 is 128i8 (which wraps to -128), negated.
-          auto magnitude = static_cast<shared::u128>(v);
-          if constexpr (std::is_same_v<V, shared::i128> || std::is_signed_v<V>) {
-            if (v < 0) {
-              out.push_back('-');
-              magnitude = static_cast<shared::u128>(0) - magnitude;
-            }
-          }
-          spelling::append_integer(
-              out, static_cast<std::uint64_t>(magnitude >> 64), static_cast<std::uint64_t>(magnitude),
-              kSuffixes[static_cast<std::size_t>(key.kind()) - static_cast<std::size_t>(KeyKind::I8)],
-              spelling::Digits::Grouped);
-        }
-      },
-      key.value());
+  switch (key.kind()) {
+    case KeyKind::String:
+      if (!spelling::append_string(out, key.text(), spelling::kTableRules)) {
+        throw Panic("zelk_build: a string key that is not UTF-8");
+      }
+      return;
+    case KeyKind::ByteString: spelling::append_byte_string(out, key.bytes(), byte_arrays ? "*b" : "b"); return;
+    case KeyKind::Char: spelling::append_char(out, static_cast<char32_t>(key.bits()), spelling::kTableRules); return;
+    case KeyKind::Bool: out += key.bits() != 0 ? "true" : "false"; return;
+    default: break;
+  }
+  static constexpr std::string_view kSuffixes[] = {"i8", "i16", "i32", "i64", "i128", "isize",
+                                                   "u8", "u16", "u32", "u64", "u128", "usize"};
+  static_assert(std::size(kSuffixes) ==
+                static_cast<std::size_t>(KeyKind::Usize) - static_cast<std::size_t>(KeyKind::I8) + 1);
+  // A negation of the magnitude reads back as the value also for the
+  // type's minimum: -128i8 is 128i8 (which wraps to -128), negated.
+  shared::u128 magnitude = key.bits();
+  if (is_signed(key.kind()) && key.signed_value() < 0) {
+    out.push_back('-');
+    magnitude = static_cast<shared::u128>(0) - static_cast<shared::u128>(key.signed_value());
+  }
+  spelling::append_integer(out, static_cast<std::uint64_t>(magnitude >> 64), static_cast<std::uint64_t>(magnitude),
+                           kSuffixes[static_cast<std::size_t>(key.kind()) - static_cast<std::size_t>(KeyKind::I8)],
+                           spelling::Digits::Grouped);
 }
 
 std::string write_table(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys,

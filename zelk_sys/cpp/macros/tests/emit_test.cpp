@@ -159,8 +159,7 @@ TEST(BuildMap, MultiTokenExpressionsUnchanged) {
   g.origin = 6;
 
   std::vector<Entry> entries;
-  entries.push_back(Entry{Key{ParsedKey(ParsedKey::Value(std::in_place_index<3>, std::int8_t{-1})),
-                              hand_expr({minus, user_literal("1i8", 2)})},
+  entries.push_back(Entry{Key{ParsedKey::scalar(KeyKind::I8, 0xFF), hand_expr({minus, user_literal("1i8", 2)})},
                           hand_expr({g, colon, colon2, f, call_args, invisible})});
   TokenStream out = build_map(entries, HashState{1, {{0, 0}}, {0}}, kCallSite);
   EXPECT_EQ(token_text(out),

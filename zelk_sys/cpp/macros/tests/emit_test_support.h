@@ -38,7 +38,7 @@ inline TokenTree user_literal(std::string text, std::uint32_t id) {
 // span and origin ids `id` and `id + 1`. The key's constant is irrelevant to
 // emission, which never reads it.
 inline Entry hand_entry(std::string key, std::string value, std::uint32_t id) {
-  return Entry{Key{ParsedKey(ParsedKey::Value(std::in_place_index<15>, false)), hand_expr({user_literal(key, id)})},
+  return Entry{Key{ParsedKey::scalar(KeyKind::Bool, 0), hand_expr({user_literal(key, id)})},
                hand_expr({user_literal(value, id + 1)})};
 }
 

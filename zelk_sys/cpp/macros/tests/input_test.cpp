@@ -164,8 +164,8 @@ TEST(InputGrammar, EntriesKeepTheirOrderAndTokens) {
     EXPECT_NE(key_tokens[0].origin, kNoOrigin);
     EXPECT_EQ(key_tokens[0].span, in.stream[e.key.expression.begin].span);
   }
-  EXPECT_EQ(map->entries[0].key.constant, ParsedKey(ParsedKey::Value(std::in_place_index<0>, "b")));
-  EXPECT_EQ(map->entries[2].key.constant, ParsedKey(ParsedKey::Value(std::in_place_index<9>, std::uint8_t{1})));
+  EXPECT_EQ(map->entries[0].key.constant, ParsedKey::string("b"));
+  EXPECT_EQ(map->entries[2].key.constant, ParsedKey::scalar(KeyKind::U8, 1));
 }
 
 TEST(InputGrammar, SetValuesAreUnitAtTheCallSite) {

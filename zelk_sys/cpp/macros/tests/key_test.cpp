@@ -55,34 +55,29 @@ std::string i128_string(shared::i128 v) {
 std::string dump(const ParsedKey& key) {
   static constexpr const char* kNames[] = {"str",   "bytes", "char", "i8",  "i16", "i32",  "i64",   "i128",
                                            "isize", "u8",    "u16",  "u32", "u64", "u128", "usize", "bool"};
-  std::string out = kNames[key.value().index()];
-  std::visit(
-      [&](const auto& v) {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::string>) {
-          out += ' ';
-          out += v;
-        } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
-          for (std::uint8_t b : v) {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, " %02X", b);
-            out += buf;
-          }
-        } else if constexpr (std::is_same_v<V, char32_t>) {
-          char buf[16];
-          std::snprintf(buf, sizeof buf, " U+%04X", static_cast<unsigned>(v));
-          out += buf;
-        } else if constexpr (std::is_same_v<V, bool>) {
-          out += v ? " true" : " false";
-        } else if constexpr (std::is_same_v<V, shared::u128> || std::is_unsigned_v<V>) {
-          out += ' ';
-          out += u128_string(static_cast<shared::u128>(v));
-        } else {
-          out += ' ';
-          out += i128_string(static_cast<shared::i128>(v));
-        }
-      },
-      key.value());
+  static_assert(std::size(kNames) == static_cast<std::size_t>(kLastKeyKind) + 1);
+  std::string out = kNames[static_cast<std::size_t>(key.kind())];
+  switch (key.kind()) {
+    case KeyKind::String:
+      out += ' ';
+      out += key.text();
+      break;
+    case KeyKind::ByteString:
+      for (std::uint8_t b : key.bytes()) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, " %02X", b);
+        out += buf;
+      }
+      break;
+    case KeyKind::Char: {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, " U+%04X", static_cast<unsigned>(key.bits()));
+      out += buf;
+      break;
+    }
+    case KeyKind::Bool: out += key.bits() != 0 ? " true" : " false"; break;
+    default: out += ' '; out += is_signed(key.kind()) ? i128_string(key.signed_value()) : u128_string(key.bits());
+  }
   return out;
 }
 

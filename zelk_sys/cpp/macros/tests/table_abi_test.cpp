@@ -140,7 +140,7 @@ TEST(TableAbi, WritesTheMacrosExpansion) {
   }
   // Large enough for many buckets and more than one attempt's worth.
   std::vector<ParsedKey> many;
-  for (std::uint32_t i = 0; i < 20000; ++i) many.emplace_back(ParsedKey::Value("key" + std::to_string(i * 7919)));
+  for (std::uint32_t i = 0; i < 20000; ++i) many.push_back(ParsedKey::string("key" + std::to_string(i * 7919)));
   EXPECT_EQ(table::solve(many).state, generator::generate_hash(std::span<const ParsedKey>(many)));
 }
 
@@ -151,15 +151,14 @@ TEST(TableAbi, LiteralsReadBackAsTheirKeys) {
   std::vector<ParsedKey> keys;
   for (char32_t c = 0; c <= 0x10ffff; c += c < 0x3000 ? 1 : 97) {
     if (c >= 0xd800 && c <= 0xdfff) continue;
-    keys.emplace_back(ParsedKey::Value(std::in_place_index<2>, c));
+    keys.push_back(ParsedKey::scalar(KeyKind::Char, static_cast<std::uint32_t>(c)));
     std::string text = "x";
     append_utf8(text, c);
     text += 'y';
-    keys.emplace_back(ParsedKey::Value(std::move(text)));
+    keys.push_back(ParsedKey::string(std::move(text)));
   }
   for (int b = 0; b < 256; ++b) {
-    keys.emplace_back(
-        ParsedKey::Value(std::in_place_index<1>, std::vector<std::uint8_t>{static_cast<std::uint8_t>(b), 'z'}));
+    keys.push_back(ParsedKey::byte_string(std::vector<std::uint8_t>{static_cast<std::uint8_t>(b), 'z'}));
   }
   for (bool arrays : {false, true}) {
     std::string list;

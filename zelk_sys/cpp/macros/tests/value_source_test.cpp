@@ -246,9 +246,8 @@ TEST(ValueSource, NumberCasesAreRustcs) {
 // The builder refuses the table, naming the first such entry, and writes
 // nothing.
 TEST(ValueSource, TheTableIsRefused) {
-  const std::vector<ParsedKey> keys = {ParsedKey(ParsedKey::Value(std::in_place_index<9>, std::uint8_t{1})),
-                                       ParsedKey(ParsedKey::Value(std::in_place_index<9>, std::uint8_t{2})),
-                                       ParsedKey(ParsedKey::Value(std::in_place_index<9>, std::uint8_t{3}))};
+  const std::vector<ParsedKey> keys = {ParsedKey::scalar(KeyKind::U8, 1), ParsedKey::scalar(KeyKind::U8, 2),
+                                       ParsedKey::scalar(KeyKind::U8, 3)};
   const std::vector<std::uint8_t> request = table::encode_keys(keys);
   for (ZelkShape shape : {ZELK_SHAPE_MAP, ZELK_SHAPE_ORDERED_MAP}) {
     const std::string values = std::string("10") + "20), (3u8, 30" + "(" + "30";
@@ -271,7 +270,7 @@ std::pair<std::uint32_t, std::string> build_map(const std::vector<std::string>& 
   std::string blob;
   std::vector<std::size_t> ends;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    keys.emplace_back(ParsedKey::Value(std::in_place_index<9>, static_cast<std::uint8_t>(i)));
+    keys.push_back(ParsedKey::scalar(KeyKind::U8, static_cast<std::uint8_t>(i)));
     blob += values[i];
     ends.push_back(blob.size());
   }

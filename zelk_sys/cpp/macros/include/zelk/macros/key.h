@@ -2,6 +2,7 @@
 
 // The constant value of a key, as evaluated at compile time from its tokens.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,8 +19,7 @@
 namespace zelk::macros {
 
 // The 16 key kinds, numbered as the build-time tables' requests number them
-// (zelk/shared/vocabulary.h); the variant index of ParsedKey::Value is the
-// kind.
+// (zelk/shared/vocabulary.h).
 enum class KeyKind : std::uint8_t {
   String = ZELK_KEY_STRING,
   ByteString = ZELK_KEY_BYTE_STRING,
@@ -39,16 +39,70 @@ enum class KeyKind : std::uint8_t {
   Bool = ZELK_KEY_BOOL,
 };
 
+inline constexpr KeyKind kLastKeyKind = KeyKind::Bool;
+
+// The width in bits of a scalar kind's value (a char's 32, a bool's 8, an
+// `isize` or `usize` 64); 0 for text and bytes.
+constexpr unsigned scalar_width(KeyKind kind) {
+  switch (kind) {
+    case KeyKind::Bool:
+    case KeyKind::I8:
+    case KeyKind::U8: return 8;
+    case KeyKind::I16:
+    case KeyKind::U16: return 16;
+    case KeyKind::Char:
+    case KeyKind::I32:
+    case KeyKind::U32: return 32;
+    case KeyKind::I64:
+    case KeyKind::U64:
+    case KeyKind::Isize:
+    case KeyKind::Usize: return 64;
+    case KeyKind::I128:
+    case KeyKind::U128: return 128;
+    case KeyKind::String:
+    case KeyKind::ByteString: break;
+  }
+  return 0;
+}
+
+constexpr bool is_signed(KeyKind kind) {
+  return kind == KeyKind::I8 || kind == KeyKind::I16 || kind == KeyKind::I32 || kind == KeyKind::I64 ||
+         kind == KeyKind::I128 || kind == KeyKind::Isize;
+}
+
+// A key's value with its kind beside it. Every scalar kind (the integers,
+// char and bool) is held as one 128-bit pattern: its value's bits at the
+// kind's width (two's complement for the signed kinds), zero above it. One
+// representation for twelve integer widths keeps the variant at three
+// alternatives, so that copying, comparing and visiting a key instantiates
+// little: the core's build pays for every alternative in each unit.
 class ParsedKey {
  public:
-  using Value = std::variant<std::string, std::vector<std::uint8_t>, char32_t, std::int8_t, std::int16_t, std::int32_t,
-                             std::int64_t, shared::i128, std::int64_t, std::uint8_t, std::uint16_t, std::uint32_t,
-                             std::uint64_t, shared::u128, std::uint64_t, bool>;
+  using Value = std::variant<std::string, std::vector<std::uint8_t>, shared::u128>;
 
-  explicit ParsedKey(Value value) : value_(std::move(value)) {}
+  // The alternative of Value that holds a kind's value.
+  static constexpr std::size_t alternative(KeyKind kind) {
+    return kind == KeyKind::String ? 0 : kind == KeyKind::ByteString ? 1 : 2;
+  }
 
-  KeyKind kind() const { return static_cast<KeyKind>(value_.index()); }
-  const Value& value() const { return value_; }
+  static ParsedKey string(std::string text) {
+    return ParsedKey(KeyKind::String, Value(std::in_place_index<alternative(KeyKind::String)>, std::move(text)));
+  }
+  static ParsedKey byte_string(std::vector<std::uint8_t> bytes) {
+    return ParsedKey(KeyKind::ByteString,
+                     Value(std::in_place_index<alternative(KeyKind::ByteString)>, std::move(bytes)));
+  }
+  // A scalar kind with the low scalar_width(kind) bits of `bits`.
+  static ParsedKey scalar(KeyKind kind, shared::u128 bits);
+
+  KeyKind kind() const { return kind_; }
+
+  // The held value of a String, ByteString or scalar key.
+  std::string_view text() const { return std::get<alternative(KeyKind::String)>(value_); }
+  std::span<const std::uint8_t> bytes() const { return std::get<alternative(KeyKind::ByteString)>(value_); }
+  shared::u128 bits() const { return std::get<alternative(KeyKind::Char)>(value_); }
+  // A signed kind's value, its bits sign-extended.
+  shared::i128 signed_value() const;
 
   // The key's value, or nothing when the expression is not one of the
   // accepted constant forms. Throws shared::Panic for integer digits that do
@@ -64,8 +118,29 @@ class ParsedKey {
   friend bool operator==(const ParsedKey&, const ParsedKey&) = default;
 
  private:
+  ParsedKey(KeyKind kind, Value value) : kind_(kind), value_(std::move(value)) {}
+
+  KeyKind kind_;
   Value value_;
 };
+
+static_assert(std::variant_size_v<ParsedKey::Value> == 3);
+static_assert(
+    std::is_same_v<std::variant_alternative_t<ParsedKey::alternative(KeyKind::String), ParsedKey::Value>, std::string>);
+static_assert(std::is_same_v<std::variant_alternative_t<ParsedKey::alternative(KeyKind::ByteString), ParsedKey::Value>,
+                             std::vector<std::uint8_t>>);
+static_assert([] {
+  // Every other kind is a scalar of a known width, held in the last alternative.
+  for (unsigned k = 0; k <= static_cast<unsigned>(kLastKeyKind); ++k) {
+    const auto kind = static_cast<KeyKind>(k);
+    const bool text = kind == KeyKind::String || kind == KeyKind::ByteString;
+    if (text != (scalar_width(kind) == 0)) return false;
+    if (!text && ParsedKey::alternative(kind) != ParsedKey::alternative(KeyKind::Bool)) return false;
+  }
+  return true;
+}());
+static_assert(
+    std::is_same_v<std::variant_alternative_t<ParsedKey::alternative(KeyKind::Bool), ParsedKey::Value>, shared::u128>);
 
 // The pointer width a `usize` or `isize` key needs: 16, 32 or 64 bits; 0
 // for the other kinds.
@@ -99,23 +174,24 @@ std::optional<WidthGuard> width_guard(std::size_t count, KeyAt key_at) {
   return guard;
 }
 
-// Feeds the held value's encoding; the kind itself is never fed.
+// Feeds the held value's encoding; the kind itself is never fed. A scalar
+// feeds its bits at its width, little-endian, as the value's own type does.
 template <class Sink>
 void zelk_hash(const ParsedKey& key, Sink& sink) {
-  std::visit(
-      [&](const auto& v) {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::string>) {
-          shared::zelk_hash(std::string_view(v), sink);
-        } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
-          shared::zelk_hash(std::span<const std::uint8_t>(v), sink);
-        } else if constexpr (std::is_same_v<V, char32_t>) {
-          shared::zelk_hash(static_cast<std::uint32_t>(v), sink);
-        } else {
-          shared::zelk_hash(v, sink);
-        }
-      },
-      key.value());
+  switch (key.kind()) {
+    case KeyKind::String: shared::zelk_hash(key.text(), sink); return;
+    case KeyKind::ByteString: shared::zelk_hash(key.bytes(), sink); return;
+    case KeyKind::Bool: shared::zelk_hash(key.bits() != 0, sink); return;
+    default: break;
+  }
+  const shared::u128 bits = key.bits();
+  switch (scalar_width(key.kind())) {
+    case 8: shared::zelk_hash(static_cast<std::uint8_t>(bits), sink); return;
+    case 16: shared::zelk_hash(static_cast<std::uint16_t>(bits), sink); return;
+    case 32: shared::zelk_hash(static_cast<std::uint32_t>(bits), sink); return;
+    case 64: shared::zelk_hash(static_cast<std::uint64_t>(bits), sink); return;
+    default: shared::zelk_hash(bits, sink); return;
+  }
 }
 
 }  // namespace zelk::macros

@@ -10,6 +10,7 @@
 
 #include "zelk/generator/generate_hash.h"
 #include "zelk/generator/hash_state.h"
+#include "zelk/macros/search.h"
 
 namespace zelk::macros {
 

@@ -30,6 +30,18 @@
 #define ZELK_PREFETCH(p) static_cast<void>(p)
 #endif
 
+// ZELK_ALWAYS_INLINE: a function that is inlined at every optimisation
+// level. The crate's build compiles the core at -O1 and -Og, which inline
+// little by themselves; the few steps of the per-key hashing that the
+// search repeats millions of times are marked with it.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZELK_ALWAYS_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define ZELK_ALWAYS_INLINE __forceinline
+#else
+#define ZELK_ALWAYS_INLINE inline
+#endif
+
 #if defined(__SIZEOF_INT128__)
 #define ZELK_HAS_NATIVE_INT128 1
 #else

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "zelk/shared/portable.h"
+
 namespace zelk::shared {
 
 // The two 64-bit halves of a 128-bit SipHash output, in output byte order.
@@ -28,7 +30,7 @@ class BasicSipHasher128 {
         v3_(k1 ^ 0x7465646279746573ULL) {}
 
   // Feeds bytes; only their concatenation over all calls matters.
-  void write(const std::uint8_t* data, std::size_t len) {
+  ZELK_ALWAYS_INLINE void write(const std::uint8_t* data, std::size_t len) {
     length_ += len;
     if (tail_len_ != 0) {
       while (len != 0 && tail_len_ < 8) {
@@ -46,7 +48,7 @@ class BasicSipHasher128 {
   }
 
   // The 128-bit result over everything written so far; the hasher is not changed.
-  SipHash128 finish() const {
+  ZELK_ALWAYS_INLINE SipHash128 finish() const {
     std::uint64_t v0 = v0_, v1 = v1_, v2 = v2_, v3 = v3_;
     const std::uint64_t last = tail_ | (static_cast<std::uint64_t>(length_ & 0xff) << 56);
     v3 ^= last;
@@ -62,7 +64,7 @@ class BasicSipHasher128 {
   }
 
  private:
-  static std::uint64_t load_le64(const std::uint8_t* p) {
+  ZELK_ALWAYS_INLINE static std::uint64_t load_le64(const std::uint8_t* p) {
     if constexpr (std::endian::native == std::endian::little) {
       std::uint64_t v;
       std::memcpy(&v, p, 8);
@@ -74,24 +76,30 @@ class BasicSipHasher128 {
     }
   }
 
-  static void round(std::uint64_t& v0, std::uint64_t& v1, std::uint64_t& v2, std::uint64_t& v3) {
-    v0 += v1;
-    v1 = std::rotl(v1, 13);
-    v1 ^= v0;
-    v0 = std::rotl(v0, 32);
-    v2 += v3;
-    v3 = std::rotl(v3, 16);
-    v3 ^= v2;
-    v0 += v3;
-    v3 = std::rotl(v3, 21);
-    v3 ^= v0;
-    v2 += v1;
-    v1 = std::rotl(v1, 17);
-    v1 ^= v2;
-    v2 = std::rotl(v2, 32);
+  // std::rotl, written out so that it is inlined at every level too.
+  template <int N>
+  ZELK_ALWAYS_INLINE static std::uint64_t rotl(std::uint64_t v) {
+    return (v << N) | (v >> (64 - N));
   }
 
-  void compress(std::uint64_t m) {
+  ZELK_ALWAYS_INLINE static void round(std::uint64_t& v0, std::uint64_t& v1, std::uint64_t& v2, std::uint64_t& v3) {
+    v0 += v1;
+    v1 = rotl<13>(v1);
+    v1 ^= v0;
+    v0 = rotl<32>(v0);
+    v2 += v3;
+    v3 = rotl<16>(v3);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = rotl<21>(v3);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = rotl<17>(v1);
+    v1 ^= v2;
+    v2 = rotl<32>(v2);
+  }
+
+  ZELK_ALWAYS_INLINE void compress(std::uint64_t m) {
     v3_ ^= m;
     for (int i = 0; i < CompressionRounds; ++i) round(v0_, v1_, v2_, v3_);
     v0_ ^= m;

@@ -1,0 +1,9 @@
+// The search over a macro call's entries (see zelk/macros/search.h).
+
+#include "zelk/macros/search.h"
+
+namespace zelk::generator {
+
+template HashState generate_hash<macros::Entry>(std::span<const macros::Entry> entries);
+
+}  // namespace zelk::generator

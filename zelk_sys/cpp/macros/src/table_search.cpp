@@ -1,0 +1,9 @@
+// The search over a build-time table's keys (see zelk/macros/search.h).
+
+#include "zelk/macros/search.h"
+
+namespace zelk::generator {
+
+template HashState generate_hash<macros::ParsedKey>(std::span<const macros::ParsedKey> entries);
+
+}  // namespace zelk::generator
