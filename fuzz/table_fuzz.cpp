@@ -8,7 +8,6 @@
 #include <cstring>
 #include <exception>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "zelk/host/diagnostic.h"
@@ -49,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           decoded.empty() ? std::uint8_t{ZELK_KEY_STRING} : static_cast<std::uint8_t>(decoded[0].kind());
       std::size_t array_len = 0;
       if ((flags & ZELK_FLAG_BYTE_ARRAYS) != 0 && !decoded.empty()) {
-        if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&decoded[0].value())) array_len = bytes->size();
+        if (decoded[0].kind() == zelk::macros::KeyKind::ByteString) array_len = decoded[0].bytes().size();
       }
       values.push_back(static_cast<char>(key_kind));
       for (std::size_t b = 0; b < 4; ++b) values.push_back(static_cast<char>((array_len >> (8 * b)) & 0xff));

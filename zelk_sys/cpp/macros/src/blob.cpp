@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <type_traits>
-#include <variant>
 
 #include "byte_reader.h"
 #include "zelk/macros/table_abi.h"
@@ -26,30 +24,22 @@ void put_at(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t v, std
 // The bytes of a text or byte-string key or value, or nothing for the
 // fixed-width kinds.
 std::optional<std::span<const std::uint8_t>> variable_bytes(const ParsedKey& key) {
-  if (const auto* text = std::get_if<std::string>(&key.value())) {
-    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
+  switch (key.kind()) {
+    case KeyKind::String: {
+      const std::string_view text = key.text();
+      return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    }
+    case KeyKind::ByteString: return key.bytes();
+    default: return std::nullopt;
   }
-  if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&key.value())) return std::span(*bytes);
-  return std::nullopt;
 }
 
 // The bytes of the fixed-width part of a record for `key`: a char's scalar
-// value, a bool's byte, an integer at its width.
+// value, a bool's byte, an integer at its width, little-endian.
 void put_fixed(std::vector<std::uint8_t>& out, const ParsedKey& key) {
-  std::visit(
-      [&](const auto& v) {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, std::vector<std::uint8_t>>) {
-          throw Panic("zelk_build: a variable-length key or value as a fixed-width one");
-        } else if constexpr (std::is_same_v<V, bool>) {
-          out.push_back(v ? 1 : 0);
-        } else if constexpr (std::is_same_v<V, char32_t>) {
-          put(out, static_cast<std::uint32_t>(v), 4);
-        } else {
-          put(out, static_cast<shared::u128>(v), sizeof(V));
-        }
-      },
-      key.value());
+  const unsigned width = scalar_width(key.kind());
+  if (width == 0) throw Panic("zelk_build: a variable-length key or value as a fixed-width one");
+  put(out, key.bits(), width / 8);
 }
 
 // One area of variable-length parts (the key bytes or the value bytes):

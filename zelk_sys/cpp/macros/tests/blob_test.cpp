@@ -29,10 +29,10 @@ Reply build_blob(std::uint32_t shape, const std::vector<ParsedKey>& keys, const 
   return out;
 }
 
-ParsedKey text(const std::string& s) { return ParsedKey(ParsedKey::Value(std::in_place_index<0>, s)); }
-ParsedKey bytes(const std::vector<std::uint8_t>& b) { return ParsedKey(ParsedKey::Value(std::in_place_index<1>, b)); }
-ParsedKey u32(std::uint32_t v) { return ParsedKey(ParsedKey::Value(std::in_place_index<11>, v)); }
-ParsedKey u64(std::uint64_t v) { return ParsedKey(ParsedKey::Value(std::in_place_index<12>, v)); }
+ParsedKey text(const std::string& s) { return ParsedKey::string(s); }
+ParsedKey bytes(const std::vector<std::uint8_t>& b) { return ParsedKey::byte_string(b); }
+ParsedKey u32(std::uint32_t v) { return ParsedKey::scalar(KeyKind::U32, v); }
+ParsedKey u64(std::uint64_t v) { return ParsedKey::scalar(KeyKind::U64, v); }
 
 // The kinds of a request: key kind, N, value kind.
 std::vector<std::uint8_t> kinds(std::uint8_t key, std::uint32_t n, std::uint8_t value) {
@@ -89,7 +89,7 @@ TEST(Blob, HoldsTheSearchedTableInSlotOrder) {
     const std::size_t len = static_cast<std::size_t>(at(b, records + 12 * slot + 4, 4));
     EXPECT_EQ(std::string(b.begin() + static_cast<std::ptrdiff_t>(key_bytes + offset),
                           b.begin() + static_cast<std::ptrdiff_t>(key_bytes + offset + len)),
-              std::get<0>(keys[entry].value()));
+              std::string(keys[entry].text()));
     EXPECT_EQ(at(b, records + 12 * slot + 8, 4), entry * 3);
   }
 }
@@ -105,8 +105,8 @@ TEST(Blob, ArraysInlineAndMachineWordsTheirWidth) {
   EXPECT_EQ(at(arrays.data, 36, 4), 0u) << "no key bytes area";
   EXPECT_EQ(arrays.data.size(), 48 + 8 * at(arrays.data, 32, 4) + 2 * 3);
 
-  const ParsedKey wide(ParsedKey::Value(std::in_place_index<14>, std::uint64_t{1} << 40));
-  const ParsedKey narrow(ParsedKey::Value(std::in_place_index<14>, std::uint64_t{7}));
+  const ParsedKey wide = ParsedKey::scalar(KeyKind::Usize, std::uint64_t{1} << 40);
+  const ParsedKey narrow = ParsedKey::scalar(KeyKind::Usize, std::uint64_t{7});
   EXPECT_EQ(build_blob(ZELK_SHAPE_SET, {wide, narrow}, kinds(ZELK_KEY_USIZE, 0, ZELK_BLOB_NO_VALUE)).data.at(14), 64);
   EXPECT_EQ(build_blob(ZELK_SHAPE_SET, {narrow}, kinds(ZELK_KEY_USIZE, 0, ZELK_BLOB_NO_VALUE)).data.at(14), 0);
 }
