@@ -55,6 +55,11 @@ const LEVEL: (&str, &str) = ("g", "1");
 const BALANCE: [&str; 2] = ["macros/src/abi.cpp", "macros/src/reply_sink.cpp"];
 const BALANCE_TABLES: [&str; 1] = ["macros/src/reply_sink.cpp"];
 
+/// Sources of the hot unit compiled with the cold unit where the feature
+/// `tables` is off, for the same balance. (They check a macro call's keys
+/// for duplicates and spell its literals.)
+const COLD_WITHOUT_TABLES: [&str; 2] = ["macros/src/duplicates.cpp", "macros/src/spelling.cpp"];
+
 /// Sources that only the feature `tables` needs.
 const TABLES: [&str; 4] = [
     "macros/src/blob.cpp",
@@ -104,13 +109,15 @@ fn main() {
             if !tables && TABLES.contains(&relative.as_str()) {
                 continue;
             }
-            if HOT.iter().any(|h| relative.starts_with(h))
-                || if tables {
-                    BALANCE_TABLES.contains(&relative.as_str())
-                } else {
-                    BALANCE.contains(&relative.as_str())
-                }
-            {
+            let relative = relative.as_str();
+            let hot_source = if tables {
+                HOT.iter().any(|h| relative.starts_with(h)) || BALANCE_TABLES.contains(&relative)
+            } else {
+                (HOT.iter().any(|h| relative.starts_with(h))
+                    && !COLD_WITHOUT_TABLES.contains(&relative))
+                    || BALANCE.contains(&relative)
+            };
+            if hot_source {
                 hot.push(source);
             } else {
                 cold.push(source);
