@@ -33,7 +33,7 @@ void put(std::vector<std::uint8_t>& out, shared::u128 v, std::size_t width) {
 
 ParsedKey read_key(ByteReader& r) {
   const std::uint8_t code = r.u8();
-  if (code > static_cast<std::uint8_t>(KeyKind::Bool)) throw Panic("zelk_build: unknown key kind in key records");
+  if (code > static_cast<std::uint8_t>(kLastKeyKind)) throw Panic("zelk_build: unknown key kind in key records");
   const auto kind = static_cast<KeyKind>(code);
   switch (kind) {
     case KeyKind::String: {
@@ -263,12 +263,12 @@ blob::Values decode_values(std::span<const std::uint8_t> request) {
   ByteReader r(request, "zelk_build: a blob request without its kinds");
   blob::Values values;
   const std::uint8_t key_kind = r.u8();
-  if (key_kind > ZELK_KEY_BOOL) throw Panic("zelk_build: unknown key kind");
+  if (key_kind > static_cast<std::uint8_t>(kLastKeyKind)) throw Panic("zelk_build: unknown key kind");
   values.key_kind = static_cast<KeyKind>(key_kind);
   values.array_len = r.u32();
   const std::uint8_t value_kind = r.u8();
   if (value_kind != ZELK_BLOB_NO_VALUE) {
-    if (value_kind > ZELK_KEY_BOOL) throw Panic("zelk_build: unknown value kind");
+    if (value_kind > static_cast<std::uint8_t>(kLastKeyKind)) throw Panic("zelk_build: unknown value kind");
     values.value_kind = static_cast<KeyKind>(value_kind);
   }
   values.values = decode_keys(r.rest());
