@@ -294,7 +294,7 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
     put(reply, keys.size(), 8);
     return wire::reply_of(reply, ZELK_STATUS_TOO_MANY);
   }
-  // The byte form: values are data (blob.h), written by its own writer.
+  // The byte form: values are data (table_abi.h), written by blob.h's writer.
   std::optional<blob::Values> data;
   if ((flags & ZELK_FLAG_BLOB) != 0) {
     data = decode_values(std::span(reinterpret_cast<const std::uint8_t*>(values.data()), values.size()));
