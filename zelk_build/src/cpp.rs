@@ -1,5 +1,5 @@
 //! The one call into the C++ core: the keys' duplicate check, the hash
-//! search and the writing of the expression.
+//! search and the writing of the expression or of the blob.
 
 use std::convert::Infallible;
 
@@ -37,7 +37,8 @@ pub(crate) fn build(
 }
 
 /// The table's byte form (the flag `FLAG_BLOB`): `values` holds the kinds
-/// and the values as data, as `cpp/macros/include/zelk/macros/blob.h` says.
+/// and the values as data, as `zelk_sys/cpp/macros/include/zelk/macros/table_abi.h`
+/// says.
 pub(crate) fn build_blob(
     shape: u32,
     flags: u32,

@@ -63,7 +63,7 @@ impl sealed::Sealed for &str {}
 impl Key for &str {
     const KIND: u8 = kind::STRING;
     fn encode(&self, request: &mut Vec<u8>) {
-        encode_bytes(request, kind::STRING, self.as_bytes());
+        encode_bytes(request, Self::KIND, self.as_bytes());
     }
 }
 
@@ -79,7 +79,7 @@ impl sealed::Sealed for &[u8] {}
 impl Key for &[u8] {
     const KIND: u8 = kind::BYTE_STRING;
     fn encode(&self, request: &mut Vec<u8>) {
-        encode_bytes(request, kind::BYTE_STRING, self);
+        encode_bytes(request, Self::KIND, self);
     }
 }
 
@@ -99,7 +99,7 @@ impl<const N: usize> Key for [u8; N] {
     const KIND: u8 = kind::BYTE_STRING;
     const ARRAY_LEN: usize = N;
     fn encode(&self, request: &mut Vec<u8>) {
-        encode_bytes(request, kind::BYTE_STRING, self);
+        encode_bytes(request, Self::KIND, self);
     }
 }
 
@@ -107,7 +107,7 @@ impl sealed::Sealed for char {}
 impl Key for char {
     const KIND: u8 = kind::CHAR;
     fn encode(&self, request: &mut Vec<u8>) {
-        request.push(kind::CHAR);
+        request.push(Self::KIND);
         request.extend_from_slice(&(*self as u32).to_le_bytes());
     }
 }
@@ -116,7 +116,7 @@ impl sealed::Sealed for bool {}
 impl Key for bool {
     const KIND: u8 = kind::BOOL;
     fn encode(&self, request: &mut Vec<u8>) {
-        request.push(kind::BOOL);
+        request.push(Self::KIND);
         request.push(u8::from(*self));
     }
 }
@@ -132,7 +132,7 @@ macro_rules! integer_keys {
         impl Key for $t {
             const KIND: u8 = kind::$kind;
             fn encode(&self, request: &mut Vec<u8>) {
-                request.push(kind::$kind);
+                request.push(Self::KIND);
                 request.extend_from_slice(&(*self as $wide).to_le_bytes());
             }
         }

@@ -208,7 +208,7 @@ pub mod table {
     /// Byte-string keys are written as arrays, `*b".."`.
     pub const FLAG_BYTE_ARRAYS: u32 = 1;
     /// The reply is the table's byte form, a blob, and the values are data
-    /// (`cpp/macros/include/zelk/macros/blob.h`).
+    /// (`cpp/macros/include/zelk/macros/table_abi.h`).
     pub const FLAG_BLOB: u32 = 2;
 
     /// The numbers of the byte form, whose layout the runtime crate
@@ -271,7 +271,7 @@ pub mod table {
 
     /// The same call for the table's byte form ([`FLAG_BLOB`], added to
     /// `flags`): `values` holds the kinds and the values as data
-    /// (`cpp/macros/include/zelk/macros/blob.h`), its reply owned.
+    /// (`cpp/macros/include/zelk/macros/table_abi.h`), its reply owned.
     #[cfg(feature = "tables")]
     pub fn build_blob(shape: u32, flags: u32, keys: &[u8], values: &[u8]) -> super::OwnedReply {
         // SAFETY: every pointer is valid for reads of its length during the

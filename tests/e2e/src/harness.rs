@@ -102,6 +102,22 @@ impl Toolchain {
     }
 }
 
+/// The nesting limit of the C++ core, read from its header.
+pub fn max_nesting() -> usize {
+    let header =
+        fs::read_to_string(repo_root().join("zelk_sys/cpp/macros/include/zelk/macros/limits.h"))
+            .expect("reading limits.h");
+    let at = header
+        .find("kMaxNesting = ")
+        .expect("kMaxNesting in limits.h")
+        + "kMaxNesting = ".len();
+    let digits: String = header[at..]
+        .chars()
+        .take_while(char::is_ascii_digit)
+        .collect();
+    digits.parse().expect("the limit is a number")
+}
+
 /// Whether `ZELK_BLESS=1` is set: a test that compares with a checked-in
 /// expected file then writes what it got into that file instead of failing
 /// on the difference, for review in the diff. The C++ tests read the same

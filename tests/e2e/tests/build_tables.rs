@@ -473,29 +473,12 @@ fn values_with_doc_comments_are_refused() {
     }
 }
 
-/// The nesting limit of the C++ core, read from its header.
-fn max_nesting() -> usize {
-    let header = std::fs::read_to_string(
-        zelk_e2e::harness::repo_root().join("zelk_sys/cpp/macros/include/zelk/macros/limits.h"),
-    )
-    .expect("reading limits.h");
-    let at = header
-        .find("kMaxNesting = ")
-        .expect("kMaxNesting in limits.h")
-        + "kMaxNesting = ".len();
-    let digits: String = header[at..]
-        .chars()
-        .take_while(char::is_ascii_digit)
-        .collect();
-    digits.parse().expect("the limit is a number")
-}
-
 /// Values as deep as the limit, in the forms whose check takes the most
 /// stack, build on a thread of std's default 2 MiB; one level more is the
 /// error of its own, whose message names the limit.
 #[test]
 fn values_nested_to_the_limit_build_on_a_two_mebibyte_thread() {
-    let limit = max_nesting();
+    let limit = zelk_e2e::harness::max_nesting();
     let nest = |d: usize, open: &str, core: &str, close: &str| {
         format!("{}{core}{}", open.repeat(d), close.repeat(d))
     };

@@ -7,7 +7,7 @@ use std::fs;
 use std::path::PathBuf;
 use std::sync::OnceLock;
 
-use zelk_e2e::harness::{blessing, repo_root, run, Toolchain};
+use zelk_e2e::harness::{blessing, max_nesting, repo_root, run, Toolchain};
 
 /// The one build of the runtime that both tests compile against: two cargo
 /// runs in the same scratch project at once replace each other's artifacts.
@@ -175,22 +175,6 @@ fn wrong_lookups_point_at_the_method_not_at_an_internal_macro() {
             "an internal macro shows through:\n{stderr}"
         );
     }
-}
-
-/// The nesting limit of the C++ core, read from its header.
-fn max_nesting() -> usize {
-    let header =
-        fs::read_to_string(repo_root().join("zelk_sys/cpp/macros/include/zelk/macros/limits.h"))
-            .expect("reading limits.h");
-    let at = header
-        .find("kMaxNesting = ")
-        .expect("kMaxNesting in limits.h")
-        + "kMaxNesting = ".len();
-    let digits: String = header[at..]
-        .chars()
-        .take_while(char::is_ascii_digit)
-        .collect();
-    digits.parse().expect("the limit is a number")
 }
 
 /// Values nested as deep as the limit allows, in the forms that take the

@@ -100,7 +100,7 @@ impl Key for &'static str {
     }
     #[inline]
     fn read(part: &[u8], area: &'static [u8]) -> Option<Self> {
-        core::str::from_utf8(span(part, area)?).ok()
+        <Self as Value>::read(part, area)
     }
 }
 impl Value for &'static str {
@@ -124,7 +124,7 @@ impl Key for &'static [u8] {
     }
     #[inline]
     fn read(part: &[u8], area: &'static [u8]) -> Option<Self> {
-        span(part, area)
+        <Self as Value>::read(part, area)
     }
 }
 impl Value for &'static [u8] {
@@ -165,8 +165,8 @@ impl Key for char {
         chunk::<4>(part).is_some_and(|b| u32::from_le_bytes(*b) == u32::from(*query))
     }
     #[inline]
-    fn read(part: &[u8], _: &'static [u8]) -> Option<Self> {
-        char::from_u32(u32::from_le_bytes(*chunk::<4>(part)?))
+    fn read(part: &[u8], area: &'static [u8]) -> Option<Self> {
+        <Self as Value>::read(part, area)
     }
 }
 impl Value for char {
@@ -188,8 +188,8 @@ impl Key for bool {
         part.first() == Some(&u8::from(*query))
     }
     #[inline]
-    fn read(part: &[u8], _: &'static [u8]) -> Option<Self> {
-        <bool as Value>::read(part, &[])
+    fn read(part: &[u8], area: &'static [u8]) -> Option<Self> {
+        <Self as Value>::read(part, area)
     }
 }
 impl Value for bool {

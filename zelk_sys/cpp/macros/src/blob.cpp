@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "byte_reader.h"
-#include "zelk/macros/table_abi.h"
 #include "zelk/shared/panic.h"
 #include "zelk/shared/portable.h"
 
@@ -80,25 +78,6 @@ std::size_t total_variable(std::span<const ParsedKey> items) {
 }
 
 }  // namespace
-
-Values decode_values(std::span<const std::uint8_t> request) {
-  ByteReader r(request, "zelk_build: a blob request without its kinds");
-  Values values;
-  const std::uint8_t key_kind = r.u8();
-  if (key_kind > ZELK_KEY_BOOL) throw Panic("zelk_build: unknown key kind");
-  values.key_kind = static_cast<KeyKind>(key_kind);
-  values.array_len = r.u32();
-  const std::uint8_t value_kind = r.u8();
-  if (value_kind != ZELK_BLOB_NO_VALUE) {
-    if (value_kind > ZELK_KEY_BOOL) throw Panic("zelk_build: unknown value kind");
-    values.value_kind = static_cast<KeyKind>(value_kind);
-  }
-  values.values = table::decode_keys(r.rest());
-  for (const ParsedKey& value : values.values) {
-    if (value.kind() != values.value_kind) throw Panic("zelk_build: a value of another kind than the table's");
-  }
-  return values;
-}
 
 Written write_blob(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys, const Values& values,
                    const generator::HashState& state) {

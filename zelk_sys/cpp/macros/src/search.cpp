@@ -4,6 +4,6 @@
 
 namespace zelk::generator {
 
-template HashState generate_hash<macros::Entry>(std::span<const macros::Entry> entries);
+template SearchResult search_hash<macros::Entry>(std::span<const macros::Entry> entries);
 
 }  // namespace zelk::generator

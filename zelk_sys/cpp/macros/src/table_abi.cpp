@@ -33,7 +33,7 @@ void put(std::vector<std::uint8_t>& out, shared::u128 v, std::size_t width) {
 
 ParsedKey read_key(ByteReader& r) {
   const std::uint8_t code = r.u8();
-  if (code > static_cast<std::uint8_t>(KeyKind::Bool)) throw Panic("zelk_build: unknown key kind in key records");
+  if (code > static_cast<std::uint8_t>(kLastKeyKind)) throw Panic("zelk_build: unknown key kind in key records");
   const auto kind = static_cast<KeyKind>(code);
   switch (kind) {
     case KeyKind::String: {
@@ -257,6 +257,27 @@ std::string write_table(ZelkShape shape, bool byte_arrays, std::span<const Parse
 
 namespace {
 
+// The values of a blob request (table_abi.h). Throws shared::Panic on
+// malformed bytes or on a record of another kind than the value kind.
+blob::Values decode_values(std::span<const std::uint8_t> request) {
+  ByteReader r(request, "zelk_build: a blob request without its kinds");
+  blob::Values values;
+  const std::uint8_t key_kind = r.u8();
+  if (key_kind > static_cast<std::uint8_t>(kLastKeyKind)) throw Panic("zelk_build: unknown key kind");
+  values.key_kind = static_cast<KeyKind>(key_kind);
+  values.array_len = r.u32();
+  const std::uint8_t value_kind = r.u8();
+  if (value_kind != ZELK_BLOB_NO_VALUE) {
+    if (value_kind > static_cast<std::uint8_t>(kLastKeyKind)) throw Panic("zelk_build: unknown value kind");
+    values.value_kind = static_cast<KeyKind>(value_kind);
+  }
+  values.values = decode_keys(r.rest());
+  for (const ParsedKey& value : values.values) {
+    if (value.kind() != values.value_kind) throw Panic("zelk_build: a value of another kind than the table's");
+  }
+  return values;
+}
+
 // The whole call without the C types' error handling.
 ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<const std::uint8_t> request,
                       std::string_view values, std::span<const std::size_t> value_ends) {
@@ -273,10 +294,10 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
     put(reply, keys.size(), 8);
     return wire::reply_of(reply, ZELK_STATUS_TOO_MANY);
   }
-  // The byte form: values are data (blob.h), written by its own writer.
+  // The byte form: values are data (table_abi.h), written by blob.h's writer.
   std::optional<blob::Values> data;
   if ((flags & ZELK_FLAG_BLOB) != 0) {
-    data = blob::decode_values(std::span(reinterpret_cast<const std::uint8_t*>(values.data()), values.size()));
+    data = decode_values(std::span(reinterpret_cast<const std::uint8_t*>(values.data()), values.size()));
     values = {};
   }
   if (value_ends.size() != (set || data ? 0 : keys.size()))

@@ -4,6 +4,6 @@
 
 namespace zelk::generator {
 
-template HashState generate_hash<macros::ParsedKey>(std::span<const macros::ParsedKey> entries);
+template SearchResult search_hash<macros::ParsedKey>(std::span<const macros::ParsedKey> entries);
 
 }  // namespace zelk::generator

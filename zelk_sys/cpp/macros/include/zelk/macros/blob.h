@@ -7,16 +7,8 @@
 // zelk/src/blob/format.md; its numbers are in zelk/shared/vocabulary.h.
 //
 // A request for it is zelk_table_build's (table_abi.h) with the flag
-// ZELK_FLAG_BLOB, for the map and set shapes. The values are then data,
-// not source:
-//
-//   values = key kind:u8 (ZELK_KEY_*), N:u32 (the length of byte-array
-//            keys, else 0), value kind:u8 (ZELK_KEY_*, or ZELK_BLOB_NO_VALUE
-//            for a set), then one record per entry of the value kind, in
-//            the key records' format (none for a set)
-//
-// The kinds are given even for an empty table, whose blob records them.
-// and a reply of status ZELK_STATUS_OK holds the blob.
+// ZELK_FLAG_BLOB, for the map and set shapes; its values are data, not
+// source, and table_abi.cpp decodes them into Values.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,10 +29,6 @@ struct Values {
   std::optional<KeyKind> value_kind;  // nothing for a set
   std::vector<ParsedKey> values;
 };
-
-// The values of a request. Throws shared::Panic on malformed bytes or on a
-// record of another kind than the value kind.
-Values decode_values(std::span<const std::uint8_t> request);
 
 // The blob, or the byte count of the keys' or the values' area when it
 // exceeds what the blob's 32-bit offsets address.

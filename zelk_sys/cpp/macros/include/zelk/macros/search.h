@@ -1,11 +1,11 @@
 #pragma once
 
 // The hash search over the two kinds of key list the core searches: a macro
-// call's entries and a build-time table's keys. The search and its per-key
-// hashing are where a large table's time goes, so each is instantiated
-// once, in search.cpp and table_search.cpp, which the crate's build script
-// compiles with the other hot code at full optimisation; the sources that
-// run the pipeline only call them.
+// call's entries and a build-time table's keys. The search (search_hash,
+// which run_pipeline calls) and its per-key hashing are where a large
+// table's time goes, so each is instantiated once, in search.cpp and
+// table_search.cpp, which the crate's build script compiles in the hot
+// unit; the sources that run the pipeline only call them.
 
 #include <span>
 
@@ -16,7 +16,7 @@
 
 namespace zelk::generator {
 
-extern template HashState generate_hash<macros::Entry>(std::span<const macros::Entry> entries);
-extern template HashState generate_hash<macros::ParsedKey>(std::span<const macros::ParsedKey> entries);
+extern template SearchResult search_hash<macros::Entry>(std::span<const macros::Entry> entries);
+extern template SearchResult search_hash<macros::ParsedKey>(std::span<const macros::ParsedKey> entries);
 
 }  // namespace zelk::generator

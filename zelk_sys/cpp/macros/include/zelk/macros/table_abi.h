@@ -23,8 +23,17 @@
 //   values   = the value sources of a map's entries, one after another;
 //              value_ends[i] is where entry i's ends (none for a set)
 //
+//   with ZELK_FLAG_BLOB (the byte form, blob.h; map and set shapes only),
+//   the values are data instead, and value_ends is empty:
+//   values   = key kind:u8 (ZELK_KEY_*), N:u32 (the length of byte-array
+//              keys, else 0), value kind:u8 (ZELK_KEY_*, or
+//              ZELK_BLOB_NO_VALUE for a set), then one key record per
+//              entry, of the value kind (none for a set). The kinds are
+//              given even for an empty table, whose blob records them.
+//
 //   reply, by status:
-//     ZELK_STATUS_OK             the expression's source, UTF-8
+//     ZELK_STATUS_OK             the expression's source, UTF-8 (with
+//                                ZELK_FLAG_BLOB, the blob)
 //     ZELK_STATUS_DUPLICATE      first:u64, second:u64 (entry indices, first <
 //                                second), then the key as the source writes it
 //     ZELK_STATUS_NO_HASH        UTF-8 message (no hash key places every key)
@@ -36,6 +45,8 @@
 //                                then why:u8 (ValueCheck, value_source.h): 1
 //                                not one expression, 2 nested deeper than
 //                                kMaxNesting, 3 a doc comment
+//     ZELK_STATUS_TOO_LARGE      bytes:u64 of the keys' or the values'
+//                                area, more than a blob addresses
 //
 // The reply type, the free function zelk_free and the rule for running out
 // of memory are those of the macros' call (zelk/macros/abi.h).
