@@ -7,10 +7,9 @@
 //! the project's own choice for its test runs (`ZELK_WERROR=1`). GCC, clang
 //! and Apple clang get GNU-style arguments, MSVC and clang-cl their own.
 //!
-//! The sources are compiled as two merged translation units, at two
-//! optimisation levels where the feature `tables` is on, which `cc` cannot
-//! do in one parallel batch, so this script runs the compiler itself and
-//! leaves the archive to `cc`.
+//! The sources are compiled as two merged translation units; this script
+//! runs the compiler on them itself, both at once where cargo gives it two
+//! jobs, and leaves the archive to `cc`.
 
 use std::env;
 use std::ffi::OsString;
@@ -40,25 +39,26 @@ const HOT: [&str; 8] = [
     "macros/src/table_search.cpp",
 ];
 
-/// The levels: -Og for the cold unit, which compiles in a little more than
-/// half the time of -O1; the reading of a 100,000-entry call takes a
-/// quarter longer (56 ms against 45), a small part of the macro call. The
-/// hot unit is also at -Og for the macros alone: a macro call's C++ is a
-/// small part of what rustc spends on its table (a 100,000-entry
-/// `zelk_map!` builds as fast; the search runs a quarter slower, and
-/// SipHash's inner steps stay inlined through ZELK_ALWAYS_INLINE). With the
-/// feature `tables` it is at -O1, which inlines the standard library's
-/// small functions where -Og inlines only what is marked always-inline: at
-/// -Og, `zelk_build`'s build of a million keys, which is this code alone,
-/// takes 1.5 times as long. MSVC and clang-cl, which have no -Og, get /O1
-/// for both; clang reads -Og as -O1.
-const COLD_LEVEL: (&str, &str) = ("g", "1");
-const HOT_LEVEL_TABLES: (&str, &str) = ("1", "1");
+/// The level of both units: -Og, which compiles in a little more than half
+/// the time of -O1. It inlines only what is marked always-inline, so the hot
+/// loops' small functions (SipHash's steps, a parsed key's accessors) are
+/// marked so: a macro call's C++ is a small part of what rustc spends on its
+/// table (a 100,000-entry `zelk_map!` builds as fast), and `zelk_build`'s
+/// build of a million keys takes a quarter longer than at -O1. MSVC and
+/// clang-cl, which have no -Og, get /O1; clang reads -Og as -O1.
+const LEVEL: (&str, &str) = ("g", "1");
 
-/// Compiled with the hot unit where both are at -Og, where they even the
-/// two units' compile times out; on 2 cores a cold build waits for the
-/// slower. (They encode the requests and replies of macro calls.)
+/// Compiled with the hot unit, where they even the two units' compile times
+/// out; on 2 cores a cold build waits for the slower. (They encode the
+/// requests and replies of macro calls.) The first only without the feature
+/// `tables`, whose sources make the hot unit larger.
 const BALANCE: [&str; 2] = ["macros/src/abi.cpp", "macros/src/reply_sink.cpp"];
+const BALANCE_TABLES: [&str; 1] = ["macros/src/reply_sink.cpp"];
+
+/// Sources of the hot unit compiled with the cold unit where the feature
+/// `tables` is off, for the same balance. (They check a macro call's keys
+/// for duplicates and spell its literals.)
+const COLD_WITHOUT_TABLES: [&str; 2] = ["macros/src/duplicates.cpp", "macros/src/spelling.cpp"];
 
 /// Sources that only the feature `tables` needs.
 const TABLES: [&str; 4] = [
@@ -109,9 +109,15 @@ fn main() {
             if !tables && TABLES.contains(&relative.as_str()) {
                 continue;
             }
-            if HOT.iter().any(|h| relative.starts_with(h))
-                || (!tables && BALANCE.contains(&relative.as_str()))
-            {
+            let relative = relative.as_str();
+            let hot_source = if tables {
+                HOT.iter().any(|h| relative.starts_with(h)) || BALANCE_TABLES.contains(&relative)
+            } else {
+                (HOT.iter().any(|h| relative.starts_with(h))
+                    && !COLD_WITHOUT_TABLES.contains(&relative))
+                    || BALANCE.contains(&relative)
+            };
+            if hot_source {
                 hot.push(source);
             } else {
                 cold.push(source);
@@ -161,14 +167,12 @@ fn main() {
         .and_then(|j| j.parse().ok())
         .unwrap_or(1)
         .max(1);
-    let hot_level = if tables { HOT_LEVEL_TABLES } else { COLD_LEVEL };
     let units: Vec<(&str, PathBuf)> = [("hot", hot), ("cold", cold)]
         .into_iter()
-        .zip([hot_level, COLD_LEVEL])
-        .filter(|((_, files), _)| !files.is_empty())
-        .map(|((name, files), (gnu, msvc_level))| {
+        .filter(|(_, files)| !files.is_empty())
+        .map(|(name, files)| {
             (
-                if msvc { msvc_level } else { gnu },
+                if msvc { LEVEL.1 } else { LEVEL.0 },
                 unity(&out_dir, name, &files),
             )
         })

@@ -118,7 +118,7 @@ ParsedKey ParsedKey::scalar(KeyKind kind, shared::u128 bits) {
   const unsigned width = scalar_width(kind);
   assert(width != 0);
   if (width < 128) bits = bits & ((static_cast<shared::u128>(1) << width) - 1);
-  return ParsedKey(kind, Value(std::in_place_index<alternative(KeyKind::Bool)>, bits));
+  return ParsedKey(kind, bits);
 }
 
 shared::i128 ParsedKey::signed_value() const {

@@ -364,3 +364,42 @@ TEST(KeyEvaluation, LongChainsOfNegationsAndGroups) {
 
 }  // namespace
 }  // namespace zelk::macros
+
+namespace zelk::macros {
+namespace {
+
+// A text key's bytes sit in the key up to 16 and in a buffer of their own
+// above: copies, moves and assignments between the two keep each key's
+// value, and a moved-from key is empty.
+TEST(ParsedKeyStorage, CopiesMovesAndAssignmentsKeepTheValue) {
+  const std::string lengths[] = {
+      "", "a", std::string(15, 'b'), std::string(16, 'c'), std::string(17, 'd'), std::string(300, 'e')};
+  for (const std::string& a : lengths) {
+    for (const std::string& b : lengths) {
+      SCOPED_TRACE(std::to_string(a.size()) + " / " + std::to_string(b.size()));
+      ParsedKey x = ParsedKey::string(a);
+      ParsedKey y = ParsedKey::string(b);
+      ParsedKey copy = x;
+      EXPECT_EQ(copy.text(), a);
+      EXPECT_EQ(copy, x);
+      copy = y;
+      EXPECT_EQ(copy.text(), b);
+      EXPECT_EQ(x.text(), a);
+      ParsedKey moved = std::move(copy);
+      EXPECT_EQ(moved.text(), b);
+      EXPECT_EQ(copy.text(), "");  // NOLINT(bugprone-use-after-move): moved-from keys are empty
+      moved = std::move(x);
+      EXPECT_EQ(moved.text(), a);
+      moved = ParsedKey::scalar(KeyKind::U8, 7);
+      EXPECT_EQ(moved.bits(), 7u);
+      moved = ParsedKey::byte_string(std::vector<std::uint8_t>(b.begin(), b.end()));
+      EXPECT_EQ(moved.bytes().size(), b.size());
+      EXPECT_EQ(a == b, ParsedKey::string(a) == ParsedKey::string(b));
+      // The same bytes under another kind are another key.
+      EXPECT_FALSE(ParsedKey::string(b) == moved);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelk::macros

@@ -4,9 +4,10 @@
 // point, which alone turns it into compile_error! tokens.
 
 #include <cassert>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "zelk/macros/token.h"
@@ -31,27 +32,68 @@ struct MacroError {
 };
 
 // A value or an error: a MacroError, the user errors of a macro call, unless
-// another type is named.
+// another type is named. Its own storage rather than std::variant's: every
+// step of the reading returns one, and the variant's special members and
+// visitation tables, instantiated for each, were a large part of the core's
+// compile.
 template <class T, class E = MacroError>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  Result(E error) : v_(std::in_place_index<1>, std::move(error)) {}
+  Result(T value) : value_(std::move(value)), ok_(true) {}
+  Result(E error) : error_(std::move(error)), ok_(false) {}
+  Result(const Result& other) : ok_(other.ok_) {
+    if (ok_) {
+      ::new (static_cast<void*>(&value_)) T(other.value_);
+    } else {
+      ::new (static_cast<void*>(&error_)) E(other.error_);
+    }
+  }
+  Result(Result&& other) noexcept(std::is_nothrow_move_constructible_v<T>&& std::is_nothrow_move_constructible_v<E>)
+      : ok_(other.ok_) {
+    if (ok_) {
+      ::new (static_cast<void*>(&value_)) T(std::move(other.value_));
+    } else {
+      ::new (static_cast<void*>(&error_)) E(std::move(other.error_));
+    }
+  }
+  // Assignment builds the new contents first, so that a copy that throws
+  // leaves this one as it was.
+  Result& operator=(const Result& other) {
+    if (this != &other) {
+      Result copy(other);
+      *this = std::move(copy);
+    }
+    return *this;
+  }
+  Result& operator=(Result&& other) noexcept(
+      std::is_nothrow_move_constructible_v<T>&& std::is_nothrow_move_constructible_v<E>) {
+    if (this != &other) {
+      destroy();
+      ok_ = other.ok_;
+      if (ok_) {
+        ::new (static_cast<void*>(&value_)) T(std::move(other.value_));
+      } else {
+        ::new (static_cast<void*>(&error_)) E(std::move(other.error_));
+      }
+    }
+    return *this;
+  }
+  ~Result() { destroy(); }
 
-  bool ok() const { return v_.index() == 0; }
+  bool ok() const { return ok_; }
   explicit operator bool() const { return ok(); }
 
   T& value() & {
     assert(ok());
-    return std::get<0>(v_);
+    return value_;
   }
   const T& value() const& {
     assert(ok());
-    return std::get<0>(v_);
+    return value_;
   }
   T&& value() && {
     assert(ok());
-    return std::get<0>(std::move(v_));
+    return std::move(value_);
   }
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
@@ -60,19 +102,31 @@ class [[nodiscard]] Result {
 
   E& error() & {
     assert(!ok());
-    return std::get<1>(v_);
+    return error_;
   }
   const E& error() const& {
     assert(!ok());
-    return std::get<1>(v_);
+    return error_;
   }
   E&& error() && {
     assert(!ok());
-    return std::get<1>(std::move(v_));
+    return std::move(error_);
   }
 
  private:
-  std::variant<T, E> v_;
+  void destroy() noexcept {
+    if (ok_) {
+      value_.~T();
+    } else {
+      error_.~E();
+    }
+  }
+
+  union {
+    T value_;
+    E error_;
+  };
+  bool ok_;
 };
 
 // Success or a MacroError, for steps that produce nothing else.

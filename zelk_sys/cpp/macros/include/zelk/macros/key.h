@@ -2,18 +2,20 @@
 
 // The constant value of a key, as evaluated at compile time from its tokens.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <variant>
 #include <vector>
 
 #include "zelk/macros/expr.h"
 #include "zelk/shared/encoding.h"
+#include "zelk/shared/portable.h"
 #include "zelk/shared/vocabulary.h"
 
 namespace zelk::macros {
@@ -72,35 +74,60 @@ constexpr bool is_signed(KeyKind kind) {
 
 // A key's value with its kind beside it. Every scalar kind (the integers,
 // char and bool) is held as one 128-bit pattern: its value's bits at the
-// kind's width (two's complement for the signed kinds), zero above it. One
-// representation for twelve integer widths keeps the variant at three
-// alternatives, so that copying, comparing and visiting a key instantiates
-// little: the core's build pays for every alternative in each unit.
+// kind's width (two's complement for the signed kinds), zero above it; a
+// string or byte string as its bytes in a buffer of its own. The storage is
+// a plain union rather than a std::variant: copying, comparing and reading a
+// key then instantiates nothing in each unit of the core's build, and the
+// accessors, inlined at every level, cost no call in the hash search's and
+// the writing's loops.
 class ParsedKey {
  public:
-  using Value = std::variant<std::string, std::vector<std::uint8_t>, shared::u128>;
-
-  // The alternative of Value that holds a kind's value.
-  static constexpr std::size_t alternative(KeyKind kind) {
-    return kind == KeyKind::String ? 0 : kind == KeyKind::ByteString ? 1 : 2;
+  static ParsedKey string(std::string_view text) {
+    return ParsedKey(KeyKind::String, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   }
-
-  static ParsedKey string(std::string text) {
-    return ParsedKey(KeyKind::String, Value(std::in_place_index<alternative(KeyKind::String)>, std::move(text)));
-  }
-  static ParsedKey byte_string(std::vector<std::uint8_t> bytes) {
-    return ParsedKey(KeyKind::ByteString,
-                     Value(std::in_place_index<alternative(KeyKind::ByteString)>, std::move(bytes)));
+  static ParsedKey byte_string(std::span<const std::uint8_t> bytes) {
+    return ParsedKey(KeyKind::ByteString, bytes.data(), bytes.size());
   }
   // A scalar kind with the low scalar_width(kind) bits of `bits`.
   static ParsedKey scalar(KeyKind kind, shared::u128 bits);
 
-  KeyKind kind() const { return kind_; }
+  ParsedKey(const ParsedKey& other) : kind_(other.kind_), size_(other.size_), value_(other.value_) {
+    if (on_heap()) init_bytes(other.value_.heap, size_);
+  }
+  ParsedKey(ParsedKey&& other) noexcept : kind_(other.kind_), size_(other.size_), value_(other.value_) {
+    other.release();
+  }
+  ParsedKey& operator=(const ParsedKey& other) {
+    if (this != &other) *this = ParsedKey(other);
+    return *this;
+  }
+  ParsedKey& operator=(ParsedKey&& other) noexcept {
+    if (this != &other) {
+      free_bytes();
+      kind_ = other.kind_;
+      size_ = other.size_;
+      value_ = other.value_;
+      other.release();
+    }
+    return *this;
+  }
+  ~ParsedKey() { free_bytes(); }
+
+  ZELK_ALWAYS_INLINE KeyKind kind() const { return kind_; }
 
   // The held value of a String, ByteString or scalar key.
-  std::string_view text() const { return std::get<alternative(KeyKind::String)>(value_); }
-  std::span<const std::uint8_t> bytes() const { return std::get<alternative(KeyKind::ByteString)>(value_); }
-  shared::u128 bits() const { return std::get<alternative(KeyKind::Char)>(value_); }
+  ZELK_ALWAYS_INLINE std::string_view text() const {
+    assert(kind_ == KeyKind::String);
+    return std::string_view(reinterpret_cast<const char*>(data()), size_);
+  }
+  ZELK_ALWAYS_INLINE std::span<const std::uint8_t> bytes() const {
+    assert(kind_ == KeyKind::ByteString);
+    return std::span<const std::uint8_t>(data(), size_);
+  }
+  ZELK_ALWAYS_INLINE shared::u128 bits() const {
+    assert(!variable());
+    return value_.bits;
+  }
   // A signed kind's value, its bits sign-extended.
   shared::i128 signed_value() const;
 
@@ -115,32 +142,62 @@ class ParsedKey {
   // overflow (- -128i8).
   static std::optional<ParsedKey> from_expr(const Expr& expr);
 
-  friend bool operator==(const ParsedKey&, const ParsedKey&) = default;
+  // The same kind and value.
+  friend bool operator==(const ParsedKey& a, const ParsedKey& b) {
+    if (a.kind_ != b.kind_) return false;
+    if (!a.variable()) return a.value_.bits == b.value_.bits;
+    return a.size_ == b.size_ && (a.size_ == 0 || std::memcmp(a.data(), b.data(), a.size_) == 0);
+  }
 
  private:
-  ParsedKey(KeyKind kind, Value value) : kind_(kind), value_(std::move(value)) {}
+  // A String's UTF-8 or a ByteString's bytes: in the key itself up to
+  // kLocal bytes, as the standard library's strings keep short ones (a
+  // table's keys then sit side by side in memory), else in a buffer of its
+  // own (new[]).
+  static constexpr std::size_t kLocal = 16;
+  union Value {
+    std::uint8_t* heap;
+    std::uint8_t local[kLocal];
+    shared::u128 bits;
+  };
+
+  ParsedKey(KeyKind kind, shared::u128 bits) : kind_(kind) { value_.bits = bits; }
+  ParsedKey(KeyKind kind, const std::uint8_t* data, std::size_t size) : kind_(kind), size_(size) {
+    if (on_heap()) {
+      init_bytes(data, size);
+    } else if (size != 0) {
+      std::memcpy(value_.local, data, size);
+    }
+  }
+
+  ZELK_ALWAYS_INLINE bool variable() const { return kind_ == KeyKind::String || kind_ == KeyKind::ByteString; }
+  ZELK_ALWAYS_INLINE bool on_heap() const { return size_ > kLocal; }
+  ZELK_ALWAYS_INLINE const std::uint8_t* data() const { return on_heap() ? value_.heap : value_.local; }
+  void init_bytes(const std::uint8_t* data, std::size_t size) {
+    value_.heap = new std::uint8_t[size];
+    std::memcpy(value_.heap, data, size);
+  }
+  void free_bytes() noexcept {
+    if (on_heap()) delete[] value_.heap;
+  }
+  // After a move: a moved-from text key is empty.
+  void release() noexcept { size_ = 0; }
 
   KeyKind kind_;
-  Value value_;
+  // The length of a String or ByteString, 0 for the scalars.
+  std::size_t size_ = 0;
+  Value value_{};
 };
 
-static_assert(std::variant_size_v<ParsedKey::Value> == 3);
-static_assert(
-    std::is_same_v<std::variant_alternative_t<ParsedKey::alternative(KeyKind::String), ParsedKey::Value>, std::string>);
-static_assert(std::is_same_v<std::variant_alternative_t<ParsedKey::alternative(KeyKind::ByteString), ParsedKey::Value>,
-                             std::vector<std::uint8_t>>);
 static_assert([] {
-  // Every other kind is a scalar of a known width, held in the last alternative.
+  // Every kind but the two texts is a scalar of a known width, held in bits.
   for (unsigned k = 0; k <= static_cast<unsigned>(kLastKeyKind); ++k) {
     const auto kind = static_cast<KeyKind>(k);
     const bool text = kind == KeyKind::String || kind == KeyKind::ByteString;
     if (text != (scalar_width(kind) == 0)) return false;
-    if (!text && ParsedKey::alternative(kind) != ParsedKey::alternative(KeyKind::Bool)) return false;
   }
   return true;
 }());
-static_assert(
-    std::is_same_v<std::variant_alternative_t<ParsedKey::alternative(KeyKind::Bool), ParsedKey::Value>, shared::u128>);
 
 // The pointer width a `usize` or `isize` key needs: 16, 32 or 64 bits; 0
 // for the other kinds.
