@@ -55,73 +55,73 @@ impl Steps {
     }
 }
 
-/// The same for the byte form: the value of a map's entry is its key's
-/// text, as data rather than as a literal.
-fn run_blob(data: &Path, out: &Path, map: bool) -> Steps {
-    let mut steps = Steps::default();
+/// `f`'s result, its time in `step`.
+fn timed<T>(step: &mut Duration, f: impl FnOnce() -> T) -> T {
     let start = Instant::now();
-    let text = fs::read_to_string(data).expect("reading the data file");
-    steps.read = start.elapsed();
-
-    let start = Instant::now();
-    let table = if map {
-        let mut builder = zelk_build::blob::MapBuilder::new();
-        for line in text.lines() {
-            builder.entry(line, line);
-        }
-        steps.add = start.elapsed();
-        let start = Instant::now();
-        let table = builder.build().expect("building the map");
-        steps.build = start.elapsed();
-        table
-    } else {
-        let mut builder = zelk_build::blob::SetBuilder::new();
-        builder.extend(text.lines());
-        steps.add = start.elapsed();
-        let start = Instant::now();
-        let table = builder.build().expect("building the set");
-        steps.build = start.elapsed();
-        table
-    };
-
-    let start = Instant::now();
-    fs::write(out, table.as_bytes()).expect("writing the table");
-    steps.write = start.elapsed();
-    black_box(table);
-    steps
+    let result = f();
+    *step = start.elapsed();
+    result
 }
 
 fn run(data: &Path, out: &Path, map: bool) -> Steps {
     let mut steps = Steps::default();
-    let start = Instant::now();
-    let text = fs::read_to_string(data).expect("reading the data file");
-    steps.read = start.elapsed();
-
-    let start = Instant::now();
+    let text = timed(&mut steps.read, || {
+        fs::read_to_string(data).expect("reading the data file")
+    });
     let table = if map {
-        let mut builder = MapBuilder::new();
-        for line in text.lines() {
-            // What a build script writes for a string value: its literal.
-            builder.entry(line, format!("{line:?}"));
-        }
-        steps.add = start.elapsed();
-        let start = Instant::now();
-        let table = builder.build().expect("building the map");
-        steps.build = start.elapsed();
-        table
+        let builder = timed(&mut steps.add, || {
+            let mut builder = MapBuilder::new();
+            for line in text.lines() {
+                // What a build script writes for a string value: its literal.
+                builder.entry(line, format!("{line:?}"));
+            }
+            builder
+        });
+        timed(&mut steps.build, || {
+            builder.build().expect("building the map")
+        })
     } else {
-        let mut builder = SetBuilder::new();
-        builder.extend(text.lines());
-        steps.add = start.elapsed();
-        let start = Instant::now();
-        let table = builder.build().expect("building the set");
-        steps.build = start.elapsed();
-        table
+        let builder = timed(&mut steps.add, || SetBuilder::from_iter(text.lines()));
+        timed(&mut steps.build, || {
+            builder.build().expect("building the set")
+        })
     };
+    timed(&mut steps.write, || {
+        fs::write(out, table.as_str()).expect("writing the table")
+    });
+    black_box(table);
+    steps
+}
 
-    let start = Instant::now();
-    fs::write(out, table.as_str()).expect("writing the table");
-    steps.write = start.elapsed();
+/// The same for the byte form: the value of a map's entry is its key's
+/// text, as data rather than as a literal.
+fn run_blob(data: &Path, out: &Path, map: bool) -> Steps {
+    let mut steps = Steps::default();
+    let text = timed(&mut steps.read, || {
+        fs::read_to_string(data).expect("reading the data file")
+    });
+    let table = if map {
+        let builder = timed(&mut steps.add, || {
+            let mut builder = zelk_build::blob::MapBuilder::new();
+            for line in text.lines() {
+                builder.entry(line, line);
+            }
+            builder
+        });
+        timed(&mut steps.build, || {
+            builder.build().expect("building the map")
+        })
+    } else {
+        let builder = timed(&mut steps.add, || {
+            zelk_build::blob::SetBuilder::from_iter(text.lines())
+        });
+        timed(&mut steps.build, || {
+            builder.build().expect("building the set")
+        })
+    };
+    timed(&mut steps.write, || {
+        fs::write(out, table.as_bytes()).expect("writing the table")
+    });
     black_box(table);
     steps
 }
