@@ -58,7 +58,7 @@ use Unit::{Cold, Hot};
 /// Every `.cpp` under cpp/ outside the libraries' tests has a row, and every
 /// row a file, or the build stops and names it: a source that no row placed
 /// would land in a unit unseen (the blob writer in the macros-only core).
-const SOURCES: [(&str, Unit, Option<Unit>); 24] = [
+const SOURCES: [(&str, Unit, Option<Unit>); 25] = [
     ("generator/src/free_slots.cpp", Hot, Some(Hot)),
     ("generator/src/generator.cpp", Hot, Some(Hot)),
     ("macros/src/abi.cpp", Cold, Some(Hot)),
@@ -80,6 +80,7 @@ const SOURCES: [(&str, Unit, Option<Unit>); 24] = [
     // The replies of macro calls, encoded.
     ("macros/src/reply_sink.cpp", Hot, Some(Hot)),
     ("macros/src/search.cpp", Hot, Some(Hot)),
+    ("macros/src/shared_tokens.cpp", Cold, Some(Cold)),
     ("macros/src/spelling.cpp", Hot, Some(Cold)),
     ("macros/src/table_abi.cpp", Hot, None),
     ("macros/src/table_search.cpp", Hot, None),
