@@ -1,7 +1,7 @@
 //! Static lookup tables built at compile time.
 //!
-//! The macros [`zelk_map!`], [`zelk_set!`], [`zelk_ordered_map!`] and
-//! [`zelk_ordered_set!`] (crate `zelk_macros`, re-exported here with the
+//! The macros `zelk_map!`, `zelk_set!`, `zelk_ordered_map!` and
+//! `zelk_ordered_set!` (crate `zelk_macros`, re-exported here with the
 //! feature `macros`) evaluate the keys of a table written in the program,
 //! search a minimal perfect hash over them and expand to a struct literal of
 //! one of the four types [`Map`], [`Set`], [`OrderedMap`] and
@@ -32,25 +32,6 @@
 //!
 //! The runtime is a crate of its own so that, in a cold build, it compiles
 //! while the macros' C++ core does, rather than after the macros.
-//!
-// The macros' pages exist with the feature only; without it the links lead
-// to the runtime's section on them.
-#![cfg_attr(
-    feature = "macros",
-    doc = "[`zelk_map!`]: zelk_map\n[`zelk_set!`]: zelk_set"
-)]
-#![cfg_attr(
-    feature = "macros",
-    doc = "[`zelk_ordered_map!`]: zelk_ordered_map\n[`zelk_ordered_set!`]: zelk_ordered_set"
-)]
-#![cfg_attr(
-    not(feature = "macros"),
-    doc = "[`zelk_map!`]: zelk_core#macros\n[`zelk_set!`]: zelk_core#macros"
-)]
-#![cfg_attr(
-    not(feature = "macros"),
-    doc = "[`zelk_ordered_map!`]: zelk_core#macros\n[`zelk_ordered_set!`]: zelk_core#macros"
-)]
 #![no_std]
 #![forbid(unsafe_code)]
 #![cfg_attr(docsrs, feature(doc_cfg))]
