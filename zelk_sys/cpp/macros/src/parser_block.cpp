@@ -70,12 +70,7 @@ Result<Expr> Grammar::block(Cursor& c) {
 }
 
 Status Grammar::statements(Cursor& c, Expr& block) {
-  // Inner attributes `#![..]` open a block.
-  while (at_op(c, "#!") || (is_punct(c, '#') && is_punct(c, '!', 1))) {
-    const TokenTree* body = c.peek(2);
-    if (body == nullptr || !body->is_group(Delimiter::Bracket)) return fail(after(c, 2), "expected `[`");
-    c.pos += 3;
-  }
+  ZELK_CHECK(inner_attributes(c));
   while (!c.at_end()) {
     if (is_punct(c, ';')) {
       ++c.pos;
@@ -209,6 +204,7 @@ Result<Expr> Grammar::match_expr(Cursor& c) {
   Cursor arms = enter(*c.peek());
   ++c.pos;
   Expr e = wrap(ExprKind::Match, std::move(scrutinee), c, begin);
+  ZELK_CHECK(inner_attributes(arms));
   while (!arms.at_end()) {
     ZELK_CHECK(outer_attributes(arms));
     ZELK_CHECK(pattern(arms, true));
