@@ -200,5 +200,45 @@ TEST(HalfTypedTest, EveryPrefixAndEveryInsertedAttributeExpandsOrIsAnError) {
   EXPECT_GT(tally.errors, 1000U);
 }
 
+// The values that once dereferenced a null tree: attributes as the last
+// thing in a struct literal or a struct pattern. As a value and as a key
+// each is an error at the closing brace, and zelk_build's value check
+// refuses it.
+TEST(HalfTypedTest, AttributesLastInAStructAreAnErrorAtTheBrace) {
+  struct Case {
+    std::string value;
+    std::string brace;  // where the error points, "line:column" within the value
+    macros::ValueCheck check;
+  };
+  const std::vector<Case> cases = {
+      {"S { x: 1, #[a] }", "1:16", macros::ValueCheck::NotOneExpression},
+      {"S { #[a] }", "1:10", macros::ValueCheck::NotOneExpression},
+      {"S { #[a] #[b] }", "1:15", macros::ValueCheck::NotOneExpression},
+      {"S { 0: 1, #[a] }", "1:16", macros::ValueCheck::NotOneExpression},
+      {"match 1 { S { #[a] } => 1, _ => 2 }", "1:20", macros::ValueCheck::NotOneExpression},
+      {"{ let S { #[a] } = y; 1 }", "1:16", macros::ValueCheck::NotOneExpression},
+      {"|S { #[a] }| 1", "1:11", macros::ValueCheck::NotOneExpression},
+      {"if let S { #[a] } = y { 1 } else { 2 }", "1:17", macros::ValueCheck::NotOneExpression},
+      // zelk_build refuses a doc comment before the parser reads it.
+      {"S { x: 1, /// a doc comment left behind\n}", "2:1", macros::ValueCheck::DocComment},
+  };
+  for (const Case& c : cases) {
+    for (const bool as_key : {false, true}) {
+      const std::string before = as_key ? "zelk_map! { " : "zelk_map! { \"a\" => ";
+      const std::string call = before + c.value + (as_key ? " => 1 }" : " }");
+      // On the first line the value starts after `before`.
+      const std::string where =
+          c.brace.rfind("1:", 0) == 0 ? "1:" + std::to_string(before.size() + std::stoul(c.brace.substr(2))) : c.brace;
+      std::istringstream in(call);
+      std::ostringstream out, err;
+      EXPECT_EQ(run_expand({}, in, out, err), kExitUserError) << call;
+      EXPECT_EQ(err.str().substr(0, err.str().find('\n', err.str().find('\n') + 1)),
+                "error: expected a field name, found `}`\n --> <stdin>:" + where)
+          << call;
+    }
+    EXPECT_EQ(macros::check_value(c.value), c.check) << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace zelk::host
