@@ -127,8 +127,8 @@ class Grammar {
   // The next tree, where the grammar needs one after an optional production
   // (attributes, `..`, a trailing comma) that may have been the last thing
   // in the group. At the end of a group's contents the error is "message,
-  // found `}`" at its closing delimiter, as rustc words it; a caller never
-  // holds a null tree.
+  // found `}`" at its closing delimiter, naming the delimiter as rustc does;
+  // a caller never holds a null tree.
   Result<const TokenTree*> expect(const Cursor& c, std::string_view message) const;
   bool too_deep() const { return too_deep_; }
 
