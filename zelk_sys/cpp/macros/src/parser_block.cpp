@@ -140,7 +140,9 @@ Status Grammar::item(Cursor& c) {
   if (word == nullptr) return fail(c, "expected an item");
   ++c.pos;
   if (word->is_keyword("macro_rules")) {
-    ++c.pos;  // !
+    // Only a bare `macro_rules!` was seen to be one: after a visibility the
+    // `!` may be missing, or the input may end.
+    if (!eat_op(c, "!")) return fail(c, "expected `!` after `macro_rules`");
   } else if (word->is_keyword("static")) {
     eat_keyword(c, "mut");
   } else if (word->is_keyword("auto")) {

@@ -297,6 +297,10 @@ TEST(ParserTest, ErrorsAtTheTokenOrAtTheEnd) {
       {"x as Vec<u8", "error: unexpected end of input, expected `,` or `>` in the generic arguments @ 1:1-1:12"},
       {"|(a b)| 0", "error: expected `,` or `)` @ 1:5-1:6"},
       {"|a...b| 0", "error: `...` range patterns are deprecated: use `..=` @ 1:3-1:4"},
+      // After a visibility the item's words are read one by one, to the end.
+      {"{ pub macro_rules }", "error: expected `!` after `macro_rules` @ 1:19-1:20"},
+      {"{ pub macro_rules x {} }", "error: expected `!` after `macro_rules` @ 1:19-1:20"},
+      {"{ pub(crate) }", "error: expected an item @ 1:14-1:15"},
   });
 }
 
