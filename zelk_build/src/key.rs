@@ -176,4 +176,54 @@ mod tests {
         assert_eq!(encode(true), [15, 1]);
         assert_eq!(encode(false), [15, 0]);
     }
+
+    /// The rows `X(NAME, CxxName, code, type, suffix, bits, ...)` of the
+    /// core's C header, as (code, bits).
+    fn core_widths() -> Vec<(u8, usize)> {
+        let path = concat!(
+            env!("CARGO_MANIFEST_DIR"),
+            "/../zelk_sys/cpp/shared/include/zelk/shared/vocabulary.h"
+        );
+        let text = std::fs::read_to_string(path).expect("reading vocabulary.h");
+        text.lines()
+            .filter_map(|line| line.trim_start().strip_prefix("X("))
+            .map(|row| {
+                let fields: Vec<&str> = row.split(", ").collect();
+                (fields[2].parse().unwrap(), fields[5].parse().unwrap())
+            })
+            .collect()
+    }
+
+    #[test]
+    fn every_kind_of_the_core_has_a_key_type_of_its_width() {
+        // (kind, bytes after the kind byte) of one key of each type; text and
+        // bytes, with their length in front, are 0 bits wide in the core.
+        fn scalar<K: Key>(key: K) -> (u8, usize) {
+            (K::KIND, encode(key).len() - 1)
+        }
+        let keys = [
+            (<&str as Key>::KIND, 0),
+            (<&[u8] as Key>::KIND, 0),
+            scalar('a'),
+            scalar(true),
+            scalar(0u8),
+            scalar(0u16),
+            scalar(0u32),
+            scalar(0u64),
+            scalar(0u128),
+            scalar(0usize),
+            scalar(0i8),
+            scalar(0i16),
+            scalar(0i32),
+            scalar(0i64),
+            scalar(0i128),
+            scalar(0isize),
+        ];
+        let rows = core_widths();
+        assert_eq!(rows.len(), usize::from(zelk_sys::table::kind::COUNT));
+        for (code, bits) in rows {
+            let key = keys.iter().find(|key| key.0 == code);
+            assert_eq!(key, Some(&(code, bits / 8)), "the key type of kind {code}");
+        }
+    }
 }
