@@ -71,10 +71,11 @@ integer_keys!(
 );
 
 /// The sets of every key kind, a line each: the test's name, the key type,
-/// its key list above and keys that are not in it. build.rs writes each as
-/// source (generated_tables.rs) and as a blob (generated_blobs.rs), and
-/// tests/generated.rs and tests/blob.rs read them back: a new key kind is a
-/// key list above and a line here.
+/// its key list above and keys that are not in it. `build.rs` writes each
+/// as source (`generated_tables.rs`) and as a blob (`generated_blobs.rs`),
+/// and `tests/generated.rs` and `tests/blob.rs` read them back: a new key
+/// kind is a key list above and a line here.
+#[allow(unused_macros)] // tests/lints.rs includes this file without using it
 macro_rules! with_kind_sets {
     ($then:ident) => {
         $then! {

@@ -196,14 +196,18 @@ mod tests {
 
     #[test]
     fn every_kind_of_the_core_has_a_key_type_of_its_width() {
-        // (kind, bytes after the kind byte) of one key of each type; text and
-        // bytes, with their length in front, are 0 bits wide in the core.
-        fn scalar<K: Key>(key: K) -> (u8, usize) {
-            (K::KIND, encode(key).len() - 1)
+        // (kind, bytes after the kind byte) of one key of each type, which
+        // is a blob's value type as well; text and bytes, with their length
+        // in front, are 0 bits wide in the core.
+        fn scalar<K: Key + crate::blob::Value>(key: K) -> (u8, usize) {
+            (<K as Key>::KIND, encode(key).len() - 1)
+        }
+        fn text<K: Key + crate::blob::Value>() -> (u8, usize) {
+            (<K as Key>::KIND, 0)
         }
         let keys = [
-            (<&str as Key>::KIND, 0),
-            (<&[u8] as Key>::KIND, 0),
+            text::<&str>(),
+            text::<&[u8]>(),
             scalar('a'),
             scalar(true),
             scalar(0u8),
