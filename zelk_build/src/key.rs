@@ -177,21 +177,11 @@ mod tests {
         assert_eq!(encode(false), [15, 0]);
     }
 
-    /// The rows `X(NAME, CxxName, code, type, suffix, bits, ...)` of the
-    /// core's C header, as (code, bits).
-    fn core_widths() -> Vec<(u8, usize)> {
-        let path = concat!(
+    mod header {
+        include!(concat!(
             env!("CARGO_MANIFEST_DIR"),
-            "/../zelk_sys/cpp/shared/include/zelk/shared/vocabulary.h"
-        );
-        let text = std::fs::read_to_string(path).expect("reading vocabulary.h");
-        text.lines()
-            .filter_map(|line| line.trim_start().strip_prefix("X("))
-            .map(|row| {
-                let fields: Vec<&str> = row.split(", ").collect();
-                (fields[2].parse().unwrap(), fields[5].parse().unwrap())
-            })
-            .collect()
+            "/../zelk_sys/tests/support/key_kind_rows.rs"
+        ));
     }
 
     #[test]
@@ -223,11 +213,16 @@ mod tests {
             scalar(0i128),
             scalar(0isize),
         ];
-        let rows = core_widths();
+        let rows = header::key_kind_rows();
         assert_eq!(rows.len(), usize::from(zelk_sys::table::kind::COUNT));
-        for (code, bits) in rows {
-            let key = keys.iter().find(|key| key.0 == code);
-            assert_eq!(key, Some(&(code, bits / 8)), "the key type of kind {code}");
+        for row in rows {
+            let key = keys.iter().find(|key| key.0 == row.code);
+            assert_eq!(
+                key,
+                Some(&(row.code, row.bits / 8)),
+                "the key type of {}",
+                row.type_name
+            );
         }
     }
 }

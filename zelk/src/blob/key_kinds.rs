@@ -107,31 +107,37 @@ mod tests {
         );
     }
 
-    /// The rows `X(NAME, CxxName, code, "type", ...)` of the C header, as
-    /// (code, type).
-    fn header_rows() -> Vec<(u8, String)> {
-        let path = concat!(
+    mod header {
+        extern crate std;
+
+        use std::borrow::ToOwned;
+        use std::string::String;
+        use std::vec::Vec;
+        include!(concat!(
             env!("CARGO_MANIFEST_DIR"),
-            "/../zelk_sys/cpp/shared/include/zelk/shared/vocabulary.h"
-        );
-        let text = std::fs::read_to_string(path).expect("reading vocabulary.h");
-        text.lines()
-            .filter_map(|line| line.trim_start().strip_prefix("X("))
-            .map(|row| {
-                let fields: Vec<&str> = row.split(", ").collect();
-                let code = fields[2].parse().expect("a row's code");
-                (code, fields[3].trim_matches('"').to_owned())
-            })
-            .collect()
+            "/../zelk_sys/tests/support/key_kind_rows.rs"
+        ));
     }
 
     #[test]
     fn the_rows_name_the_types_of_the_core() {
-        let names: Vec<(u8, String)> = rows()
+        // A scalar's part of a record is its value at the core's width; a
+        // text's or byte string's (0 bits in the core) its offset and length.
+        let named: Vec<(u8, String, usize)> = rows()
             .into_iter()
-            .map(|(code, name, _)| (code, name.to_owned()))
+            .map(|(code, name, width)| (code, name.to_owned(), width))
             .collect();
-        assert_eq!(names, header_rows());
+        let header: Vec<(u8, String, usize)> = header::key_kind_rows()
+            .into_iter()
+            .map(|row| {
+                (
+                    row.code,
+                    row.type_name,
+                    if row.bits == 0 { 8 } else { row.bits / 8 },
+                )
+            })
+            .collect();
+        assert_eq!(named, header);
         let widths: Vec<(u8, usize)> = rows()
             .into_iter()
             .map(|(code, _, width)| (code, width))
