@@ -223,14 +223,16 @@ void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
     default: break;
   }
   // Every other kind is an integer, written with its suffix.
-  static_assert([] {
-    for (const KeyKindInfo& k : kKeyKinds) {
-      const bool special = k.kind == KeyKind::String || k.kind == KeyKind::ByteString || k.kind == KeyKind::Char ||
-                           k.kind == KeyKind::Bool;
-      if (special == !k.suffix.empty()) return false;
-    }
-    return true;
-  }());
+  static_assert(
+      [] {
+        for (const KeyKindInfo& k : kKeyKinds) {
+          const bool special = k.kind == KeyKind::String || k.kind == KeyKind::ByteString || k.kind == KeyKind::Char ||
+                               k.kind == KeyKind::Bool;
+          if (special == !k.suffix.empty()) return false;
+        }
+        return true;
+      }(),
+      "a key kind without an integer suffix needs its own case above");
   // A negation of the magnitude reads back as the value also for the
   // type's minimum: -128i8 is 128i8 (which wraps to -128), negated.
   shared::u128 magnitude = key.bits();

@@ -49,13 +49,15 @@ inline constexpr KeyKindInfo kKeyKinds[] = {ZELK_KEY_KINDS(ZELK_KEY_KIND_INFO)};
 inline constexpr KeyKind kLastKeyKind = kKeyKinds[std::size(kKeyKinds) - 1].kind;
 
 static_assert(std::size(kKeyKinds) == ZELK_KEY_KIND_COUNT);
-static_assert([] {
-  // The rows' codes run from 0 in order, so that a code indexes kKeyKinds.
-  for (std::size_t code = 0; code < std::size(kKeyKinds); ++code) {
-    if (static_cast<std::size_t>(kKeyKinds[code].kind) != code) return false;
-  }
-  return true;
-}());
+static_assert(
+    [] {
+      // The rows' codes run from 0 in order, so that a code indexes kKeyKinds.
+      for (std::size_t code = 0; code < std::size(kKeyKinds); ++code) {
+        if (static_cast<std::size_t>(kKeyKinds[code].kind) != code) return false;
+      }
+      return true;
+    }(),
+    "the rows of ZELK_KEY_KINDS must be numbered 0, 1, 2, ... in order");
 
 constexpr const KeyKindInfo& key_kind_info(KeyKind kind) { return kKeyKinds[static_cast<std::size_t>(kind)]; }
 
