@@ -147,6 +147,21 @@ mod tests {
     }
 
     #[test]
+    fn the_format_names_every_kind() {
+        let path = concat!(env!("CARGO_MANIFEST_DIR"), "/src/blob/format.md");
+        let text = std::fs::read_to_string(path).expect("reading format.md");
+        let words: Vec<&str> = text.split_whitespace().collect();
+        let prose = words.join(" ");
+        for (code, name, _) in rows() {
+            let entry = std::format!("{code} `{name}`");
+            assert!(
+                prose.contains(&entry),
+                "format.md numbers no kind as {entry}"
+            );
+        }
+    }
+
+    #[test]
     fn every_kind_has_a_key_type_of_its_name_and_width() {
         fn row_of<K: Key>() -> (u8, &'static str, usize) {
             (K::KIND, core::any::type_name::<K>(), K::WIDTH)
