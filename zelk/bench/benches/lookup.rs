@@ -273,11 +273,23 @@ include!(concat!(env!("OUT_DIR"), "/sets.rs"));
 /// The contenders that only some key sets have.
 macro_rules! extra {
     ($c:ident, $t:ident, by_match) => {
-        $c.add("match", |q: $t::Key| $t::by_match(q.q()));
+        $c.add(
+            "match",
+            #[inline(always)]
+            |q: $t::Key| $t::by_match(q.q()),
+        );
     };
     ($c:ident, $t:ident, gperf) => {
-        $c.add("gperf (C ABI)", |q: $t::Key| $t::gperf(q));
-        $c.add_part("C call alone", |q: $t::Key| c_call_alone(q));
+        $c.add(
+            "gperf (C ABI)",
+            #[inline(always)]
+            |q: $t::Key| $t::gperf(q),
+        );
+        $c.add_part(
+            "C call alone",
+            #[inline(always)]
+            |q: $t::Key| c_call_alone(q),
+        );
     };
 }
 
@@ -305,18 +317,18 @@ macro_rules! key_set {
             miss_queries: &miss_queries,
             jobs: Vec::new(),
         };
-        c.add("zelk", |q: t::Key| t::ZELK.get(q.q()).copied());
-        c.add("zelk::blob", |q: t::Key| t::BLOB.get(q.q()));
-        c.add("HashMap", |q: t::Key| std_map.get(q.q()).copied());
-        c.add("FxHashMap", |q: t::Key| fx_map.get(q.q()).copied());
-        c.add("binary search", |q: t::Key| {
+        c.add("zelk", #[inline(always)] |q: t::Key| t::ZELK.get(q.q()).copied());
+        c.add("zelk::blob", #[inline(always)] |q: t::Key| t::BLOB.get(q.q()));
+        c.add("HashMap", #[inline(always)] |q: t::Key| std_map.get(q.q()).copied());
+        c.add("FxHashMap", #[inline(always)] |q: t::Key| fx_map.get(q.q()).copied());
+        c.add("binary search", #[inline(always)] |q: t::Key| {
             sorted
                 .binary_search_by(|(k, _)| k.q().cmp(q.q()))
                 .ok()
                 .map(|i| sorted[i].1)
         });
         $(extra!(c, t, $extra);)*
-        c.add_part("SipHash alone", |q: t::Key| zelk::hash(q.q(), t::ZELK.key));
+        c.add_part("SipHash alone", #[inline(always)] |q: t::Key| zelk::hash(q.q(), t::ZELK.key));
         $rows.push(c.run());
         }
     }};
