@@ -23,109 +23,19 @@ const MATCH_MAX: usize = 1_000;
 /// to this many.
 const GPERF_MAX: usize = 1_000;
 
-/// 100 keywords of C++20, the shape of a lexer's keyword table.
-const KEYWORDS: [&str; 100] = [
-    "alignas",
-    "alignof",
-    "and",
-    "and_eq",
-    "asm",
-    "auto",
-    "bitand",
-    "bitor",
-    "bool",
-    "break",
-    "case",
-    "catch",
-    "char",
-    "char8_t",
-    "char16_t",
-    "char32_t",
-    "class",
-    "compl",
-    "concept",
-    "const",
-    "consteval",
-    "constexpr",
-    "constinit",
-    "const_cast",
-    "continue",
-    "co_await",
-    "co_return",
-    "co_yield",
-    "decltype",
-    "default",
-    "delete",
-    "do",
-    "double",
-    "dynamic_cast",
-    "else",
-    "enum",
-    "explicit",
-    "export",
-    "extern",
-    "false",
-    "float",
-    "for",
-    "friend",
-    "goto",
-    "if",
-    "inline",
-    "int",
-    "long",
-    "mutable",
-    "namespace",
-    "new",
-    "noexcept",
-    "not",
-    "not_eq",
-    "nullptr",
-    "operator",
-    "or",
-    "or_eq",
-    "private",
-    "protected",
-    "public",
-    "register",
-    "reinterpret_cast",
-    "requires",
-    "return",
-    "short",
-    "signed",
-    "sizeof",
-    "static",
-    "static_assert",
-    "static_cast",
-    "struct",
-    "switch",
-    "template",
-    "this",
-    "thread_local",
-    "throw",
-    "true",
-    "try",
-    "typedef",
-    "typeid",
-    "typename",
-    "union",
-    "unsigned",
-    "using",
-    "virtual",
-    "void",
-    "volatile",
-    "wchar_t",
-    "while",
-    "xor",
-    "xor_eq",
-    "final",
-    "override",
-    "import",
-    "module",
-    "include",
-    "define",
-    "ifdef",
-    "endif",
-];
+/// 100 keywords of C++20 and its preprocessor, the shape of a lexer's
+/// keyword table.
+const KEYWORDS: &str = "\
+     alignas alignof and and_eq asm auto bitand bitor bool break case catch char \
+     char8_t char16_t char32_t class compl concept const consteval constexpr \
+     constinit const_cast continue co_await co_return co_yield decltype default \
+     delete do double dynamic_cast else enum explicit export extern false float for \
+     friend goto if inline int long mutable namespace new noexcept not not_eq \
+     nullptr operator or or_eq private protected public register reinterpret_cast \
+     requires return short signed sizeof static static_assert static_cast struct \
+     switch template this thread_local throw true try typedef typeid typename union \
+     unsigned using virtual void volatile wchar_t while xor xor_eq final override \
+     import module include define ifdef endif";
 
 /// A small deterministic generator, so that every build benchmarks the
 /// same keys.
@@ -205,84 +115,44 @@ struct KeySet {
 }
 
 const SETS: [KeySet; 11] = [
-    KeySet {
-        name: "keywords",
-        label: "100 keywords",
-        kind: Kind::Keywords,
-        n: 100,
-    },
-    KeySet {
-        name: "str_4_8_1k",
-        label: "1k str 4-8",
-        kind: Kind::Str(4, 8),
-        n: 1_000,
-    },
-    KeySet {
-        name: "str_8_16_1k",
-        label: "1k str 8-16",
-        kind: Kind::Str(8, 16),
-        n: 1_000,
-    },
-    KeySet {
-        name: "str_16_32_1k",
-        label: "1k str 16-32",
-        kind: Kind::Str(16, 32),
-        n: 1_000,
-    },
-    KeySet {
-        name: "str_4_8_100k",
-        label: "100k str 4-8",
-        kind: Kind::Str(4, 8),
-        n: 100_000,
-    },
-    KeySet {
-        name: "str_8_16_100k",
-        label: "100k str 8-16",
-        kind: Kind::Str(8, 16),
-        n: 100_000,
-    },
-    KeySet {
-        name: "str_16_32_100k",
-        label: "100k str 16-32",
-        kind: Kind::Str(16, 32),
-        n: 100_000,
-    },
-    KeySet {
-        name: "u32_1k",
-        label: "1k u32",
-        kind: Kind::U32,
-        n: 1_000,
-    },
-    KeySet {
-        name: "u64_1k",
-        label: "1k u64",
-        kind: Kind::U64,
-        n: 1_000,
-    },
-    KeySet {
-        name: "u32_100k",
-        label: "100k u32",
-        kind: Kind::U32,
-        n: 100_000,
-    },
-    KeySet {
-        name: "u64_100k",
-        label: "100k u64",
-        kind: Kind::U64,
-        n: 100_000,
-    },
+    set("keywords", "100 keywords", Kind::Keywords, 100),
+    set("str_4_8_1k", "1k str 4-8", Kind::Str(4, 8), 1_000),
+    set("str_8_16_1k", "1k str 8-16", Kind::Str(8, 16), 1_000),
+    set("str_16_32_1k", "1k str 16-32", Kind::Str(16, 32), 1_000),
+    set("str_4_8_100k", "100k str 4-8", Kind::Str(4, 8), 100_000),
+    set("str_8_16_100k", "100k str 8-16", Kind::Str(8, 16), 100_000),
+    set(
+        "str_16_32_100k",
+        "100k str 16-32",
+        Kind::Str(16, 32),
+        100_000,
+    ),
+    set("u32_1k", "1k u32", Kind::U32, 1_000),
+    set("u64_1k", "1k u64", Kind::U64, 1_000),
+    set("u32_100k", "100k u32", Kind::U32, 100_000),
+    set("u64_100k", "100k u64", Kind::U64, 100_000),
 ];
+
+const fn set(name: &'static str, label: &'static str, kind: Kind, n: usize) -> KeySet {
+    KeySet {
+        name,
+        label,
+        kind,
+        n,
+    }
+}
 
 impl KeySet {
     /// The keys, distinct, and as many misses, none of them a key.
     fn draw(&self, index: usize) -> (Vec<String>, Vec<String>) {
         let mut rng = Rng(0x9e37_79b9_7f4a_7c15 ^ (self.n as u64) ^ ((index as u64) << 40));
         let mut keys: Vec<String> = match self.kind {
-            Kind::Keywords => KEYWORDS.iter().map(|k| k.to_string()).collect(),
+            Kind::Keywords => KEYWORDS.split_whitespace().map(str::to_string).collect(),
             _ => Vec::with_capacity(self.n),
         };
         let mut seen: HashSet<String> = keys.iter().cloned().collect();
         assert_eq!(seen.len(), keys.len(), "a keyword twice");
+        assert!(keys.len() <= self.n, "more keywords than the set holds");
         while keys.len() < self.n {
             let key = self.kind.draw(&mut rng);
             if seen.insert(key.clone()) {
@@ -455,12 +325,15 @@ fn main() {
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-changed=gperf_call.c");
     let out_dir = PathBuf::from(std::env::var_os("OUT_DIR").unwrap());
+    println!("cargo:rerun-if-env-changed=ZELK_WERROR");
+    let werror = std::env::var_os("ZELK_WERROR").is_some_and(|v| v == "1");
     let mut gperf = cc::Build::new();
     // The empty call whose cost is the FFI's share of a gperf lookup.
     gperf
         .file("gperf_call.c")
         .warnings(true)
-        .extra_warnings(true);
+        .extra_warnings(true)
+        .warnings_into_errors(werror);
     let mut out = String::new();
     let mut sets = String::new();
     for (index, set) in SETS.iter().enumerate() {

@@ -4,9 +4,9 @@
 
 struct zelk_gperf_entry;
 
-const struct zelk_gperf_entry *zelk_gperf_no_lookup(const char *key, size_t len);
+const struct zelk_gperf_entry* zelk_gperf_no_lookup(const char* key, size_t len);
 
-const struct zelk_gperf_entry *zelk_gperf_no_lookup(const char *key, size_t len) {
+const struct zelk_gperf_entry* zelk_gperf_no_lookup(const char* key, size_t len) {
   (void)key;
   (void)len;
   return NULL;
