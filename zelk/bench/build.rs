@@ -226,6 +226,13 @@ fn write_gperf(out_dir: &Path, name: &str, keys: &[String]) -> PathBuf {
     c
 }
 
+/// One `key => value` line per key, for the macro's input and the `match`.
+fn write_arms(out: &mut String, kind: Kind, keys: &[String], value: impl Fn(usize) -> String) {
+    for (i, key) in keys.iter().enumerate() {
+        writeln!(out, "{} => {},", kind.literal(key), value(i)).unwrap();
+    }
+}
+
 /// The module of one set (its data, its tables and its lookups), and its
 /// line of `sets.rs`.
 fn write_set(
@@ -263,9 +270,7 @@ fn write_set(
             "pub static {name}: {path}::Map<Key, u32> = {path}::zelk_map! {{"
         )
         .unwrap();
-        for (i, key) in keys.iter().enumerate() {
-            writeln!(out, "{} => {i},", kind.literal(key)).unwrap();
-        }
+        write_arms(out, kind, &keys, |i| i.to_string());
         writeln!(out, "}};").unwrap();
     }
     let blob = out_dir.join(format!("{}.zelk", set.name));
@@ -287,9 +292,7 @@ fn write_set(
             "#[inline(always)]\npub fn by_match(key: &{param}) -> Option<u32> {{\nmatch {scrutinee} {{"
         )
         .unwrap();
-        for (i, key) in keys.iter().enumerate() {
-            writeln!(out, "{} => Some({i}),", kind.literal(key)).unwrap();
-        }
+        write_arms(out, kind, &keys, |i| format!("Some({i})"));
         out.push_str("_ => None,\n}\n}\n");
     }
     if kind.is_str() && set.n <= GPERF_MAX {
