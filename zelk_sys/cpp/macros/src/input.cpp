@@ -1,8 +1,6 @@
 #include "zelk/macros/input.h"
 
 #include <algorithm>
-#include <functional>
-#include <memory>
 
 #include "zelk/macros/duplicates.h"
 
@@ -18,14 +16,14 @@ Span found_span(const Parser& parser) {
 
 // The value of a set entry: `()` of the library's own, at the call site.
 Expr unit_value(Span call_site) {
-  auto stream = std::make_shared<TokenStream>();
-  stream->push_back(TokenTree::group(Delimiter::Parenthesis, {}, call_site));
+  TokenStream tokens;
+  tokens.push_back(TokenTree::group(Delimiter::Parenthesis, {}, call_site));
   Expr unit;
   unit.kind = ExprKind::Tuple;
-  unit.stream = stream.get();
+  unit.owned = SharedTokens(std::move(tokens));
+  unit.stream = unit.owned.get();
   unit.begin = 0;
   unit.end = 1;
-  unit.owned = std::move(stream);
   return unit;
 }
 
