@@ -239,6 +239,8 @@ pub mod table {
         pub const U128: u8 = 13;
         pub const USIZE: u8 = 14;
         pub const BOOL: u8 = 15;
+        /// The number of kinds, one more than the last.
+        pub const COUNT: u8 = 16;
     }
 
     /// Checks the keys for duplicates, searches their hash state and writes

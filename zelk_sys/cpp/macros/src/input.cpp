@@ -67,15 +67,6 @@ Result<Key> Key::parse(Parser& parser) {
   return Key{std::move(*constant), std::move(expression).value()};
 }
 
-Result<Entry> Entry::parse(Parser& parser) {
-  std::optional<ParsedKey> constant;
-  Result<Expr> key = read_key(parser, constant);
-  if (!key) return std::move(key).error();
-  Result<Expr> value = read_value(parser);
-  if (!value) return std::move(value).error();
-  return Entry{Key{std::move(*constant), std::move(key).value()}, std::move(value).value()};
-}
-
 Result<Map> Map::parse(Parser& parser) {
   Map map;
   // An entry takes at least four trees (key, `=`, `>`, value) and a `,`
