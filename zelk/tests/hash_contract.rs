@@ -4,6 +4,13 @@
 
 mod common;
 
+mod header {
+    include!(concat!(
+        env!("CARGO_MANIFEST_DIR"),
+        "/../zelk_sys/tests/support/key_kind_rows.rs"
+    ));
+}
+
 use std::collections::BTreeMap;
 
 use zelk::{hash, Hashes, Map, OrderedMap, OrderedSet, Set, SipHasher, SipHasher13, ZelkHash};
@@ -253,7 +260,11 @@ fn words_of_every_key_kind() {
         assert_eq!(hash(&msg[..], key), expected, "line {}: as bytes", row.line);
         kinds.insert(kind.to_string());
     }
-    assert_eq!(kinds.len(), 16, "{kinds:?}");
+    assert_eq!(
+        kinds.len(),
+        header::key_kind_rows().len(),
+        "every kind of the core has vectors: {kinds:?}"
+    );
 }
 
 /// A key, found through a borrowed form, hashes like the key type itself.
