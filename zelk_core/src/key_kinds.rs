@@ -1,17 +1,19 @@
 //! The kinds of keys (and of blob values), a row each: the one list of them
 //! in Rust, from which the blob types' `KIND` and `WIDTH`, the blob reader's
-//! messages and the integers' blob and hash impls come. The numbers are those of the core's requests (`zelk_sys`'s
-//! `table::kind`), which the tests below compare.
+//! messages and the integers' blob and hash impls come. The numbers are
+//! those of the core's requests (`zelk_sys`'s `table::kind`), which the
+//! tests below compare.
 
 /// Calls the macro `$then` with every row, `NAME = code, "type", width,
 /// form;`: the kind's number, the Rust type as messages name it, the bytes
 /// of its part of a record (a text's or byte string's offset and length
 /// into its area, a scalar at its width; `isize` and `usize` at 8), and how
 /// its code is made. `integer(type, stored, bits)` is an integer, whose
-/// impls here and in `hash.rs` come from the row: it is stored and hashed
-/// as its value in `stored` (`isize` as `i64`), whose bits as unsigned are
-/// `bits`. `own` is a kind with code of its own in each of those files. A
-/// new kind comes last, with the number the core gives it.
+/// blob impls (`blob/kinds.rs`) and `ZelkHash` (`hash.rs`) come from the
+/// row: it is stored and hashed as its value in `stored` (`isize` as
+/// `i64`), whose bits as unsigned are `bits`. `own` is a kind with code of
+/// its own in each of those files. A new kind comes last, with the number
+/// the core gives it.
 macro_rules! with_key_kinds {
     ($then:ident) => {
         $then! {
