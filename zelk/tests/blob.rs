@@ -8,6 +8,20 @@ use std::fmt::Debug;
 use zelk::blob::{ErrorKind, Key, Map, Set, Value};
 use zelk_build::blob::{MapBuilder, SetBuilder};
 
+/// The header fields' offsets, as the C++ writer names them.
+mod at {
+    use zelk_sys::table::blob_header as h;
+    pub const MAGIC: usize = h::AT_MAGIC as usize;
+    pub const VERSION: usize = h::AT_VERSION as usize;
+    pub const KEY_KIND: usize = h::AT_KEY_KIND as usize;
+    pub const VALUE_KIND: usize = h::AT_VALUE_KIND as usize;
+    pub const POINTER_WIDTH: usize = h::AT_POINTER_WIDTH as usize;
+    pub const HASH: usize = h::AT_HASH as usize;
+    pub const HASH_KEY: usize = h::AT_HASH_KEY as usize;
+    pub const BUCKETS: usize = h::AT_BUCKETS as usize;
+    pub const RESERVED: usize = h::AT_RESERVED as usize;
+}
+
 fn leak(bytes: Vec<u8>) -> &'static [u8] {
     bytes.leak()
 }
@@ -139,7 +153,7 @@ fn new_refuses_what_is_not_a_table_of_its_type() {
     longer.push(0);
     let set: SetBuilder<u32> = (0..3).collect();
     let set = leak(set.build().unwrap().into_bytes());
-    let cases: [(&str, &'static [u8], ErrorKind); 12] = [
+    let cases: [(&str, &'static [u8], ErrorKind); 13] = [
         ("empty", &[], ErrorKind::Truncated),
         (
             "a prefix of the magic",
@@ -158,12 +172,17 @@ fn new_refuses_what_is_not_a_table_of_its_type() {
         ),
         ("a byte more", leak(longer), ErrorKind::TrailingBytes),
         ("another file", b"GIF89a", ErrorKind::Magic),
-        ("another magic", edit(3, b'X'), ErrorKind::Magic),
-        ("version 2", edit(8, 2), ErrorKind::Version),
+        ("another magic", edit(at::MAGIC + 3, b'X'), ErrorKind::Magic),
+        ("another version", edit(at::VERSION, 0), ErrorKind::Version),
         ("a set's blob", set, ErrorKind::Shape),
-        ("u64 keys", edit(11, 12), ErrorKind::KeyKind),
-        ("i32 values", edit(12, 5), ErrorKind::ValueKind),
-        ("a reserved byte", edit(15, 1), ErrorKind::Malformed),
+        ("u64 keys", edit(at::KEY_KIND, 12), ErrorKind::KeyKind),
+        ("i32 values", edit(at::VALUE_KIND, 5), ErrorKind::ValueKind),
+        ("another hash", edit(at::HASH, 1), ErrorKind::Hash),
+        (
+            "a reserved byte",
+            edit(at::RESERVED, 1),
+            ErrorKind::Malformed,
+        ),
     ];
     for (what, bytes, kind) in cases {
         let error = Map::<u32, u32>::try_new(bytes).expect_err(what);
@@ -211,13 +230,13 @@ fn new_refuses_what_is_not_a_table_of_its_type() {
 fn machine_words_record_the_width_they_need() {
     let wide: SetBuilder<usize> = [1usize << 40].into_iter().collect();
     let wide = wide.build().unwrap().into_bytes();
-    assert_eq!(wide[14], 64);
+    assert_eq!(wide[at::POINTER_WIDTH], 64);
     let narrow: SetBuilder<usize> = [70_000usize].into_iter().collect();
-    assert_eq!(narrow.build().unwrap().as_bytes()[14], 32);
+    assert_eq!(narrow.build().unwrap().as_bytes()[at::POINTER_WIDTH], 32);
     let small: MapBuilder<u8, isize> = [(0u8, -5isize)].into_iter().collect();
-    assert_eq!(small.build().unwrap().as_bytes()[14], 0);
+    assert_eq!(small.build().unwrap().as_bytes()[at::POINTER_WIDTH], 0);
     let mut bad = wide.clone();
-    bad[14] = 16;
+    bad[at::POINTER_WIDTH] = 16;
     assert_eq!(
         Set::<usize>::try_new(leak(bad)).unwrap_err().kind(),
         ErrorKind::Malformed
@@ -272,8 +291,15 @@ fn the_compile_fail_blob_is_an_empty_map_of_its_type() {
     assert!(EMPTY.is_empty());
     assert_eq!(EMPTY.get(&7), None);
     let written = MapBuilder::<u32, u32>::new().build().unwrap();
-    assert_eq!(&written.as_bytes()[..24], &EMPTY_U32_MAP[..24]);
-    assert_eq!(&written.as_bytes()[32..], &EMPTY_U32_MAP[32..]);
+    // All but the hash key, which the search picks.
+    assert_eq!(
+        &written.as_bytes()[..at::HASH_KEY],
+        &EMPTY_U32_MAP[..at::HASH_KEY]
+    );
+    assert_eq!(
+        &written.as_bytes()[at::BUCKETS..],
+        &EMPTY_U32_MAP[at::BUCKETS..]
+    );
     assert_eq!(
         Map::<&str, u32>::try_new(EMPTY_U32_MAP).unwrap_err().kind(),
         ErrorKind::KeyKind

@@ -155,8 +155,10 @@ impl Table {
     /// The blob's bytes, without a copy.
     ///
     /// ```
+    /// use zelk_sys::table::{blob_header::AT_VERSION, BLOB_VERSION};
+    ///
     /// let bytes = zelk_build::blob::SetBuilder::<u8>::new().build()?.into_bytes();
-    /// assert_eq!(bytes[8], 1, "format version 1");
+    /// assert_eq!(u32::from(bytes[AT_VERSION as usize]), BLOB_VERSION);
     /// # Ok::<(), zelk_build::Error>(())
     /// ```
     pub fn into_bytes(self) -> Vec<u8> {
@@ -233,8 +235,9 @@ impl Request {
 /// status.entry(200u16, "OK").entry(404u16, "Not Found");
 /// let bytes = status.build()?.to_bytes();
 /// // In the crate: zelk::blob::Map<u16, &str>, from include_bytes!.
-/// assert_eq!(bytes[11], 10, "u16 keys");
-/// assert_eq!(bytes[12], 0, "text values");
+/// # use zelk_sys::table::{blob_header::{AT_KEY_KIND, AT_VALUE_KIND}, kind};
+/// assert_eq!(bytes[AT_KEY_KIND as usize], kind::U16);
+/// assert_eq!(bytes[AT_VALUE_KIND as usize], kind::STRING);
 /// # Ok::<(), zelk_build::Error>(())
 /// ```
 #[derive(Debug, Clone)]
@@ -371,7 +374,8 @@ impl<K: Key, V: Value> FromIterator<(K, V)> for MapBuilder<K, V> {
 /// ```
 /// let set: zelk_build::blob::SetBuilder<&str> = ["exe", "bat", "cmd"].into_iter().collect();
 /// let bytes = set.build()?.to_bytes();
-/// assert_eq!(bytes[10], 1, "a set");
+/// # use zelk_sys::table::{blob_header::AT_SHAPE, SHAPE_SET};
+/// assert_eq!(u32::from(bytes[AT_SHAPE as usize]), SHAPE_SET);
 /// # Ok::<(), zelk_build::Error>(())
 /// ```
 #[derive(Debug, Clone)]

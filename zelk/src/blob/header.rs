@@ -7,6 +7,66 @@
 const MAGIC: [u8; 8] = *b"\x89ZLK\r\n\x1a\n";
 const VERSION: u16 = 1;
 const HEADER: usize = 48;
+/// The hash field's value for the hash contract of [`crate::Map`].
+const HASH_SIP: u8 = 0;
+
+/// A field of the header: its offset and its size in bytes.
+#[derive(Clone, Copy, Debug, PartialEq, Eq)]
+pub(crate) struct Field {
+    pub(crate) at: usize,
+    pub(crate) size: usize,
+}
+
+/// The header's fields, in the order they lie, as `vocabulary.h` of
+/// `zelk_sys` names them (a test compares the two).
+pub(crate) mod field {
+    use super::Field;
+    pub(crate) const MAGIC: Field = Field { at: 0, size: 8 };
+    pub(crate) const VERSION: Field = Field { at: 8, size: 2 };
+    pub(crate) const SHAPE: Field = Field { at: 10, size: 1 };
+    pub(crate) const KEY_KIND: Field = Field { at: 11, size: 1 };
+    pub(crate) const VALUE_KIND: Field = Field { at: 12, size: 1 };
+    pub(crate) const FLAGS: Field = Field { at: 13, size: 1 };
+    pub(crate) const POINTER_WIDTH: Field = Field { at: 14, size: 1 };
+    pub(crate) const HASH: Field = Field { at: 15, size: 1 };
+    pub(crate) const ARRAY_LEN: Field = Field { at: 16, size: 4 };
+    pub(crate) const ENTRIES: Field = Field { at: 20, size: 4 };
+    pub(crate) const HASH_KEY: Field = Field { at: 24, size: 8 };
+    pub(crate) const BUCKETS: Field = Field { at: 32, size: 4 };
+    pub(crate) const KEY_BYTES: Field = Field { at: 36, size: 4 };
+    pub(crate) const VALUE_BYTES: Field = Field { at: 40, size: 4 };
+    pub(crate) const RESERVED: Field = Field { at: 44, size: 4 };
+    /// Every field, in order: they tile the header.
+    pub(crate) const ALL: [(&str, Field); 15] = [
+        ("MAGIC", MAGIC),
+        ("VERSION", VERSION),
+        ("SHAPE", SHAPE),
+        ("KEY_KIND", KEY_KIND),
+        ("VALUE_KIND", VALUE_KIND),
+        ("FLAGS", FLAGS),
+        ("POINTER_WIDTH", POINTER_WIDTH),
+        ("HASH", HASH),
+        ("ARRAY_LEN", ARRAY_LEN),
+        ("ENTRIES", ENTRIES),
+        ("HASH_KEY", HASH_KEY),
+        ("BUCKETS", BUCKETS),
+        ("KEY_BYTES", KEY_BYTES),
+        ("VALUE_BYTES", VALUE_BYTES),
+        ("RESERVED", RESERVED),
+    ];
+}
+
+// The fields lie one after another and fill the header.
+const _: () = {
+    let mut end = 0;
+    let mut i = 0;
+    while i < field::ALL.len() {
+        assert!(field::ALL[i].1.at == end);
+        end += field::ALL[i].1.size;
+        i += 1;
+    }
+    assert!(end == HEADER);
+};
 pub(crate) const SHAPE_MAP: u8 = 0;
 pub(crate) const SHAPE_SET: u8 = 1;
 /// The value kind of a set.
@@ -60,6 +120,9 @@ pub enum ErrorKind {
     ValueKind,
     /// A `usize` or `isize` key or value wider than the target's pointers.
     PointerWidth,
+    /// A blob whose keys are placed by another hash than the one this zelk
+    /// computes.
+    Hash,
     /// A header whose fields contradict each other.
     Malformed,
 }
@@ -211,7 +274,7 @@ pub(crate) const fn parse(bytes: &'static [u8], expected: &Expected) -> Result<L
     if bytes.len() < MAGIC.len() + 2 {
         return Err(TRUNCATED);
     }
-    if u16_at(bytes, 8) != VERSION {
+    if u16_at(bytes, field::VERSION.at) != VERSION {
         return Err(Error::new(
             ErrorKind::Version,
             "zelk::blob: the blob is of another format version than 1, the one this zelk reads: write it with the zelk_build of zelk's release",
@@ -220,7 +283,12 @@ pub(crate) const fn parse(bytes: &'static [u8], expected: &Expected) -> Result<L
     if bytes.len() < HEADER {
         return Err(TRUNCATED);
     }
-    let (shape, key_kind, value_kind, flags) = (bytes[10], bytes[11], bytes[12], bytes[13]);
+    let (shape, key_kind, value_kind, flags) = (
+        bytes[field::SHAPE.at],
+        bytes[field::KEY_KIND.at],
+        bytes[field::VALUE_KIND.at],
+        bytes[field::FLAGS.at],
+    );
     if shape != expected.shape {
         return Err(Error::new(
             ErrorKind::Shape,
@@ -233,14 +301,20 @@ pub(crate) const fn parse(bytes: &'static [u8], expected: &Expected) -> Result<L
             },
         ));
     }
-    if flags & !FLAG_BYTE_ARRAYS != 0 || bytes[15] != 0 || u32_at(bytes, 44) != 0 {
+    if flags & !FLAG_BYTE_ARRAYS != 0 || u32_at(bytes, field::RESERVED.at) != 0 {
         return Err(Error::new(
             ErrorKind::Malformed,
             "zelk::blob: a damaged header: reserved bytes are not zero",
         ));
     }
+    if bytes[field::HASH.at] != HASH_SIP {
+        return Err(Error::new(
+            ErrorKind::Hash,
+            "zelk::blob: the blob's keys are placed by a hash that this zelk does not read: write it with the zelk_build of zelk's release",
+        ));
+    }
     let array = flags & FLAG_BYTE_ARRAYS != 0;
-    let array_len = u32_at(bytes, 16);
+    let array_len = u32_at(bytes, field::ARRAY_LEN.at);
     if (array && key_kind != BYTES) || (!array && array_len != 0) {
         return Err(Error::new(
             ErrorKind::Malformed,
@@ -261,7 +335,7 @@ pub(crate) const fn parse(bytes: &'static [u8], expected: &Expected) -> Result<L
     if value_kind != expected.value_kind {
         return Err(Error::new(ErrorKind::ValueKind, value_message(value_kind)));
     }
-    let pointer_width = bytes[14];
+    let pointer_width = bytes[field::POINTER_WIDTH.at];
     if !matches!(pointer_width, 0 | 32 | 64) {
         return Err(Error::new(
             ErrorKind::Malformed,
@@ -275,11 +349,11 @@ pub(crate) const fn parse(bytes: &'static [u8], expected: &Expected) -> Result<L
         ));
     }
 
-    let len = u32_at(bytes, 20);
-    let key = u64_at(bytes, 24);
-    let buckets = u32_at(bytes, 32);
-    let key_len = u32_at(bytes, 36);
-    let value_len = u32_at(bytes, 40);
+    let len = u32_at(bytes, field::ENTRIES.at);
+    let key = u64_at(bytes, field::HASH_KEY.at);
+    let buckets = u32_at(bytes, field::BUCKETS.at);
+    let key_len = u32_at(bytes, field::KEY_BYTES.at);
+    let value_len = u32_at(bytes, field::VALUE_BYTES.at);
     if (len == 0) != (buckets == 0) {
         return Err(Error::new(
             ErrorKind::Malformed,
@@ -320,4 +394,48 @@ pub(crate) const fn parse(bytes: &'static [u8], expected: &Expected) -> Result<L
         key_bytes,
         value_bytes,
     })
+}
+
+#[cfg(test)]
+mod tests {
+    use super::{field, HASH_SIP, HEADER, MAGIC, NO_VALUE, SHAPE_MAP, SHAPE_SET, VERSION};
+    use zelk_sys::table::{self, blob_header};
+
+    /// The header's layout is the one the C++ writer follows.
+    #[test]
+    fn the_fields_are_those_of_zelk_sys() {
+        let theirs = [
+            (blob_header::AT_MAGIC, blob_header::SIZE_MAGIC),
+            (blob_header::AT_VERSION, blob_header::SIZE_VERSION),
+            (blob_header::AT_SHAPE, blob_header::SIZE_SHAPE),
+            (blob_header::AT_KEY_KIND, blob_header::SIZE_KEY_KIND),
+            (blob_header::AT_VALUE_KIND, blob_header::SIZE_VALUE_KIND),
+            (blob_header::AT_FLAGS, blob_header::SIZE_FLAGS),
+            (
+                blob_header::AT_POINTER_WIDTH,
+                blob_header::SIZE_POINTER_WIDTH,
+            ),
+            (blob_header::AT_HASH, blob_header::SIZE_HASH),
+            (blob_header::AT_ARRAY_LEN, blob_header::SIZE_ARRAY_LEN),
+            (blob_header::AT_ENTRIES, blob_header::SIZE_ENTRIES),
+            (blob_header::AT_HASH_KEY, blob_header::SIZE_HASH_KEY),
+            (blob_header::AT_BUCKETS, blob_header::SIZE_BUCKETS),
+            (blob_header::AT_KEY_BYTES, blob_header::SIZE_KEY_BYTES),
+            (blob_header::AT_VALUE_BYTES, blob_header::SIZE_VALUE_BYTES),
+            (blob_header::AT_RESERVED, blob_header::SIZE_RESERVED),
+        ];
+        for ((name, ours), (at, size)) in field::ALL.iter().zip(theirs) {
+            assert_eq!((ours.at, ours.size), (at as usize, size as usize), "{name}");
+        }
+        assert_eq!(u64::from_le_bytes(MAGIC), table::BLOB_MAGIC);
+        assert_eq!(u32::from(VERSION), table::BLOB_VERSION);
+        assert_eq!(HEADER, table::BLOB_HEADER_SIZE as usize);
+        assert_eq!(NO_VALUE, table::BLOB_NO_VALUE);
+        assert_eq!(HASH_SIP, blob_header::HASH_SIP);
+        assert_eq!(super::FLAG_BYTE_ARRAYS, blob_header::FLAG_BYTE_ARRAYS);
+        assert_eq!(
+            (u32::from(SHAPE_MAP), u32::from(SHAPE_SET)),
+            (table::SHAPE_MAP, table::SHAPE_SET)
+        );
+    }
 }
