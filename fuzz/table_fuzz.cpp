@@ -1,7 +1,8 @@
 // Build-side table fuzz target: any key records, table shape and flags give
 // a written table or one failure status, never a crash; a written table
 // lexes (its source) or has the sizes its header gives (its byte form, with
-// u64 values), and its keys' records read back as they were sent.
+// u64 values, the ordered shapes' index), and its keys' records read back
+// as they were sent.
 
 #include <cstdint>
 #include <cstdlib>
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(reply.status <= ZELK_STATUS_TOO_LARGE);
   check((reply.data == nullptr) == (reply.status == ZELK_STATUS_OUT_OF_MEMORY));
   if (reply.status == ZELK_STATUS_OK && blob) {
-    check(decodes && shape <= ZELK_SHAPE_SET && flags < 4);
+    check(decodes && shape <= ZELK_SHAPE_ORDERED_SET && flags < 4);
     const std::uint8_t* b = reply.data;
     check(reply.len >= ZELK_BLOB_HEADER_SIZE);
     // A header field, by its names in vocabulary.h.
@@ -88,8 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint64_t key_width =
         (FIELD(FLAGS) & ZELK_BLOB_FLAG_BYTE_ARRAYS) != 0 ? FIELD(ARRAY_LEN) : kWidths[FIELD(KEY_KIND)];
     const std::uint64_t record = key_width + (map ? 8 : 0);
-    check(reply.len ==
-          ZELK_BLOB_HEADER_SIZE + 8 * FIELD(BUCKETS) + record * decoded.size() + FIELD(KEY_BYTES) + FIELD(VALUE_BYTES));
+    // The ordered shapes add each slot's entry index, 4 bytes.
+    const bool ordered = shape == ZELK_SHAPE_ORDERED_MAP || shape == ZELK_SHAPE_ORDERED_SET;
+    check(FIELD(SHAPE) == shape);
+    check(reply.len == ZELK_BLOB_HEADER_SIZE + 8 * FIELD(BUCKETS) + (record + (ordered ? 4 : 0)) * decoded.size() +
+                           FIELD(KEY_BYTES) + FIELD(VALUE_BYTES));
 #undef FIELD
   } else if (reply.status == ZELK_STATUS_OK) {
     check(decodes && shape < 4 && flags < 2);

@@ -7,7 +7,7 @@
 
 use std::path::PathBuf;
 
-use zelk_build::blob::{MapBuilder, SetBuilder, Table};
+use zelk_build::blob::{MapBuilder, OrderedMapBuilder, OrderedSetBuilder, SetBuilder, Table};
 
 /// Each seed: its file name, the fuzz target's pick of its table type (the
 /// arms of `fuzz/blob/src/lib.rs`), and its blob.
@@ -131,6 +131,46 @@ fn seeds() -> Vec<(&'static str, u8, Table)> {
                 [false, true]
                     .into_iter()
                     .collect::<SetBuilder<bool>>()
+                    .build(),
+            ),
+        ),
+        (
+            "ordered_str_str",
+            12,
+            build(
+                [("debug", "10"), ("info", ""), ("warn", "naïve")]
+                    .into_iter()
+                    .collect::<OrderedMapBuilder<&str, &str>>()
+                    .build(),
+            ),
+        ),
+        (
+            "ordered_u64_u64",
+            13,
+            build(
+                (0..12u64)
+                    .map(|i| (i * 31, i))
+                    .collect::<OrderedMapBuilder<u64, u64>>()
+                    .build(),
+            ),
+        ),
+        (
+            "ordered_set_str",
+            14,
+            build(
+                ["fetch", "build", "test", ""]
+                    .into_iter()
+                    .collect::<OrderedSetBuilder<&str>>()
+                    .build(),
+            ),
+        ),
+        (
+            "ordered_set_array",
+            15,
+            build(
+                [*b"abc", *b"xyz"]
+                    .into_iter()
+                    .collect::<OrderedSetBuilder<[u8; 3]>>()
                     .build(),
             ),
         ),

@@ -214,7 +214,7 @@ pub mod table {
     /// The numbers of the byte form, whose layout the runtime crate
     /// documents (`zelk/src/blob/format.md`).
     pub const BLOB_MAGIC: u64 = 0x0a1a_0a0d_4b4c_5a89;
-    pub const BLOB_VERSION: u32 = 1;
+    pub const BLOB_VERSION: u32 = 2;
     pub const BLOB_HEADER_SIZE: u32 = 48;
     /// The value kind of a set.
     pub const BLOB_NO_VALUE: u8 = 255;

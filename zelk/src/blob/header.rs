@@ -5,7 +5,7 @@
 /// not taken for a blob, and the line endings that a text-mode transfer
 /// would change.
 const MAGIC: [u8; 8] = *b"\x89ZLK\r\n\x1a\n";
-const VERSION: u16 = 1;
+const VERSION: u16 = 2;
 const HEADER: usize = 48;
 /// The hash field's value for the hash contract of [`crate::Map`].
 const HASH_SIP: u8 = 0;
@@ -69,6 +69,11 @@ const _: () = {
 };
 pub(crate) const SHAPE_MAP: u8 = 0;
 pub(crate) const SHAPE_SET: u8 = 1;
+pub(crate) const SHAPE_ORDERED_MAP: u8 = 2;
+pub(crate) const SHAPE_ORDERED_SET: u8 = 3;
+/// Keys per bucket of the hash contract: a table of n entries has
+/// n / 5 buckets, rounded up.
+const KEYS_PER_BUCKET: u32 = 5;
 /// The value kind of a set.
 pub(crate) const NO_VALUE: u8 = 255;
 /// The key kind of byte strings, which byte-array keys share.
@@ -125,11 +130,26 @@ pub enum ErrorKind {
     Hash,
     /// A header whose fields contradict each other.
     Malformed,
+    /// An entry whose bytes are not a key and a value of the table's types
+    /// (text that is not UTF-8, a span outside its area, a `bool` that is
+    /// neither 0 nor 1, ...), found by a check of every entry.
+    Entry,
+    /// A stored key that a lookup does not find at its own slot: the
+    /// displacements, the index or the key were changed.
+    Misplaced,
 }
 
 impl Error {
-    const fn new(kind: ErrorKind, message: &'static str) -> Error {
+    pub(crate) const fn new(kind: ErrorKind, message: &'static str) -> Error {
         Error { kind, message }
+    }
+
+    /// Keys that are byte arrays of another length than the static's.
+    const fn array_length(_blob: u32, _expected: usize) -> Error {
+        Error::new(
+            ErrorKind::KeyKind,
+            "zelk::blob: the blob's keys are byte arrays of another length than the static's `[u8; N]`",
+        )
     }
 
     /// What is wrong.
@@ -210,29 +230,37 @@ pub(crate) struct Expected {
     pub(crate) value_kind: u8,
     /// The bytes of a record: the key's part and the value's.
     pub(crate) record: usize,
+    /// Whether an index area leads from each slot to its entry: the
+    /// ordered shapes, whose records follow the order of adding.
+    pub(crate) indexed: bool,
 }
 
-/// A checked blob, split into its areas.
+/// A checked header: the hash state and where each area of the bytes lies
+/// (offsets into them, so that the bytes may be owned by the table).
 #[derive(Clone, Copy, Debug)]
 pub(crate) struct Layout {
     pub(crate) key: u64,
     pub(crate) len: u32,
     pub(crate) buckets: u32,
-    pub(crate) disps: &'static [u8],
-    pub(crate) records: &'static [u8],
-    pub(crate) key_bytes: &'static [u8],
-    pub(crate) value_bytes: &'static [u8],
+    pub(crate) disps: usize,
+    /// The index area of the ordered shapes; that of no bytes for the others.
+    pub(crate) index: usize,
+    pub(crate) records: usize,
+    pub(crate) key_bytes: (usize, usize),
+    pub(crate) value_bytes: (usize, usize),
 }
 
 impl Layout {
+    /// The layout of the empty table over no bytes.
     pub(crate) const EMPTY: Layout = Layout {
         key: 0,
         len: 0,
         buckets: 0,
-        disps: &[],
-        records: &[],
-        key_bytes: &[],
-        value_bytes: &[],
+        disps: 0,
+        index: 0,
+        records: 0,
+        key_bytes: (0, 0),
+        value_bytes: (0, 0),
     };
 }
 
@@ -240,7 +268,7 @@ const fn u16_at(b: &[u8], at: usize) -> u16 {
     u16::from_le_bytes([b[at], b[at + 1]])
 }
 
-const fn u32_at(b: &[u8], at: usize) -> u32 {
+pub(crate) const fn u32_at(b: &[u8], at: usize) -> u32 {
     u32::from_le_bytes([b[at], b[at + 1], b[at + 2], b[at + 3]])
 }
 
@@ -248,22 +276,45 @@ const fn u64_at(b: &[u8], at: usize) -> u64 {
     (u32_at(b, at) as u64) | ((u32_at(b, at + 4) as u64) << 32)
 }
 
-const TRUNCATED: Error = Error::new(
+pub(crate) const TRUNCATED: Error = Error::new(
     ErrorKind::Truncated,
     "zelk::blob: truncated: the bytes end before the table does",
 );
+
+/// The refusal of a blob of shape `found` where `expected` was asked for.
+const fn shape_message(found: u8, expected: u8) -> &'static str {
+    match (found, expected) {
+        (SHAPE_MAP, SHAPE_SET) => "zelk::blob: the blob is a map's, not a set's",
+        (SHAPE_MAP, SHAPE_ORDERED_MAP) => "zelk::blob: the blob is a map's, not an ordered map's",
+        (SHAPE_MAP, SHAPE_ORDERED_SET) => "zelk::blob: the blob is a map's, not an ordered set's",
+        (SHAPE_SET, SHAPE_MAP) => "zelk::blob: the blob is a set's, not a map's",
+        (SHAPE_SET, SHAPE_ORDERED_MAP) => "zelk::blob: the blob is a set's, not an ordered map's",
+        (SHAPE_SET, SHAPE_ORDERED_SET) => "zelk::blob: the blob is a set's, not an ordered set's",
+        (SHAPE_ORDERED_MAP, SHAPE_MAP) => "zelk::blob: the blob is an ordered map's, not a map's",
+        (SHAPE_ORDERED_MAP, SHAPE_SET) => "zelk::blob: the blob is an ordered map's, not a set's",
+        (SHAPE_ORDERED_MAP, SHAPE_ORDERED_SET) => {
+            "zelk::blob: the blob is an ordered map's, not an ordered set's"
+        }
+        (SHAPE_ORDERED_SET, SHAPE_MAP) => "zelk::blob: the blob is an ordered set's, not a map's",
+        (SHAPE_ORDERED_SET, SHAPE_SET) => "zelk::blob: the blob is an ordered set's, not a set's",
+        (SHAPE_ORDERED_SET, SHAPE_ORDERED_MAP) => {
+            "zelk::blob: the blob is an ordered set's, not an ordered map's"
+        }
+        _ => "zelk::blob: the blob is of an unknown shape",
+    }
+}
 
 /// Checks the header of `bytes` against what the static's type expects,
 /// and the sizes of the areas against the length of the bytes. A constant
 /// number of steps, whatever the size of the table: rustc evaluates it in
 /// every build of the crate that holds the static.
 #[allow(clippy::cast_possible_truncation)]
-pub(crate) const fn parse(bytes: &'static [u8], expected: &Expected) -> Result<Layout, Error> {
+pub(crate) const fn parse(bytes: &[u8], expected: &Expected) -> Result<Layout, Error> {
     // Bytes that differ from the magic number are another file, however
     // short; a prefix of it is a blob cut short.
     let mut i = 0;
     while i < MAGIC.len() && i < bytes.len() {
-        if bytes[i] != MAGIC[i] {
+        if bytes[field::MAGIC.at + i] != MAGIC[i] {
             return Err(Error::new(
                 ErrorKind::Magic,
                 "zelk::blob: not a zelk blob: wrong magic number",
@@ -271,13 +322,13 @@ pub(crate) const fn parse(bytes: &'static [u8], expected: &Expected) -> Result<L
         }
         i += 1;
     }
-    if bytes.len() < MAGIC.len() + 2 {
+    if bytes.len() < field::VERSION.at + field::VERSION.size {
         return Err(TRUNCATED);
     }
     if u16_at(bytes, field::VERSION.at) != VERSION {
         return Err(Error::new(
             ErrorKind::Version,
-            "zelk::blob: the blob is of another format version than 1, the one this zelk reads: write it with the zelk_build of zelk's release",
+            "zelk::blob: the blob is of another format version than 2, the one this zelk reads: write it with the zelk_build of zelk's release",
         ));
     }
     if bytes.len() < HEADER {
@@ -292,13 +343,7 @@ pub(crate) const fn parse(bytes: &'static [u8], expected: &Expected) -> Result<L
     if shape != expected.shape {
         return Err(Error::new(
             ErrorKind::Shape,
-            if shape == SHAPE_SET {
-                "zelk::blob: the blob is a set's, not a map's"
-            } else if shape == SHAPE_MAP {
-                "zelk::blob: the blob is a map's, not a set's"
-            } else {
-                "zelk::blob: the blob is of an unknown shape"
-            },
+            shape_message(shape, expected.shape),
         ));
     }
     if flags & !FLAG_BYTE_ARRAYS != 0 || u32_at(bytes, field::RESERVED.at) != 0 {
@@ -310,7 +355,7 @@ pub(crate) const fn parse(bytes: &'static [u8], expected: &Expected) -> Result<L
     if bytes[field::HASH.at] != HASH_SIP {
         return Err(Error::new(
             ErrorKind::Hash,
-            "zelk::blob: the blob's keys are placed by a hash that this zelk does not read: write it with the zelk_build of zelk's release",
+            "zelk::blob: the blob's keys are placed by a hash that this zelk does not compute: write it with the zelk_build of zelk's release",
         ));
     }
     let array = flags & FLAG_BYTE_ARRAYS != 0;
@@ -326,10 +371,7 @@ pub(crate) const fn parse(bytes: &'static [u8], expected: &Expected) -> Result<L
     }
     if let Some(n) = expected.key_array {
         if n as u64 != array_len as u64 {
-            return Err(Error::new(
-                ErrorKind::KeyKind,
-                "zelk::blob: the blob's keys are byte arrays of another length than the static's `[u8; N]`",
-            ));
+            return Err(Error::array_length(array_len, n));
         }
     }
     if value_kind != expected.value_kind {
@@ -354,18 +396,23 @@ pub(crate) const fn parse(bytes: &'static [u8], expected: &Expected) -> Result<L
     let buckets = u32_at(bytes, field::BUCKETS.at);
     let key_len = u32_at(bytes, field::KEY_BYTES.at);
     let value_len = u32_at(bytes, field::VALUE_BYTES.at);
-    if (len == 0) != (buckets == 0) {
+    // The bucket count is the hash's for the entries: this also bounds the
+    // entries by the bytes, 8 of displacements per 5 entries, so that a
+    // header cannot claim more entries than its bytes hold, even of
+    // records of no bytes.
+    if buckets != len.div_ceil(KEYS_PER_BUCKET) {
         return Err(Error::new(
             ErrorKind::Malformed,
-            "zelk::blob: a damaged header: entries without buckets or buckets without entries",
+            "zelk::blob: a damaged header: the bucket count is not the hash's for its number of entries",
         ));
     }
     // The end of the table, in u64 so that no field's value can overflow it.
     let disps_len = buckets as u64 * 8;
+    let index_len = if expected.indexed { len as u64 * 4 } else { 0 };
     let Some(records_len) = (len as u64).checked_mul(expected.record as u64) else {
         return Err(TRUNCATED);
     };
-    let Some(end) = (HEADER as u64 + disps_len).checked_add(records_len) else {
+    let Some(end) = (HEADER as u64 + disps_len + index_len).checked_add(records_len) else {
         return Err(TRUNCATED);
     };
     let Some(end) = end.checked_add(key_len as u64 + value_len as u64) else {
@@ -380,19 +427,20 @@ pub(crate) const fn parse(bytes: &'static [u8], expected: &Expected) -> Result<L
             "zelk::blob: bytes after the end of the table: not a blob as zelk_build writes it",
         ));
     }
-    // Every length fits the bytes' length, a usize, from here on.
-    let (_, rest) = bytes.split_at(HEADER);
-    let (disps, rest) = rest.split_at(disps_len as usize);
-    let (records, rest) = rest.split_at(records_len as usize);
-    let (key_bytes, value_bytes) = rest.split_at(key_len as usize);
+    // Every offset fits the bytes' length, a usize, from here on.
+    let index = HEADER + disps_len as usize;
+    let records = index + index_len as usize;
+    let key_start = records + records_len as usize;
+    let value_start = key_start + key_len as usize;
     Ok(Layout {
         key,
         len,
         buckets,
-        disps,
+        disps: HEADER,
+        index,
         records,
-        key_bytes,
-        value_bytes,
+        key_bytes: (key_start, value_start),
+        value_bytes: (value_start, bytes.len()),
     })
 }
 

@@ -111,8 +111,9 @@ std::size_t total_variable(std::span<const ParsedKey> items) {
 
 Written write_blob(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys, const Values& values,
                    const generator::HashState& state) {
-  if (shape != ZELK_SHAPE_MAP && shape != ZELK_SHAPE_SET) throw Panic("zelk_build: a blob is a map or a set");
-  const bool set = shape == ZELK_SHAPE_SET;
+  if (shape > ZELK_SHAPE_ORDERED_SET) throw Panic("zelk_build: unknown table shape");
+  const bool set = shape == ZELK_SHAPE_SET || shape == ZELK_SHAPE_ORDERED_SET;
+  const bool ordered = shape == ZELK_SHAPE_ORDERED_MAP || shape == ZELK_SHAPE_ORDERED_SET;
   if (set == values.value_kind.has_value()) throw Panic("zelk_build: a blob's values and its shape differ");
   const std::size_t n = keys.size();
   if (state.map.size() != n || values.values.size() != (set ? 0 : n)) {
@@ -141,7 +142,7 @@ Written write_blob(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey>
   if (pointer_width <= 16) pointer_width = 0;
 
   std::vector<std::uint8_t>& out = written.bytes;
-  out.reserve(ZELK_BLOB_HEADER_SIZE + 8 * state.disps.size() + n * (values.array_len + 32) + key_bytes + value_bytes);
+  out.reserve(ZELK_BLOB_HEADER_SIZE + 8 * state.disps.size() + n * (values.array_len + 36) + key_bytes + value_bytes);
   out.assign(ZELK_BLOB_HEADER_SIZE, 0);  // the reserved field stays 0
   put_at(out, ZELK_BLOB_AT_MAGIC, ZELK_BLOB_MAGIC, ZELK_BLOB_SIZE_MAGIC);
   put_at(out, ZELK_BLOB_AT_VERSION, ZELK_BLOB_VERSION, ZELK_BLOB_SIZE_VERSION);
@@ -162,12 +163,18 @@ Written write_blob(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey>
     put(out, second, 4);
   }
 
+  // The ordered shapes: the index from each slot to its entry, then the
+  // records in the order of the entries; the others: the records in slot
+  // order.
+  if (ordered) {
+    for (const std::size_t entry : state.map) put(out, entry, 4);
+  }
   Area key_area;
   Area value_area;
   key_area.reserve(key_bytes);
   value_area.reserve(value_bytes);
-  for (std::size_t slot = 0; slot < n; ++slot) {
-    const std::size_t entry = state.map[slot];
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t entry = ordered ? i : state.map[i];
     put_part(out, key_area, keys[entry], byte_arrays);
     if (!set) put_part(out, value_area, values.values[entry], false);
   }

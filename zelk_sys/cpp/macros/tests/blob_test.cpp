@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,6 +100,45 @@ TEST(Blob, HoldsTheSearchedTableInSlotOrder) {
   }
 }
 
+// The ordered shapes: after the displacements, each slot's entry index,
+// then the records in the order of the entries; the hash state is the one
+// the unordered shapes get for the same keys.
+TEST(Blob, OrderedShapesHoldTheIndexAndTheEntriesInOrder) {
+  std::vector<ParsedKey> keys;
+  std::vector<std::uint8_t> values = kinds(ZELK_KEY_U64, 0, ZELK_KEY_U32);
+  for (std::uint32_t i = 0; i < 23; ++i) {
+    keys.push_back(u64(std::uint64_t{i} * 1000003));
+    const std::vector<std::uint8_t> record = table::encode_keys(std::vector<ParsedKey>{u32(i + 7)});
+    values.insert(values.end(), record.begin(), record.end());
+  }
+  const table::Solution solution = table::solve(keys);
+  ASSERT_EQ(solution.status, ZELK_STATUS_OK);
+  const Reply ordered = build_blob(ZELK_SHAPE_ORDERED_MAP, keys, values);
+  const Reply unordered = build_blob(ZELK_SHAPE_MAP, keys, values);
+  ASSERT_EQ(ordered.status, ZELK_STATUS_OK) << ordered.text();
+  ASSERT_EQ(unordered.status, ZELK_STATUS_OK) << unordered.text();
+  const std::vector<std::uint8_t>& b = ordered.data;
+  EXPECT_EQ(FIELD(b, SHAPE), ZELK_SHAPE_ORDERED_MAP);
+  EXPECT_EQ(FIELD(b, HASH_KEY), solution.state.key);
+  const std::size_t disps_end = ZELK_BLOB_HEADER_SIZE + 8 * solution.state.disps.size();
+  EXPECT_TRUE(std::equal(b.begin() + ZELK_BLOB_AT_HASH_KEY, b.begin() + static_cast<std::ptrdiff_t>(disps_end),
+                         unordered.data.begin() + ZELK_BLOB_AT_HASH_KEY));
+  ASSERT_EQ(b.size(), disps_end + 4 * keys.size() + 12 * keys.size());
+  const std::size_t records = disps_end + 4 * keys.size();
+  for (std::size_t slot = 0; slot < keys.size(); ++slot) {
+    EXPECT_EQ(at(b, disps_end + 4 * slot, 4), solution.state.map[slot]);
+  }
+  for (std::size_t entry = 0; entry < keys.size(); ++entry) {
+    EXPECT_EQ(at(b, records + 12 * entry, 8), entry * 1000003);
+    EXPECT_EQ(at(b, records + 12 * entry + 8, 4), entry + 7);
+  }
+
+  const Reply set = build_blob(ZELK_SHAPE_ORDERED_SET, keys, kinds(ZELK_KEY_U64, 0, ZELK_BLOB_NO_VALUE));
+  ASSERT_EQ(set.status, ZELK_STATUS_OK) << set.text();
+  EXPECT_EQ(FIELD(set.data, SHAPE), ZELK_SHAPE_ORDERED_SET);
+  EXPECT_EQ(set.data.size(), disps_end + 4 * keys.size() + 8 * keys.size());
+}
+
 // Byte-array keys are stored in their records, N in the header; usize keys
 // record the pointer width they need.
 TEST(Blob, ArraysInlineAndMachineWordsTheirWidth) {
@@ -150,7 +190,6 @@ TEST(Blob, MalformedRequestsComeBackAsPanics) {
        0,
        "zelk_build: a blob's values and its shape differ"},
       {ZELK_SHAPE_MAP, {u32(1), u32(2)}, one_u64, 0, "zelk_build: entries and hash state differ"},
-      {ZELK_SHAPE_ORDERED_MAP, {u32(1)}, one_u64, 0, "zelk_build: a blob is a map or a set"},
       {ZELK_SHAPE_SET,
        {bytes({1}), bytes({1, 2})},
        kinds(ZELK_KEY_BYTE_STRING, 1, ZELK_BLOB_NO_VALUE),

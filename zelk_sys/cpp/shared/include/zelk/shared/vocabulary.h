@@ -112,7 +112,7 @@ enum ZelkKeyKind {
  * 89 'Z' 'L' 'K' '\r' '\n' 1A '\n', read as a little-endian u64.
  */
 #define ZELK_BLOB_MAGIC 0x0a1a0a0d4b4c5a89ull
-#define ZELK_BLOB_VERSION 1u
+#define ZELK_BLOB_VERSION 2u
 #define ZELK_BLOB_HEADER_SIZE 48u
 
 /*
