@@ -307,6 +307,10 @@ fn new_refuses_what_is_not_a_table_of_its_type() {
         ErrorKind::KeyKind
     );
     assert!(Set::<[u8; 2]>::try_new(arrays).is_ok());
+    assert_eq!(
+        Set::<[u8; 13]>::try_new(arrays).unwrap_err().to_string(),
+        "zelk::blob: the blob's keys are `[u8; 2]`, not the static's `[u8; 13]`"
+    );
 }
 
 /// A machine-word key or value records the width it needs; a target whose

@@ -1,7 +1,8 @@
 //! Lookups in tables built by the real `zelk_map!` against std's `HashMap`
 //! (default hasher), `binary_search` on a sorted slice and, for 1,000 keys, a
 //! `match` on the keys, and `zelk::blob::Map` over the same table as a blob
-//! of `zelk_build::blob` (included with `include_bytes!`); and the cost of
+//! of `zelk_build::blob` (included with `include_bytes!`, and the same
+//! bytes read into a `Vec<u8>` by `from_bytes`, "owned"); and the cost of
 //! hashing one key with `zelk::hash`
 //! against std's `DefaultHasher`. Key kinds: `u32`, `u64` and strings of
 //! 4–8, 3–18 and 16–32 bytes; sizes 1,000, 10,000 and 100,000 entries.
@@ -35,7 +36,7 @@ const QUERIES: usize = 400_000;
 /// would write it for that kind.
 trait Query: Copy + Ord + Hash + ZelkHash + zelk::blob::Key + std::fmt::Debug + 'static {
     fn get(m: &Map<Self, u32>, q: Self) -> Option<u32>;
-    fn blob_get(m: &zelk::blob::Map<Self, u32>, q: Self) -> Option<u32>;
+    fn blob_get<B: AsRef<[u8]>>(m: &zelk::blob::Map<Self, u32, B>, q: Self) -> Option<u32>;
     /// The keys again, in memory of their own: a string key's literal is
     /// the table's own (rustc merges equal literals), so a hit on the
     /// keys themselves compares the query's bytes with themselves, one
@@ -55,7 +56,7 @@ impl Query for u32 {
         m.get(&q).copied()
     }
     #[inline(always)]
-    fn blob_get(m: &zelk::blob::Map<u32, u32>, q: u32) -> Option<u32> {
+    fn blob_get<B: AsRef<[u8]>>(m: &zelk::blob::Map<u32, u32, B>, q: u32) -> Option<u32> {
         m.get(&q)
     }
     #[inline(always)]
@@ -74,7 +75,7 @@ impl Query for u64 {
         m.get(&q).copied()
     }
     #[inline(always)]
-    fn blob_get(m: &zelk::blob::Map<u64, u32>, q: u64) -> Option<u32> {
+    fn blob_get<B: AsRef<[u8]>>(m: &zelk::blob::Map<u64, u32, B>, q: u64) -> Option<u32> {
         m.get(&q)
     }
     #[inline(always)]
@@ -93,7 +94,10 @@ impl Query for &'static str {
         m.get(q).copied()
     }
     #[inline(always)]
-    fn blob_get(m: &zelk::blob::Map<&'static str, u32>, q: &'static str) -> Option<u32> {
+    fn blob_get<B: AsRef<[u8]>>(
+        m: &zelk::blob::Map<&'static str, u32, B>,
+        q: &'static str,
+    ) -> Option<u32> {
         m.get(q)
     }
     fn detached(keys: &'static [Self]) -> &'static [Self] {
@@ -214,8 +218,14 @@ fn bench<K: Query>(
     direct: impl Fn(K) -> Option<u32> + Copy,
     direct_loads: impl Fn(K) -> u32 + Copy,
     blob: impl Fn(K) -> Option<u32> + Copy,
+    blob_bytes: &'static [u8],
     by_match: Option<fn(&K) -> Option<u32>>,
 ) -> Row {
+    // The same blob read at run time into memory of its own, every entry
+    // checked, as a program that ships its data beside itself reads it.
+    let owned = zelk::blob::Map::<K, u32, Vec<u8>>::from_bytes(blob_bytes.to_vec())
+        .expect("the blob passes from_bytes");
+    let owned = |q: K| K::blob_get(black_box(&owned), q);
     let n = keys.len();
     assert_eq!(table.len(), n);
     let hash_map: HashMap<K, u32> = keys
@@ -254,6 +264,7 @@ fn bench<K: Query>(
         );
         assert!(by_match.is_none_or(|f| f(&k) == want), "{k:?}");
         assert_eq!(blob(k), want, "{k:?}");
+        assert_eq!(owned(k), want, "{k:?}");
     }
     for &k in misses {
         assert_eq!(
@@ -262,6 +273,7 @@ fn bench<K: Query>(
         );
         assert!(by_match.is_none_or(|f| f(&k).is_none()), "{k:?}");
         assert_eq!(blob(k), None, "{k:?}");
+        assert_eq!(owned(k), None, "{k:?}");
     }
 
     let (h, m, d) = (&hits[..], &miss[..], &detached[..]);
@@ -270,6 +282,8 @@ fn bench<K: Query>(
         ("zelk miss", Box::new(|| pass(m, direct))),
         ("blob hit", Box::new(|| pass(h, blob))),
         ("blob miss", Box::new(|| pass(m, blob))),
+        ("owned hit", Box::new(|| pass(h, owned))),
+        ("owned miss", Box::new(|| pass(m, owned))),
         ("zelk hit'", Box::new(|| pass(d, direct))),
         ("blob hit'", Box::new(|| pass(d, blob))),
         ("&Map hit", Box::new(|| pass(h, |q| K::get(by_ref, q)))),
@@ -313,6 +327,7 @@ macro_rules! bench_kind {
             |q| Query::get(&n1000::ZELK, q),
             |q| loads_only(&n1000::ZELK, q),
             |q| Query::blob_get(&n1000::BLOB, q),
+            n1000::BLOB.as_bytes(),
             n1000::BY_MATCH,
         ));
         $rows.push(bench(
@@ -323,6 +338,7 @@ macro_rules! bench_kind {
             |q| Query::get(&n10000::ZELK, q),
             |q| loads_only(&n10000::ZELK, q),
             |q| Query::blob_get(&n10000::BLOB, q),
+            n10000::BLOB.as_bytes(),
             n10000::BY_MATCH,
         ));
         $rows.push(bench(
@@ -333,6 +349,7 @@ macro_rules! bench_kind {
             |q| Query::get(&n100000::ZELK, q),
             |q| loads_only(&n100000::ZELK, q),
             |q| Query::blob_get(&n100000::BLOB, q),
+            n100000::BLOB.as_bytes(),
             n100000::BY_MATCH,
         ));
     }};

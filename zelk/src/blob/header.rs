@@ -96,7 +96,12 @@ const FLAG_BYTE_ARRAYS: u8 = 1;
 pub struct Error {
     kind: ErrorKind,
     message: &'static str,
+    /// N of the blob's `[u8; N]` keys and of the static's, when they differ.
+    lengths: Option<(u32, u64)>,
 }
+
+/// Room for the longest sentence with both array lengths.
+pub(crate) const SENTENCE: usize = 128;
 
 /// What is wrong with refused bytes, as an [`Error`] says it.
 ///
@@ -141,15 +146,38 @@ pub enum ErrorKind {
 
 impl Error {
     pub(crate) const fn new(kind: ErrorKind, message: &'static str) -> Error {
-        Error { kind, message }
+        Error {
+            kind,
+            message,
+            lengths: None,
+        }
     }
 
     /// Keys that are byte arrays of another length than the static's.
-    const fn array_length(_blob: u32, _expected: usize) -> Error {
-        Error::new(
-            ErrorKind::KeyKind,
-            "zelk::blob: the blob's keys are byte arrays of another length than the static's `[u8; N]`",
-        )
+    const fn array_length(blob: u32, expected: usize) -> Error {
+        Error {
+            kind: ErrorKind::KeyKind,
+            message: "zelk::blob: the blob's keys are byte arrays of another length than the static's `[u8; N]`",
+            lengths: Some((blob, expected as u64)),
+        }
+    }
+
+    /// The sentence, with both array lengths where the keys' differ,
+    /// written into `buf`: in a `const fn`, as `new`'s panic needs it.
+    pub(crate) const fn sentence<'b>(&self, buf: &'b mut [u8; SENTENCE]) -> &'b str {
+        let Some((blob, expected)) = self.lengths else {
+            return self.message;
+        };
+        let mut len = 0;
+        len = put(buf, len, b"zelk::blob: the blob's keys are `[u8; ");
+        len = put_number(buf, len, blob as u64);
+        len = put(buf, len, b"]`, not the static's `[u8; ");
+        len = put_number(buf, len, expected);
+        len = put(buf, len, b"]`");
+        match core::str::from_utf8(buf.split_at(len).0) {
+            Ok(sentence) => sentence,
+            Err(_) => self.message,
+        }
     }
 
     /// What is wrong.
@@ -166,7 +194,10 @@ impl Error {
     }
 
     /// The sentence that says what is wrong: the compile error of a
-    /// `static` whose bytes are refused.
+    /// `static` whose bytes are refused. For keys that are byte arrays of
+    /// another length, the error's `Display` and the compile error also
+    /// give both lengths: "the blob's keys are `[u8; 3]`, not the static's
+    /// `[u8; 4]`".
     ///
     /// ```
     /// use zelk::blob::Map;
@@ -188,8 +219,38 @@ impl Error {
 /// ```
 impl core::fmt::Display for Error {
     fn fmt(&self, f: &mut core::fmt::Formatter<'_>) -> core::fmt::Result {
-        f.write_str(self.message)
+        f.write_str(self.sentence(&mut [0; SENTENCE]))
     }
+}
+
+/// `bytes` written into `buf` at `at`; the new length.
+const fn put(buf: &mut [u8; SENTENCE], at: usize, bytes: &[u8]) -> usize {
+    let mut i = 0;
+    while i < bytes.len() {
+        buf[at + i] = bytes[i];
+        i += 1;
+    }
+    at + bytes.len()
+}
+
+/// `n` in decimal digits written into `buf` at `at`; the new length.
+const fn put_number(buf: &mut [u8; SENTENCE], at: usize, n: u64) -> usize {
+    let mut digits = [0; 20];
+    let (mut count, mut rest) = (0, n);
+    loop {
+        digits[count] = b'0' + (rest % 10) as u8;
+        count += 1;
+        rest /= 10;
+        if rest == 0 {
+            break;
+        }
+    }
+    let mut i = 0;
+    while i < count {
+        buf[at + i] = digits[count - 1 - i];
+        i += 1;
+    }
+    at + count
 }
 
 impl core::error::Error for Error {}

@@ -89,7 +89,9 @@ impl<K: Key, V: Value, O: Order> Map<K, V, &'static [u8], O> {
     pub const fn new(bytes: &'static [u8]) -> Self {
         match Self::try_new(bytes) {
             Ok(map) => map,
-            Err(error) => panic!("{}", error.message()),
+            // Panicking here, not in a helper, keeps the compile error's
+            // notes to this call.
+            Err(error) => panic!("{}", error.sentence(&mut [0; header::SENTENCE])),
         }
     }
 

@@ -3,6 +3,7 @@
 use core::fmt;
 use core::iter::FusedIterator;
 
+use super::header;
 use super::map::{Iter, Map};
 use super::table::{InsertionOrder, Order, SlotOrder};
 use super::{Error, Key};
@@ -68,7 +69,9 @@ impl<K: Key, O: Order> Set<K, &'static [u8], O> {
     pub const fn new(bytes: &'static [u8]) -> Self {
         match Self::try_new(bytes) {
             Ok(set) => set,
-            Err(error) => panic!("{}", error.message()),
+            // Panicking here, not in a helper, keeps the compile error's
+            // notes to this call.
+            Err(error) => panic!("{}", error.sentence(&mut [0; header::SENTENCE])),
         }
     }
 
