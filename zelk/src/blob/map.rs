@@ -2,6 +2,7 @@
 //! the base of the sets.
 
 use core::fmt;
+use core::hash::{Hash, Hasher};
 use core::iter::FusedIterator;
 use core::marker::PhantomData;
 
@@ -527,6 +528,31 @@ fn same_entries<'x, K: Key, V: Value, B: AsRef<[u8]>, C: AsRef<[u8]>, O: Order>(
 }
 
 impl<K: Key, V: Value, B: AsRef<[u8]>, O: Order> Eq for Map<K, V, B, O> {}
+
+/// Consistent with equality: in a [`Map`], the entries' hashes are
+/// combined in a way that does not depend on their order.
+///
+/// ```
+/// use std::collections::HashSet;
+///
+/// let a: zelk_build::blob::MapBuilder<u8, char> = [(1, 'a'), (2, 'b')].into_iter().collect();
+/// let b: zelk_build::blob::MapBuilder<u8, char> = [(2, 'b'), (1, 'a')].into_iter().collect();
+/// let a = zelk::blob::Map::<u8, char>::new(a.build()?.into_bytes().leak());
+/// let b = zelk::blob::Map::<u8, char>::new(b.build()?.into_bytes().leak());
+/// let tables: HashSet<zelk::blob::Map<u8, char>> = [a, b].into_iter().collect();
+/// assert_eq!(tables.len(), 1);
+/// # Ok::<(), zelk_build::Error>(())
+/// ```
+impl<K: Key, V: Value, B: AsRef<[u8]>, O: Order> Hash for Map<K, V, B, O> {
+    fn hash<H: Hasher>(&self, state: &mut H) {
+        state.write_usize(self.len());
+        if O::INDEXED {
+            self.iter().for_each(|entry| entry.hash(state));
+        } else {
+            state.write_u64(crate::hash::unordered_hash(self.iter()));
+        }
+    }
+}
 
 impl<K: Key, V: Value, B: AsRef<[u8]>, O: Order> fmt::Debug for Map<K, V, B, O> {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {

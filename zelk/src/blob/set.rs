@@ -1,6 +1,7 @@
 //! `blob::Set` and `blob::OrderedSet`: the maps of their keys to `()`.
 
 use core::fmt;
+use core::hash::{Hash, Hasher};
 use core::iter::FusedIterator;
 
 use super::header;
@@ -475,6 +476,24 @@ impl<K: Key, B: AsRef<[u8]>, C: AsRef<[u8]>, O: Order> PartialEq<Set<K, C, O>> f
 }
 
 impl<K: Key, B: AsRef<[u8]>, O: Order> Eq for Set<K, B, O> {}
+
+/// Consistent with equality, as the map's hash.
+///
+/// ```
+/// use std::collections::HashSet;
+///
+/// let a: zelk_build::blob::SetBuilder<u8> = [1, 2].into_iter().collect();
+/// let b: zelk_build::blob::SetBuilder<u8> = [2, 1].into_iter().collect();
+/// let a = zelk::blob::Set::<u8>::new(a.build()?.into_bytes().leak());
+/// let b = zelk::blob::Set::<u8>::new(b.build()?.into_bytes().leak());
+/// assert_eq!([a, b].into_iter().collect::<HashSet<_>>().len(), 1);
+/// # Ok::<(), zelk_build::Error>(())
+/// ```
+impl<K: Key, B: AsRef<[u8]>, O: Order> Hash for Set<K, B, O> {
+    fn hash<H: Hasher>(&self, state: &mut H) {
+        self.map.hash(state);
+    }
+}
 
 impl<K: Key, B: AsRef<[u8]>, O: Order> fmt::Debug for Set<K, B, O> {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
