@@ -84,10 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(FIELD(ENTRIES) == decoded.size());
     // The records' size from the kinds: text and bytes 8, arrays N, the
     // other kinds their width; a map's u64 value 8 more.
-    constexpr std::uint64_t kWidths[] = {8, 8, 4, 1, 2, 4, 8, 16, 8, 1, 2, 4, 8, 16, 8, 1};
-    check(FIELD(KEY_KIND) <= ZELK_KEY_BOOL);
-    const std::uint64_t key_width =
-        (FIELD(FLAGS) & ZELK_BLOB_FLAG_BYTE_ARRAYS) != 0 ? FIELD(ARRAY_LEN) : kWidths[FIELD(KEY_KIND)];
+    check(FIELD(KEY_KIND) < ZELK_KEY_KIND_COUNT);
+    const unsigned bits = zelk::macros::scalar_width(static_cast<zelk::macros::KeyKind>(FIELD(KEY_KIND)));
+    const std::uint64_t key_width = (FIELD(FLAGS) & ZELK_BLOB_FLAG_BYTE_ARRAYS) != 0 ? FIELD(ARRAY_LEN)
+                                    : bits == 0                                      ? 8
+                                                                                     : bits / 8;
     const std::uint64_t record = key_width + (map ? 8 : 0);
     // The ordered shapes add each slot's entry index, 4 bytes.
     const bool ordered = shape == ZELK_SHAPE_ORDERED_MAP || shape == ZELK_SHAPE_ORDERED_SET;

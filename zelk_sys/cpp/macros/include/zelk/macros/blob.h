@@ -4,7 +4,7 @@
 // zelk::blob types read in place: the table that the macros and the source
 // form compute for the same entries (hash key, displacements, slot order),
 // as bytes. The layout is written out once, in the runtime crate's
-// zelk/src/blob/format.md; its numbers are in zelk/shared/vocabulary.h.
+// zelk_core/src/blob/format.md; its numbers are in zelk/shared/vocabulary.h.
 //
 // A request for it is zelk_table_build's (table_abi.h) with the flag
 // ZELK_FLAG_BLOB, for every shape; its values are data, not

@@ -6,6 +6,7 @@
 use core::fmt::Debug;
 use core::hash::Hash;
 
+use super::key_kinds::{kind, width};
 use crate::ZelkHash;
 
 mod sealed {
@@ -133,7 +134,7 @@ macro_rules! spans {
             type Query = $query;
             type Read<'a> = &'a $query;
             const KIND: u8 = $kind;
-            const WIDTH: usize = 8;
+            const WIDTH: usize = width($kind);
             #[inline(always)]
             fn matches($q: &$query, part: &[u8], area: &[u8]) -> bool {
                 span(part, area).is_ok_and(|bytes| crate::eq::bytes_eq(bytes, $query_bytes))
@@ -150,7 +151,7 @@ macro_rules! spans {
         impl Value for &'static $query {
             type Read<'a> = &'a $query;
             const KIND: u8 = $kind;
-            const WIDTH: usize = 8;
+            const WIDTH: usize = width($kind);
             #[inline(always)]
             fn read<'a>(part: &'a [u8], area: &'a [u8]) -> Result<&'a $query, Damage> {
                 let $bytes = span(part, area)?;
@@ -162,8 +163,8 @@ macro_rules! spans {
 
 spans! {
     // The checked conversion, which costs the text's length.
-    str, 0, |bytes| core::str::from_utf8(bytes).map_err(|_| NOT_UTF8), |q| q.as_bytes();
-    [u8], 1, |bytes| Ok(bytes), |q| q;
+    str, kind::STRING, |bytes| core::str::from_utf8(bytes).map_err(|_| NOT_UTF8), |q| q.as_bytes();
+    [u8], kind::BYTE_STRING, |bytes| Ok(bytes), |q| q;
 }
 
 impl<const N: usize> sealed::Sealed for [u8; N] {}
@@ -172,7 +173,7 @@ impl<const N: usize> sealed::Sealed for [u8; N] {}
 impl<const N: usize> Key for [u8; N] {
     type Query = [u8];
     type Read<'a> = [u8; N];
-    const KIND: u8 = 1;
+    const KIND: u8 = kind::BYTE_STRING;
     const ARRAY: Option<usize> = Some(N);
     const WIDTH: usize = N;
     #[inline(always)]
@@ -193,13 +194,13 @@ impl<const N: usize> Key for [u8; N] {
 // The fixed-width kinds: `char`, `bool` and the integers, stored in the
 // record, read as the same type whether a key or a value.
 macro_rules! scalars {
-    ($($t:ty => $kind:expr, $width:expr, |$part:ident| $read:expr, |$q:ident, $p:ident| $matches:expr;)*) => {$(
+    ($($t:ty => $kind:expr, |$part:ident| $read:expr, |$q:ident, $p:ident| $matches:expr;)*) => {$(
         impl sealed::Sealed for $t {}
         impl Key for $t {
             type Query = $t;
             type Read<'a> = $t;
             const KIND: u8 = $kind;
-            const WIDTH: usize = $width;
+            const WIDTH: usize = width($kind);
             #[inline(always)]
             #[allow(clippy::cast_lossless, clippy::cast_possible_wrap)]
             fn matches($q: &$t, $p: &[u8], _: &[u8]) -> bool {
@@ -217,7 +218,7 @@ macro_rules! scalars {
         impl Value for $t {
             type Read<'a> = $t;
             const KIND: u8 = $kind;
-            const WIDTH: usize = $width;
+            const WIDTH: usize = width($kind);
             #[inline(always)]
             fn read<'a>($part: &'a [u8], _: &'a [u8]) -> Result<$t, Damage> {
                 $read
@@ -231,9 +232,11 @@ macro_rules! scalars {
 // target's width cannot hold reads as no value (a blob that has one is
 // refused by `new` on such a target).
 macro_rules! integers {
-    ($($t:ty => $kind:literal as $wide:ty),* $(,)?) => {
+    ($($t:ty => $kind:ident as $wide:ty),* $(,)?) => {
+        // The rows' widths are the ones the reads below take.
+        $(const _: () = assert!(width(kind::$kind) == size_of::<$wide>());)*
         scalars! {$(
-            $t => $kind, size_of::<$wide>(),
+            $t => kind::$kind,
                 |part| <$t>::try_from(<$wide>::from_le_bytes(*chunk::<{ size_of::<$wide>() }>(part)?))
                     .map_err(|_| NOT_OF_TYPE),
                 |query, part| chunk::<{ size_of::<$wide>() }>(part)
@@ -243,10 +246,10 @@ macro_rules! integers {
 }
 
 scalars! {
-    char => 2, 4,
+    char => kind::CHAR,
         |part| char::from_u32(u32::from_le_bytes(*chunk::<4>(part)?)).ok_or(NOT_OF_TYPE),
         |query, part| chunk::<4>(part).is_ok_and(|b| u32::from_le_bytes(*b) == u32::from(*query));
-    bool => 15, 1,
+    bool => kind::BOOL,
         |part| match part.first() {
             Some(0) => Ok(false),
             Some(1) => Ok(true),
@@ -256,8 +259,8 @@ scalars! {
 }
 
 integers! {
-    i8 => 3 as i8, i16 => 4 as i16, i32 => 5 as i32, i64 => 6 as i64, i128 => 7 as i128,
-    isize => 8 as i64,
-    u8 => 9 as u8, u16 => 10 as u16, u32 => 11 as u32, u64 => 12 as u64, u128 => 13 as u128,
-    usize => 14 as u64,
+    i8 => I8 as i8, i16 => I16 as i16, i32 => I32 as i32, i64 => I64 as i64, i128 => I128 as i128,
+    isize => ISIZE as i64,
+    u8 => U8 as u8, u16 => U16 as u16, u32 => U32 as u32, u64 => U64 as u64, u128 => U128 as u128,
+    usize => USIZE as u64,
 }

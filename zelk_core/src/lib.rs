@@ -10,6 +10,10 @@
 //! compares it with the single entry that can hold it. The crate is
 //! `#![no_std]` and has no dependencies but the macros.
 //!
+//! This is the runtime of the crate `zelk`, which re-exports it whole and
+//! the macros beside it: depend on `zelk`, and the paths are `zelk::Map` and
+//! the rest, as below.
+//!
 //! Tables too large to compile as source (hundreds of thousands of
 //! entries) are read in place from bytes instead: [`blob::Map`],
 //! [`blob::Set`], [`blob::OrderedMap`] and [`blob::OrderedSet`] over a blob
