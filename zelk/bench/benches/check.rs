@@ -14,25 +14,10 @@ use zelk_build::blob::MapBuilder;
 
 const RUNS: usize = 11;
 
-/// Word `i`: a varying prefix of letters and the number in base 36, as in
-/// a word list; all distinct.
+/// Word `i`: a prefix of 0 to 7 letters, then `i` in hex, as in a word
+/// list of 3 to 14 bytes a word; all distinct.
 fn word(i: usize) -> String {
-    let mut state = (i as u64 + 1).wrapping_mul(0x9e37_79b9_7f4a_7c15);
-    state ^= state >> 29;
-    let mut text = String::with_capacity(16);
-    for j in 0..(state % 7) as usize {
-        text.push((b'a' + ((state >> (8 * j + 3)) % 26) as u8) as char);
-    }
-    text.push('-');
-    let mut n = i;
-    loop {
-        text.push(char::from_digit((n % 36) as u32, 36).unwrap());
-        n /= 36;
-        if n == 0 {
-            break;
-        }
-    }
-    text
+    format!("{}-{i:x}", &"zelkova"[..i % 8])
 }
 
 fn main() {

@@ -226,6 +226,11 @@ fn bench<K: Query>(
     let owned = zelk::blob::Map::<K, u32, Vec<u8>>::from_bytes(blob_bytes.to_vec())
         .expect("the blob passes from_bytes");
     let owned = |q: K| K::blob_get(black_box(&owned), q);
+    // The static blob behind a reference that hides its sizes, as `&Map`
+    // is the source table's.
+    let by_ref_blob: &zelk::blob::Map<K, u32> =
+        black_box(&*Box::leak(Box::new(zelk::blob::Map::new(blob_bytes))));
+    let by_ref_blob = |q: K| K::blob_get(by_ref_blob, q);
     let n = keys.len();
     assert_eq!(table.len(), n);
     let hash_map: HashMap<K, u32> = keys
@@ -264,7 +269,7 @@ fn bench<K: Query>(
         );
         assert!(by_match.is_none_or(|f| f(&k) == want), "{k:?}");
         assert_eq!(blob(k), want, "{k:?}");
-        assert_eq!(owned(k), want, "{k:?}");
+        assert_eq!((owned(k), by_ref_blob(k)), (want, want), "{k:?}");
     }
     for &k in misses {
         assert_eq!(
@@ -273,7 +278,7 @@ fn bench<K: Query>(
         );
         assert!(by_match.is_none_or(|f| f(&k).is_none()), "{k:?}");
         assert_eq!(blob(k), None, "{k:?}");
-        assert_eq!(owned(k), None, "{k:?}");
+        assert_eq!((owned(k), by_ref_blob(k)), (None, None), "{k:?}");
     }
 
     let (h, m, d) = (&hits[..], &miss[..], &detached[..]);
@@ -284,6 +289,8 @@ fn bench<K: Query>(
         ("blob miss", Box::new(|| pass(m, blob))),
         ("owned hit", Box::new(|| pass(h, owned))),
         ("owned miss", Box::new(|| pass(m, owned))),
+        ("&blob hit", Box::new(|| pass(h, by_ref_blob))),
+        ("&blob miss", Box::new(|| pass(m, by_ref_blob))),
         ("zelk hit'", Box::new(|| pass(d, direct))),
         ("blob hit'", Box::new(|| pass(d, blob))),
         ("&Map hit", Box::new(|| pass(h, |q| K::get(by_ref, q)))),
