@@ -361,7 +361,7 @@ fn report(rows: &[KeySetTimes]) -> String {
     );
     let _ = writeln!(
         out,
-        "{:<15} {:<15} {:>20} {:>20}",
+        "{:<15} {:<16} {:>20} {:>20}",
         "keys", "contender", "hits", "misses"
     );
     let cell = |t: Option<&Timing>| {
@@ -373,7 +373,7 @@ fn report(rows: &[KeySetTimes]) -> String {
         for c in r.contenders() {
             let _ = writeln!(
                 out,
-                "{:<15} {:<15} {:>20} {:>20}",
+                "{:<15} {:<16} {:>20} {:>20}",
                 r.label,
                 c,
                 cell(r.get(c, true)),
@@ -384,7 +384,7 @@ fn report(rows: &[KeySetTimes]) -> String {
     let _ = writeln!(out, "\nratios of the medians");
     let _ = writeln!(
         out,
-        "{:<15} {:<12} {:>14} {:>14} {:>14} {:>14}",
+        "{:<15} {:<16} {:>14} {:>14} {:>14} {:>14}",
         "keys", "table", "hits/Fx", "misses/Fx", "hits/gperf", "misses/gperf"
     );
     let ratio = |r: &KeySetTimes, c: &str, peer: &str, hits: bool| match (
@@ -398,7 +398,7 @@ fn report(rows: &[KeySetTimes]) -> String {
         for c in r.contenders().into_iter().filter(|c| is_zelk(c)) {
             let _ = writeln!(
                 out,
-                "{:<15} {:<12} {:>14} {:>14} {:>14} {:>14}",
+                "{:<15} {:<16} {:>14} {:>14} {:>14} {:>14}",
                 r.label,
                 c,
                 ratio(r, c, "FxHashMap", true),
