@@ -309,6 +309,11 @@ macro_rules! key_set {
         let mut sorted: Vec<(t::Key, u32)> = positions(&keys).collect();
         sorted.sort_unstable();
         let sorted = &sorted[..];
+        // The same blob read at run time into memory of its own, every
+        // entry checked, as a program that ships its data beside itself
+        // reads it: its sizes are no constants.
+        let owned = zelk::blob::Map::<t::Key, u32, Vec<u8>>::from_bytes(t::BLOB.as_bytes().to_vec())
+            .expect("the blob passes from_bytes");
         let mut c = Contenders {
             label: t::LABEL,
             keys: &keys,
@@ -319,6 +324,7 @@ macro_rules! key_set {
         };
         c.add("zelk", #[inline(always)] |q: t::Key| t::ZELK.get(q.q()).copied());
         c.add("zelk::blob", #[inline(always)] |q: t::Key| t::BLOB.get(q.q()));
+        c.add("zelk::blob owned", #[inline(always)] |q: t::Key| owned.get(q.q()));
         c.add("HashMap", #[inline(always)] |q: t::Key| std_map.get(q.q()).copied());
         c.add("FxHashMap", #[inline(always)] |q: t::Key| fx_map.get(q.q()).copied());
         c.add("binary search", #[inline(always)] |q: t::Key| {
@@ -355,7 +361,7 @@ fn report(rows: &[KeySetTimes]) -> String {
     );
     let _ = writeln!(
         out,
-        "{:<15} {:<15} {:>20} {:>20}",
+        "{:<15} {:<16} {:>20} {:>20}",
         "keys", "contender", "hits", "misses"
     );
     let cell = |t: Option<&Timing>| {
@@ -367,7 +373,7 @@ fn report(rows: &[KeySetTimes]) -> String {
         for c in r.contenders() {
             let _ = writeln!(
                 out,
-                "{:<15} {:<15} {:>20} {:>20}",
+                "{:<15} {:<16} {:>20} {:>20}",
                 r.label,
                 c,
                 cell(r.get(c, true)),
@@ -378,7 +384,7 @@ fn report(rows: &[KeySetTimes]) -> String {
     let _ = writeln!(out, "\nratios of the medians");
     let _ = writeln!(
         out,
-        "{:<15} {:<12} {:>14} {:>14} {:>14} {:>14}",
+        "{:<15} {:<16} {:>14} {:>14} {:>14} {:>14}",
         "keys", "table", "hits/Fx", "misses/Fx", "hits/gperf", "misses/gperf"
     );
     let ratio = |r: &KeySetTimes, c: &str, peer: &str, hits: bool| match (
@@ -392,7 +398,7 @@ fn report(rows: &[KeySetTimes]) -> String {
         for c in r.contenders().into_iter().filter(|c| is_zelk(c)) {
             let _ = writeln!(
                 out,
-                "{:<15} {:<12} {:>14} {:>14} {:>14} {:>14}",
+                "{:<15} {:<16} {:>14} {:>14} {:>14} {:>14}",
                 r.label,
                 c,
                 ratio(r, c, "FxHashMap", true),

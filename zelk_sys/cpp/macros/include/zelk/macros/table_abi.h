@@ -23,7 +23,7 @@
 //   values   = the value sources of a map's entries, one after another;
 //              value_ends[i] is where entry i's ends (none for a set)
 //
-//   with ZELK_FLAG_BLOB (the byte form, blob.h; map and set shapes only),
+//   with ZELK_FLAG_BLOB (the byte form, blob.h; every shape),
 //   the values are data instead, and value_ends is empty:
 //   values   = key kind:u8 (ZELK_KEY_*), N:u32 (the length of byte-array
 //              keys, else 0), value kind:u8 (ZELK_KEY_*, or
