@@ -173,6 +173,7 @@ pub mod blob;
 mod eq;
 mod hash;
 mod iter;
+mod key_kinds;
 mod map;
 mod ordered_map;
 mod ordered_set;
