@@ -17,7 +17,7 @@ macro_rules! constants {
 
 fn constants() -> Vec<(u64, &'static str, &'static str)> {
     use zelk_sys::table::{self, kind};
-    use zelk_sys::{delimiter, spacing, suffix, tag};
+    use zelk_sys::{delimiter, hash, spacing, suffix, tag};
     constants![
         zelk_sys::STATUS_OK => ZELK_STATUS_OK,
         zelk_sys::STATUS_PANIC => ZELK_STATUS_PANIC,
@@ -28,6 +28,8 @@ fn constants() -> Vec<(u64, &'static str, &'static str)> {
         zelk_sys::STATUS_NOT_ONE_EXPRESSION => ZELK_STATUS_NOT_ONE_EXPRESSION,
         zelk_sys::STATUS_TOO_LARGE => ZELK_STATUS_TOO_LARGE,
         zelk_sys::MAX_ENTRIES => ZELK_MAX_ENTRIES,
+        hash::SIP => ZELK_HASH_SIP,
+        hash::FAST => ZELK_HASH_FAST,
         tag::IDENT => ZELK_TAG_IDENT,
         tag::PUNCT => ZELK_TAG_PUNCT,
         tag::LITERAL => ZELK_TAG_LITERAL,

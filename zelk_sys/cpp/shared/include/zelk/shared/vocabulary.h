@@ -85,6 +85,13 @@ enum ZelkShape { ZELK_SHAPE_MAP = 0, ZELK_SHAPE_SET = 1, ZELK_SHAPE_ORDERED_MAP 
  */
 enum ZelkTableFlag { ZELK_FLAG_BYTE_ARRAYS = 1, ZELK_FLAG_BLOB = 2 };
 
+/*
+ * The hash of a table: the SipHash contract of zelk::Map and the rest, or
+ * the fast hash of zelk::fast::Map and the rest. A macro call and a
+ * build-time table name it.
+ */
+enum ZelkHashKind { ZELK_HASH_SIP = 0, ZELK_HASH_FAST = 1 };
+
 /* The kinds of a build-time table's keys. */
 enum ZelkKeyKind {
   ZELK_KEY_STRING = 0,
