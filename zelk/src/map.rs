@@ -6,6 +6,7 @@ use core::hash::{Hash, Hasher};
 use core::marker::PhantomData;
 use core::ops::Index;
 
+use crate::hash::ZelkHash;
 use crate::hashed::{HashKind, HashedBy, Seeded};
 use crate::iter::{Iter, Keys, Values};
 use crate::table::Table;
@@ -103,7 +104,7 @@ impl<K, V, H: HashKind> Map<K, V, H> {
     pub fn get<Q>(&self, key: &Q) -> Option<&'static V>
     where
         K: Borrow<Q>,
-        Q: ?Sized + HashedBy<H> + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.table().find(key).map(|(_, (_, value))| value)
     }
@@ -124,7 +125,7 @@ impl<K, V, H: HashKind> Map<K, V, H> {
     pub fn get_key_value<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
     where
         K: Borrow<Q>,
-        Q: ?Sized + HashedBy<H> + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.table().find(key).map(|(_, (k, v))| (k, v))
     }
@@ -144,7 +145,7 @@ impl<K, V, H: HashKind> Map<K, V, H> {
     pub fn contains_key<Q>(&self, key: &Q) -> bool
     where
         K: Borrow<Q>,
-        Q: ?Sized + HashedBy<H> + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.table().find(key).is_some()
     }
@@ -324,7 +325,7 @@ impl<'a, K, V, H: HashKind> IntoIterator for &'a Map<K, V, H> {
 impl<K, V, Q, H: HashKind> Index<&Q> for Map<K, V, H>
 where
     K: Borrow<Q>,
-    Q: ?Sized + HashedBy<H> + Eq,
+    Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
 {
     type Output = V;
 

@@ -6,6 +6,7 @@ use core::hash::{Hash, Hasher};
 use core::marker::PhantomData;
 use core::ops::Index;
 
+use crate::hash::ZelkHash;
 use crate::hashed::{HashKind, HashedBy, Seeded};
 use crate::iter::{Iter, Keys, Values};
 use crate::table::Table;
@@ -100,7 +101,7 @@ impl<K, V, H: HashKind> OrderedMap<K, V, H> {
     pub fn get<Q>(&self, key: &Q) -> Option<&'static V>
     where
         K: Borrow<Q>,
-        Q: ?Sized + HashedBy<H> + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.table().find(key).map(|(_, (_, value))| value)
     }
@@ -119,7 +120,7 @@ impl<K, V, H: HashKind> OrderedMap<K, V, H> {
     pub fn get_key_value<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
     where
         K: Borrow<Q>,
-        Q: ?Sized + HashedBy<H> + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.table().find(key).map(|(_, (k, v))| (k, v))
     }
@@ -139,7 +140,7 @@ impl<K, V, H: HashKind> OrderedMap<K, V, H> {
     pub fn contains_key<Q>(&self, key: &Q) -> bool
     where
         K: Borrow<Q>,
-        Q: ?Sized + HashedBy<H> + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.table().find(key).is_some()
     }
@@ -159,7 +160,7 @@ impl<K, V, H: HashKind> OrderedMap<K, V, H> {
     pub fn get_index_of<Q>(&self, key: &Q) -> Option<usize>
     where
         K: Borrow<Q>,
-        Q: ?Sized + HashedBy<H> + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.table().find(key).map(|(index, _)| index)
     }
@@ -414,7 +415,7 @@ impl<'a, K, V, H: HashKind> IntoIterator for &'a OrderedMap<K, V, H> {
 impl<K, V, Q, H: HashKind> Index<&Q> for OrderedMap<K, V, H>
 where
     K: Borrow<Q>,
-    Q: ?Sized + HashedBy<H> + Eq,
+    Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
 {
     type Output = V;
 

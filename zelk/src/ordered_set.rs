@@ -6,6 +6,7 @@ use core::fmt;
 use core::hash::{Hash, Hasher};
 use core::ops::Index;
 
+use crate::hash::ZelkHash;
 use crate::hashed::{HashKind, HashedBy};
 use crate::iter::{Difference, Intersection, Lookup, SetIter, SymmetricDifference, Union};
 use crate::ordered_map::OrderedMap;
@@ -89,7 +90,7 @@ impl<T, H: HashKind> OrderedSet<T, H> {
     pub fn contains<Q>(&self, value: &Q) -> bool
     where
         T: Borrow<Q>,
-        Q: ?Sized + HashedBy<H> + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.map.contains_key(value)
     }
@@ -110,7 +111,7 @@ impl<T, H: HashKind> OrderedSet<T, H> {
     pub fn get<Q>(&self, value: &Q) -> Option<&'static T>
     where
         T: Borrow<Q>,
-        Q: ?Sized + HashedBy<H> + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.map.get_key_value(value).map(|(stored, ())| stored)
     }
@@ -130,7 +131,7 @@ impl<T, H: HashKind> OrderedSet<T, H> {
     pub fn get_key<Q>(&self, value: &Q) -> Option<&'static T>
     where
         T: Borrow<Q>,
-        Q: ?Sized + HashedBy<H> + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.get(value)
     }
@@ -150,7 +151,7 @@ impl<T, H: HashKind> OrderedSet<T, H> {
     pub fn get_index_of<Q>(&self, value: &Q) -> Option<usize>
     where
         T: Borrow<Q>,
-        Q: ?Sized + HashedBy<H> + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.map.get_index_of(value)
     }

@@ -4,6 +4,7 @@ use core::borrow::Borrow;
 use core::fmt;
 use core::hash::{Hash, Hasher};
 
+use crate::hash::ZelkHash;
 use crate::hashed::{HashKind, HashedBy};
 use crate::iter::{Difference, Intersection, Lookup, SetIter, SymmetricDifference, Union};
 use crate::map::Map;
@@ -90,7 +91,7 @@ impl<T, H: HashKind> Set<T, H> {
     pub fn contains<Q>(&self, value: &Q) -> bool
     where
         T: Borrow<Q>,
-        Q: ?Sized + HashedBy<H> + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.map.contains_key(value)
     }
@@ -112,7 +113,7 @@ impl<T, H: HashKind> Set<T, H> {
     pub fn get<Q>(&self, value: &Q) -> Option<&'static T>
     where
         T: Borrow<Q>,
-        Q: ?Sized + HashedBy<H> + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.map.get_key_value(value).map(|(stored, ())| stored)
     }
@@ -133,7 +134,7 @@ impl<T, H: HashKind> Set<T, H> {
     pub fn get_key<Q>(&self, value: &Q) -> Option<&'static T>
     where
         T: Borrow<Q>,
-        Q: ?Sized + HashedBy<H> + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.get(value)
     }

@@ -61,10 +61,9 @@ pub(crate) const fn fast_bytes_words(key: u64, bytes: &[u8]) -> Hashes {
     } else if n >= 4 {
         (load4(bytes, 0), load4(bytes, n - 4))
     } else if n > 0 {
-        (
-            bytes[0] as u64 | (bytes[n / 2] as u64) << 8 | (bytes[n - 1] as u64) << 16,
-            0,
-        )
+        // Both factors vary with the key, or the product is linear in it.
+        let a = bytes[0] as u64 | (bytes[n / 2] as u64) << 8 | (bytes[n - 1] as u64) << 16;
+        (a, a)
     } else {
         (0, 0)
     };
@@ -92,16 +91,14 @@ const fn long_words(key: u64, bytes: &[u8]) -> Hashes {
 /// [`fast_bytes_words`] of those bytes, with the loads worked out.
 #[inline(always)]
 pub(crate) const fn fast_int_words(key: u64, v: u64, width: usize) -> Hashes {
-    let (a, b) = match width {
-        1 => (v | v << 8 | v << 16, 0),
-        2 => {
-            let (b0, b1) = (v & 0xff, v >> 8);
-            (b0 | b1 << 8 | b1 << 16, 0)
-        }
-        // 4 and 8 bytes are one word, read twice.
-        _ => (v, v),
+    // 4 and 8 bytes are one word read twice; 1 and 2 bytes the first,
+    // middle and last byte, also twice.
+    let a = match width {
+        1 => v | v << 8 | v << 16,
+        2 => (v & 0xff) | (v >> 8) << 8 | (v >> 8) << 16,
+        _ => v,
     };
-    finish(key ^ SEED_MIX, a, b, width)
+    finish(key ^ SEED_MIX, a, a, width)
 }
 
 /// The fast words of a 16-byte integer.

@@ -61,6 +61,7 @@ constexpr Hashes fast_words(std::uint64_t key, const std::uint8_t* data, std::si
       b = load_le(data + len - 4, 4);
     } else if (len > 0) {
       a = std::uint64_t{data[0]} | std::uint64_t{data[len / 2]} << 8 | std::uint64_t{data[len - 1]} << 16;
+      b = a;  // both factors vary with the key, or the product is linear in it
     }
   } else {
     std::size_t at = 0;
