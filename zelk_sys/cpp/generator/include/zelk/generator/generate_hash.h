@@ -120,11 +120,12 @@ SearchResult search_hash(std::span<const E> entries, HashPolicy policy = HashPol
   const auto encodings_differ = [&](Generator& generator) {
     return distinct_encodings(entries, generator.equal_word_groups());
   };
-  if (policy == HashPolicy::fast) {
-    auto hash_fn = [](const E& entry, std::uint64_t key) { return shared::fast_hash(entry, key); };
-    return detail::search(entries, hash_fn, policy, encodings_differ);
-  }
-  auto hash_fn = [](const E& entry, std::uint64_t key) { return shared::hash(entry, key); };
+  // One search for both hashes, which picks the hash per key: the branch is
+  // the same for every key of a search, and a second instantiation of the
+  // search would cost every cold build of the core more than it saves.
+  auto hash_fn = [policy](const E& entry, std::uint64_t key) {
+    return policy == HashPolicy::fast ? shared::fast_hash(entry, key) : shared::hash(entry, key);
+  };
   return detail::search(entries, hash_fn, policy, encodings_differ);
 }
 
