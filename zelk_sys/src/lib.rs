@@ -220,6 +220,9 @@ pub mod table {
     /// The reply is the table's byte form, a blob, and the values are data
     /// (`cpp/macros/include/zelk/macros/table_abi.h`).
     pub const FLAG_BLOB: u32 = 2;
+    /// The table of the fast hash (`zelk::fast`); source only, not with
+    /// [`FLAG_BLOB`].
+    pub const FLAG_FAST_HASH: u32 = 4;
 
     /// The numbers of the byte form, whose layout the runtime crate
     /// documents (`zelk/src/blob/format.md`).

@@ -53,6 +53,7 @@ fn constants() -> Vec<(u64, &'static str, &'static str)> {
         table::SHAPE_ORDERED_SET => ZELK_SHAPE_ORDERED_SET,
         table::FLAG_BYTE_ARRAYS => ZELK_FLAG_BYTE_ARRAYS,
         table::FLAG_BLOB => ZELK_FLAG_BLOB,
+        table::FLAG_FAST_HASH => ZELK_FLAG_FAST_HASH,
         table::BLOB_MAGIC => ZELK_BLOB_MAGIC,
         table::BLOB_VERSION => ZELK_BLOB_VERSION,
         table::BLOB_HEADER_SIZE => ZELK_BLOB_HEADER_SIZE,

@@ -81,9 +81,10 @@ enum ZelkShape { ZELK_SHAPE_MAP = 0, ZELK_SHAPE_SET = 1, ZELK_SHAPE_ORDERED_MAP 
 
 /*
  * Flags of a build-time table: byte-string keys written as arrays; the
- * table's byte form (a blob) instead of its source.
+ * table's byte form (a blob) instead of its source; a table of the fast
+ * hash (zelk::fast) instead of the SipHash contract's, as source only.
  */
-enum ZelkTableFlag { ZELK_FLAG_BYTE_ARRAYS = 1, ZELK_FLAG_BLOB = 2 };
+enum ZelkTableFlag { ZELK_FLAG_BYTE_ARRAYS = 1, ZELK_FLAG_BLOB = 2, ZELK_FLAG_FAST_HASH = 4 };
 
 /*
  * The hash of a table: the SipHash contract of zelk::Map and the rest, or
