@@ -44,9 +44,14 @@ pub(crate) const fn bytes_eq(a: &[u8], b: &[u8]) -> bool {
     load16(a, n - 16) == load16(b, n - 16)
 }
 
+// The loads are checked, so that no panic path is left in a lookup: every
+// caller reads within the key.
 #[inline(always)]
 const fn load4(bytes: &[u8], at: usize) -> u32 {
-    match bytes.split_at(at).1.first_chunk::<4>() {
+    let Some((_, rest)) = bytes.split_at_checked(at) else {
+        return 0;
+    };
+    match rest.first_chunk::<4>() {
         Some(word) => u32::from_ne_bytes(*word),
         None => 0,
     }
@@ -54,7 +59,10 @@ const fn load4(bytes: &[u8], at: usize) -> u32 {
 
 #[inline(always)]
 const fn load8(bytes: &[u8], at: usize) -> u64 {
-    match bytes.split_at(at).1.first_chunk::<8>() {
+    let Some((_, rest)) = bytes.split_at_checked(at) else {
+        return 0;
+    };
+    match rest.first_chunk::<8>() {
         Some(word) => u64::from_ne_bytes(*word),
         None => 0,
     }
@@ -62,7 +70,10 @@ const fn load8(bytes: &[u8], at: usize) -> u64 {
 
 #[inline(always)]
 const fn load16(bytes: &[u8], at: usize) -> u128 {
-    match bytes.split_at(at).1.first_chunk::<16>() {
+    let Some((_, rest)) = bytes.split_at_checked(at) else {
+        return 0;
+    };
+    match rest.first_chunk::<16>() {
         Some(word) => u128::from_ne_bytes(*word),
         None => 0,
     }

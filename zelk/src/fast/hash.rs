@@ -35,7 +35,12 @@ const fn finish(state: u64, a: u64, b: u64, len: usize) -> Hashes {
 
 #[inline(always)]
 const fn load8(bytes: &[u8], at: usize) -> u64 {
-    match bytes.split_at(at).1.first_chunk::<8>() {
+    // Checked, so that no panic path is left in a lookup: every caller
+    // reads within the key.
+    let Some((_, rest)) = bytes.split_at_checked(at) else {
+        return 0;
+    };
+    match rest.first_chunk::<8>() {
         Some(word) => u64::from_le_bytes(*word),
         None => 0,
     }
@@ -43,7 +48,12 @@ const fn load8(bytes: &[u8], at: usize) -> u64 {
 
 #[inline(always)]
 const fn load4(bytes: &[u8], at: usize) -> u64 {
-    match bytes.split_at(at).1.first_chunk::<4>() {
+    // Checked, so that no panic path is left in a lookup: every caller
+    // reads within the key.
+    let Some((_, rest)) = bytes.split_at_checked(at) else {
+        return 0;
+    };
+    match rest.first_chunk::<4>() {
         Some(word) => u32::from_le_bytes(*word) as u64,
         None => 0,
     }
