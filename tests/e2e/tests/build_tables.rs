@@ -397,6 +397,11 @@ fn values_are_one_expression_each() {
         (vec!["1", "2", "(3"], 2),
         (vec!["1", ""], 1),
         (vec!["x; y", "1)"], 0),
+        // Attributes last in a struct literal or pattern: no field follows.
+        (vec!["S { #[a] }"], 0),
+        (vec!["1", "S { x: 1, #[a] }"], 1),
+        (vec!["match 1 { S { #[a] } => 1, _ => 2 }"], 0),
+        (vec!["|S { #[a] }| 1", "2"], 0),
     ];
     for (values, entry) in refused {
         for ordered in [false, true] {

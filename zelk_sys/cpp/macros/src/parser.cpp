@@ -106,6 +106,15 @@ MacroError Grammar::fail(const Cursor& c, std::string_view message) const {
   return MacroError::at(call_site_, "unexpected end of input, " + std::string(message));
 }
 
+Result<const TokenTree*> Grammar::expect(const Cursor& c, std::string_view message) const {
+  if (const TokenTree* t = c.peek()) return t;
+  if (c.group == nullptr || c.group->delimiter == Delimiter::None) return fail(c, message);
+  const char close = c.group->delimiter == Delimiter::Brace     ? '}'
+                     : c.group->delimiter == Delimiter::Bracket ? ']'
+                                                                : ')';
+  return fail(c, std::string(message) + ", found `" + close + "`");
+}
+
 MacroError Nest::error(const Cursor& c) const {
   g_.too_deep_ = true;
   return g_.fail(c, "expressions, patterns and types nested deeper than " + std::to_string(kMaxNesting) + " levels");

@@ -70,12 +70,7 @@ Result<Expr> Grammar::block(Cursor& c) {
 }
 
 Status Grammar::statements(Cursor& c, Expr& block) {
-  // Inner attributes `#![..]` open a block.
-  while (at_op(c, "#!") || (is_punct(c, '#') && is_punct(c, '!', 1))) {
-    const TokenTree* body = c.peek(2);
-    if (body == nullptr || !body->is_group(Delimiter::Bracket)) return fail(after(c, 2), "expected `[`");
-    c.pos += 3;
-  }
+  ZELK_CHECK(inner_attributes(c));
   while (!c.at_end()) {
     if (is_punct(c, ';')) {
       ++c.pos;
@@ -145,7 +140,9 @@ Status Grammar::item(Cursor& c) {
   if (word == nullptr) return fail(c, "expected an item");
   ++c.pos;
   if (word->is_keyword("macro_rules")) {
-    ++c.pos;  // !
+    // Only a bare `macro_rules!` was seen to be one: after a visibility the
+    // `!` may be missing, or the input may end.
+    if (!eat_op(c, "!")) return fail(c, "expected `!` after `macro_rules`");
   } else if (word->is_keyword("static")) {
     eat_keyword(c, "mut");
   } else if (word->is_keyword("auto")) {
@@ -209,6 +206,7 @@ Result<Expr> Grammar::match_expr(Cursor& c) {
   Cursor arms = enter(*c.peek());
   ++c.pos;
   Expr e = wrap(ExprKind::Match, std::move(scrutinee), c, begin);
+  ZELK_CHECK(inner_attributes(arms));
   while (!arms.at_end()) {
     ZELK_CHECK(outer_attributes(arms));
     ZELK_CHECK(pattern(arms, true));

@@ -456,8 +456,11 @@ Result<Expr> Grammar::struct_literal(Cursor& c, std::uint32_t begin) {
   Expr e = node(ExprKind::Struct, c, begin);
   Cursor inside = enter(group);
   while (!inside.at_end()) {
+    const std::uint32_t attributes = inside.pos;
     ZELK_CHECK(outer_attributes(inside));
-    if (at_op(inside, "..") && !at_op(inside, "..=") && !at_op(inside, "...")) {
+    if (at_dot_dot(inside)) {
+      // The base takes no attributes: `S { #[a] ..b }` is refused by rustc.
+      if (inside.pos != attributes) return fail(inside, "expected a field name, found `..`");
       inside.pos += 2;
       // `S { .. }` alone takes the default field values.
       if (inside.at_end()) break;
@@ -467,9 +470,10 @@ Result<Expr> Grammar::struct_literal(Cursor& c, std::uint32_t begin) {
       if (!inside.at_end()) return fail(inside, "expected `}` after the base expression");
       break;
     }
-    const TokenTree* field = inside.peek();
+    const TokenTree* field = nullptr;
+    ZELK_TRY_ASSIGN(field, expect(inside, "expected a field name"));
     const bool named = at_plain_ident(inside);
-    if (!named && !(field->is_literal() && is_index(field->text))) { return fail(inside, "expected a field name"); }
+    if (!named && !(field->is_literal() && is_index(field->text))) return fail(inside, "expected a field name");
     const std::uint32_t field_begin = inside.pos;
     ++inside.pos;
     if (at_colon(inside)) {
@@ -553,6 +557,18 @@ Status Grammar::outer_attributes(Cursor& c) {
       return fail(Cursor{c.stream, c.pos + 1, c.group}, "expected `[` after `#`");
     }
     c.pos += 2;
+  }
+  return success();
+}
+
+// Inner attributes `#![..]` open a block or the arms of a `match`.
+Status Grammar::inner_attributes(Cursor& c) {
+  while (is_punct(c, '#') && is_punct(c, '!', 1)) {
+    const TokenTree* body = c.peek(2);
+    if (body == nullptr || !body->is_group(Delimiter::Bracket)) {
+      return fail(Cursor{c.stream, c.pos + 2, c.group}, "expected `[`");
+    }
+    c.pos += 3;
   }
   return success();
 }

@@ -124,6 +124,12 @@ class Grammar {
   // Out of line and cold, so that building the message takes no room in the
   // frames of the recursion.
   [[gnu::cold, gnu::noinline]] MacroError fail(const Cursor& c, std::string_view message) const;
+  // The next tree, where the grammar needs one after an optional production
+  // (attributes, `..`, a trailing comma) that may have been the last thing
+  // in the group. At the end of a group's contents the error is "message,
+  // found `}`" at its closing delimiter, naming the delimiter as rustc does;
+  // a caller never holds a null tree.
+  Result<const TokenTree*> expect(const Cursor& c, std::string_view message) const;
   bool too_deep() const { return too_deep_; }
 
  private:
@@ -149,6 +155,7 @@ class Grammar {
   Status let_statement(Cursor& c, Expr& block);
   Status item(Cursor& c);
   Status outer_attributes(Cursor& c);
+  Status inner_attributes(Cursor& c);
 
   Status pattern_single(Cursor& c);
   Status pattern_list(Cursor& c, const TokenTree& group);

@@ -167,13 +167,17 @@ Status Grammar::pattern_list(Cursor&, const TokenTree& group) {
 Status Grammar::struct_pattern(Cursor&, const TokenTree& group) {
   Cursor inside = enter(group);
   while (!inside.at_end()) {
+    const std::uint32_t attributes = inside.pos;
     ZELK_CHECK(outer_attributes(inside));
-    if (at_range_op(inside) && !at_op(inside, "..=") && !at_op(inside, "...")) {
+    if (at_dot_dot(inside)) {
+      // The rest takes no attributes: `S { #[a] .. }` is refused by rustc.
+      if (inside.pos != attributes) return fail(inside, "expected a field name, found `..`");
       inside.pos += 2;
       if (!inside.at_end()) return fail(inside, "expected `}`: `..` ends a struct pattern");
       break;
     }
-    const TokenTree* field = inside.peek();
+    const TokenTree* field = nullptr;
+    ZELK_TRY_ASSIGN(field, expect(inside, "expected a field name"));
     if (field->is_literal() ||
         (at_plain_ident(inside) && at_colon(Cursor{inside.stream, inside.pos + 1, inside.group}))) {
       ++inside.pos;

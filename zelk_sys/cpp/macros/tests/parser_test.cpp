@@ -297,7 +297,90 @@ TEST(ParserTest, ErrorsAtTheTokenOrAtTheEnd) {
       {"x as Vec<u8", "error: unexpected end of input, expected `,` or `>` in the generic arguments @ 1:1-1:12"},
       {"|(a b)| 0", "error: expected `,` or `)` @ 1:5-1:6"},
       {"|a...b| 0", "error: `...` range patterns are deprecated: use `..=` @ 1:3-1:4"},
+      // After a visibility the item's words are read one by one, to the end.
+      {"{ pub macro_rules }", "error: expected `!` after `macro_rules` @ 1:19-1:20"},
+      {"{ pub macro_rules x {} }", "error: expected `!` after `macro_rules` @ 1:19-1:20"},
+      {"{ pub(crate) }", "error: expected an item @ 1:14-1:15"},
   });
+}
+
+// Attributes and doc comments in every position of every production that
+// takes them, `@` standing for the attribute. An attribute can be the last
+// thing in a group, where the grammar has read an optional production and
+// still needs a token: that is an error at the closing delimiter, never a
+// null tree. The outer form is written `#[a]` and `/// d`, the inner form
+// `#![a]` and `//! d`; a doc comment reads as the attribute it stands for, so
+// it gives the same message, at its own position.
+TEST(ParserTest, AttributesAndDocCommentsInEveryPosition) {
+  struct Case {
+    const char* source;
+    const char* outer;  // with `#[a]`
+    const char* inner;  // with `#![a]`
+  };
+  const std::vector<Case> cases = {
+      {"S { @ x: 1 }", "Struct(S, Lit(1))", "error: expected `[` after `#` @ 1:6-1:7"},
+      {"S { x: @ 1 }", "Struct(S, #Lit(1))", "error: expected `[` after `#` @ 1:9-1:10"},
+      {"S { x: 1, @ }", "error: expected a field name, found `}` @ 1:16-1:17",
+       "error: expected `[` after `#` @ 1:12-1:13"},
+      {"S { @ }", "error: expected a field name, found `}` @ 1:10-1:11", "error: expected `[` after `#` @ 1:6-1:7"},
+      {"S { 0: 1, @ }", "error: expected a field name, found `}` @ 1:16-1:17",
+       "error: expected `[` after `#` @ 1:12-1:13"},
+      {"S { x: 1, @ ..y }", "error: expected a field name, found `..` @ 1:16-1:17",
+       "error: expected `[` after `#` @ 1:12-1:13"},
+      {"(@ 1, 2)", "Tuple(#Lit(1), Lit(2))", "error: expected `[` after `#` @ 1:3-1:4"},
+      {"(1, @ 2)", "Tuple(Lit(1), #Lit(2))", "error: expected `[` after `#` @ 1:6-1:7"},
+      {"(1, @)", "error: expected an expression @ 1:9-1:10", "error: expected `[` after `#` @ 1:6-1:7"},
+      {"[@ 1, 2]", "Array(#Lit(1), Lit(2))", "error: expected `[` after `#` @ 1:3-1:4"},
+      {"[1, @]", "error: expected an expression @ 1:9-1:10", "error: expected `[` after `#` @ 1:6-1:7"},
+      {"f(@ 1)", "Call(Path(f), #Lit(1))", "error: expected `[` after `#` @ 1:4-1:5"},
+      {"f(1, @)", "error: expected an expression @ 1:10-1:11", "error: expected `[` after `#` @ 1:7-1:8"},
+      {"match x { @ A => 1, _ => 2 }", "Match(Path(x), Lit(1), Lit(2))", "Match(Path(x), Lit(1), Lit(2))"},
+      {"match x { A => 1, @ }", "error: expected a pattern @ 1:24-1:25", "error: expected `[` after `#` @ 1:20-1:21"},
+      {"{ @ let y = 1; y }", "Block(Lit(1), Path(y))", "Block(Lit(1), Path(y))"},
+      {"{ 1; @ }", "error: expected an expression @ 1:11-1:12", "error: expected `[` after `#` @ 1:7-1:8"},
+      {"{ @ }", "error: expected an expression @ 1:8-1:9", "Block()"},
+      {"{ @ 1 }", "Block(#Lit(1))", "Block(Lit(1))"},
+      {"|@ a, b| a", "Closure(Path(a))", "error: expected `[` after `#` @ 1:3-1:4"},
+      {"|a, @| a", "error: expected a pattern @ 1:9-1:10", "error: expected `[` after `#` @ 1:6-1:7"},
+      {"f::<@ u8>()", "error: expected a type @ 1:5-1:6", "error: expected a type @ 1:5-1:6"},
+      {"f::<u8, @>()", "error: expected a type @ 1:9-1:10", "error: expected a type @ 1:9-1:10"},
+      {"match x { S { @ a } => 1, _ => 2 }", "Match(Path(x), Lit(1), Lit(2))",
+       "error: expected `[` after `#` @ 1:16-1:17"},
+      {"match x { S { a, @ } => 1, _ => 2 }", "error: expected a field name, found `}` @ 1:23-1:24",
+       "error: expected `[` after `#` @ 1:19-1:20"},
+      {"match x { S { @ } => 1 }", "error: expected a field name, found `}` @ 1:20-1:21",
+       "error: expected `[` after `#` @ 1:16-1:17"},
+      {"match x { S { a, @ .. } => 1 }", "error: expected a field name, found `..` @ 1:23-1:24",
+       "error: expected `[` after `#` @ 1:19-1:20"},
+      {"{ let S { @ } = y; 1 }", "error: expected a field name, found `}` @ 1:16-1:17",
+       "error: expected `[` after `#` @ 1:12-1:13"},
+      {"{ let @ x = 1; x }", "error: expected a pattern @ 1:7-1:8", "error: expected a pattern @ 1:7-1:8"},
+      {"if let S { @ } = y { 1 } else { 2 }", "error: expected a field name, found `}` @ 1:17-1:18",
+       "error: expected `[` after `#` @ 1:13-1:14"},
+      {"if let @ x = y { 1 }", "error: expected a pattern @ 1:8-1:9", "error: expected a pattern @ 1:8-1:9"},
+      {"while let S { a, @ } = y { }", "error: expected a field name, found `}` @ 1:23-1:24",
+       "error: expected `[` after `#` @ 1:19-1:20"},
+      {"|S { @ }| 1", "error: expected a field name, found `}` @ 1:11-1:12", "error: expected `[` after `#` @ 1:7-1:8"},
+      {"@ 1", "#Lit(1)", "error: expected `[` after `#` @ 1:2-1:3"},
+  };
+  auto message = [](const std::string& result) {
+    const std::size_t at = result.rfind(" @ ");
+    return result.rfind("error: ", 0) == 0 && at != std::string::npos ? result.substr(0, at) : result;
+  };
+  for (const Case& c : cases) {
+    const std::string source = c.source;
+    const std::size_t at = source.find('@');
+    ASSERT_NE(at, std::string::npos) << source;
+    auto with = [&](std::string_view attribute) {
+      return source.substr(0, at) + std::string(attribute) + source.substr(at + 1);
+    };
+    const std::string outer = parse_one(with("#[a]"));
+    const std::string inner = parse_one(with("#![a]"));
+    EXPECT_EQ(outer, c.outer) << "source: " << with("#[a]");
+    EXPECT_EQ(inner, c.inner) << "source: " << with("#![a]");
+    EXPECT_EQ(message(parse_one(with("/// d\n"))), message(outer)) << "source: " << with("/// d\n");
+    EXPECT_EQ(message(parse_one(with("//! d\n"))), message(inner)) << "source: " << with("//! d\n");
+  }
 }
 
 // A stream of `count` copies of `unit` followed by `tail`.
