@@ -18,13 +18,18 @@ const fn multiply(a: u64, b: u64) -> (u64, u64) {
     (r as u64, (r >> 64) as u64)
 }
 
-/// The words from the two words `a` and `b` read from a key of `len` bytes,
-/// with `state` the mixed hash key (and the blocks before the last 16
-/// bytes). Every key ends here.
+/// The words from the two words `a` and `b` read from a key of `len` bytes
+/// under the hash key `key`, with `state` the mixed hash key (and the
+/// blocks before the last 16 bytes). Every key ends here. The length enters
+/// rotating a word of the hash key: XORed in as a number, it would cancel
+/// against the key's bytes (two keys whose words differ by their lengths'
+/// difference would collide under every hash key); rotated by it, the hash
+/// key decides, and another key separates them.
 #[inline(always)]
 #[allow(clippy::cast_possible_truncation)]
-const fn finish(state: u64, a: u64, b: u64, len: usize) -> Hashes {
-    let (lo, hi) = multiply(a ^ state, b ^ LENGTH_MIX ^ len as u64);
+const fn finish(key: u64, state: u64, a: u64, b: u64, len: usize) -> Hashes {
+    let length_mix = (key ^ LENGTH_MIX).rotate_left((len % 64) as u32);
+    let (lo, hi) = multiply(a ^ state, b ^ length_mix);
     let h = lo ^ hi;
     Hashes {
         selector: (h >> 32) as u32,
@@ -77,7 +82,7 @@ pub(crate) const fn fast_bytes_words(key: u64, bytes: &[u8]) -> Hashes {
     } else {
         (0, 0)
     };
-    finish(key ^ SEED_MIX, a, b, n)
+    finish(key, key ^ SEED_MIX, a, b, n)
 }
 
 /// Keys of more than 16 bytes: each 16-byte block but the last 16 bytes
@@ -93,7 +98,7 @@ const fn long_words(key: u64, bytes: &[u8]) -> Hashes {
         state = lo ^ hi;
         at += 16;
     }
-    finish(state, load8(bytes, n - 16), load8(bytes, n - 8), n)
+    finish(key, state, load8(bytes, n - 16), load8(bytes, n - 8), n)
 }
 
 /// The fast words of an integer of `width` bytes (1, 2, 4 or 8) whose
@@ -108,14 +113,14 @@ pub(crate) const fn fast_int_words(key: u64, v: u64, width: usize) -> Hashes {
         2 => (v & 0xff) | (v >> 8) << 8 | (v >> 8) << 16,
         _ => v,
     };
-    finish(key ^ SEED_MIX, a, a, width)
+    finish(key, key ^ SEED_MIX, a, a, width)
 }
 
 /// The fast words of a 16-byte integer.
 #[inline(always)]
 #[allow(clippy::cast_possible_truncation)]
 pub(crate) const fn fast_u128_words(key: u64, v: u128) -> Hashes {
-    finish(key ^ SEED_MIX, v as u64, (v >> 64) as u64, 16)
+    finish(key, key ^ SEED_MIX, v as u64, (v >> 64) as u64, 16)
 }
 
 /// The bucket of a key with selector `selector` among `buckets` buckets.

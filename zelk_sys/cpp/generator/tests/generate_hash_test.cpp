@@ -167,6 +167,17 @@ TEST(GenerateHash, FastHashPlacesHardKeySets) {
     check(bits, "one bit, len " + std::to_string(len));
     check(bytes, "one byte, len " + std::to_string(len));
   }
+  // Keys of different lengths whose words differ by their lengths'
+  // difference ("\0122\0" and "\01222\0", 5 and 6 bytes whose last 4-byte
+  // words differ by 5 ^ 6), which a length XORed into a word could not
+  // separate under any hash key; and runs of one byte, every length from 0
+  // to 100, which differ in nothing but their length.
+  std::vector<std::string> framed, runs;
+  for (int i = 0; i < 2000; ++i) framed.push_back(std::string(1, '\0') + std::to_string(i) + std::string(1, '\0'));
+  for (std::size_t len = 0; len <= 100; ++len) runs.push_back(std::string(len, 'A'));
+  for (std::size_t len = 1; len <= 40; ++len) runs.push_back(std::string(len - 1, 'A') + "B");
+  check(framed, "framed numbers");
+  check(runs, "runs of one byte");
   std::mt19937_64 rng(26);
   check(random_keys(1000000, rng), "1000000 random keys");
 }

@@ -9,6 +9,7 @@
 // read little-endian and the product is the two-word one where the
 // compiler has no 128-bit integer.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -73,7 +74,13 @@ constexpr Hashes fast_words(std::uint64_t key, const std::uint8_t* data, std::si
     a = load_le(data + len - 16, 8);
     b = load_le(data + len - 8, 8);
   }
-  const detail::Product p = detail::multiply(a ^ state, b ^ kFastLengthMix ^ std::uint64_t{len});
+  // The length enters rotating a word of the hash key: XORed in as a
+  // number, it would cancel against the key's bytes (two keys whose words
+  // differ by their lengths' difference would collide under every hash
+  // key); rotated by it, the hash key decides, and another key separates
+  // them.
+  const std::uint64_t length_mix = std::rotl(key ^ kFastLengthMix, static_cast<int>(len % 64));
+  const detail::Product p = detail::multiply(a ^ state, b ^ length_mix);
   const std::uint64_t h = p.lo ^ p.hi;
   return {static_cast<std::uint32_t>(h >> 32), static_cast<std::uint32_t>(p.lo >> 32), static_cast<std::uint32_t>(h)};
 }
