@@ -10,6 +10,11 @@
 //! compares it with the single entry that can hold it. The crate is
 //! `#![no_std]` and has no dependencies but the macros.
 //!
+//! The same four tables and macros under a hash built for speed alone are
+//! in [`fast`]: `use zelk::fast::{zelk_map, Map};` is the whole switch, and
+//! lookups take about half the time of these tables' (see [`fast`] for when
+//! to choose which).
+//!
 //! Tables too large to compile as source (hundreds of thousands of
 //! entries) are read in place from bytes instead: [`blob::Map`] and
 //! [`blob::Set`] over a blob that `zelk_build::blob` writes in a build
