@@ -9,7 +9,6 @@
 // read little-endian and the product is the two-word one where the
 // compiler has no 128-bit integer.
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +30,10 @@ constexpr std::uint64_t load_le(const std::uint8_t* p, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i) v |= std::uint64_t{p[i]} << static_cast<unsigned>(8 * i);
   return v;
 }
+
+// x rotated left by r bits (0 to 63). Written out: std::rotl's count is an
+// int in libstdc++ and an unsigned in libc++ 14.
+constexpr std::uint64_t rotate_left(std::uint64_t x, unsigned r) { return r == 0 ? x : (x << r) | (x >> (64 - r)); }
 
 struct Product {
   std::uint64_t lo, hi;
@@ -79,7 +82,7 @@ constexpr Hashes fast_words(std::uint64_t key, const std::uint8_t* data, std::si
   // differ by their lengths' difference would collide under every hash
   // key); rotated by it, the hash key decides, and another key separates
   // them.
-  const std::uint64_t length_mix = std::rotl(key ^ kFastLengthMix, static_cast<int>(len % 64));
+  const std::uint64_t length_mix = detail::rotate_left(key ^ kFastLengthMix, static_cast<unsigned>(len % 64));
   const detail::Product p = detail::multiply(a ^ state, b ^ length_mix);
   const std::uint64_t h = p.lo ^ p.hi;
   return {static_cast<std::uint32_t>(h >> 32), static_cast<std::uint32_t>(p.lo >> 32), static_cast<std::uint32_t>(h)};
