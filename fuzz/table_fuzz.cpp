@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(u32_at(20) == decoded.size());
     // The records' size from the kinds: text and bytes 8, arrays N, the
     // other kinds their width; a map's u64 value 8 more.
-    constexpr std::uint64_t kWidths[] = {8, 8, 4, 1, 2, 4, 8, 16, 8, 1, 2, 4, 8, 16, 8, 1};
-    check(b[11] <= ZELK_KEY_BOOL);
-    const std::uint64_t key_width = (b[13] & 1) != 0 ? u32_at(16) : kWidths[b[11]];
+    check(b[11] < ZELK_KEY_KIND_COUNT);
+    const unsigned bits = zelk::macros::scalar_width(static_cast<zelk::macros::KeyKind>(b[11]));
+    const std::uint64_t key_width = (b[13] & 1) != 0 ? u32_at(16) : bits == 0 ? 8 : bits / 8;
     const std::uint64_t record = key_width + (map ? 8 : 0);
     check(reply.len == ZELK_BLOB_HEADER_SIZE + 8 * u32_at(32) + record * decoded.size() + u32_at(36) + u32_at(40));
   } else if (reply.status == ZELK_STATUS_OK) {

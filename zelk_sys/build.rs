@@ -21,24 +21,6 @@ use std::thread;
 /// The C++ libraries, each with `include/` and maybe `src/`.
 const LIBRARIES: [&str; 3] = ["shared", "generator", "macros"];
 
-/// Where the time of a large table goes: the hash search (its per-key
-/// hashing is instantiated in search.cpp and table_search.cpp, once for
-/// each kind of key list), the duplicate check, the emission and the
-/// writing of build-time tables. These sources are one unit, the others
-/// (the reading and evaluation of the input, the values of build-time
-/// tables) the other. The layout is the same at every job count: a name
-/// that two files of one unit both define fails on every machine alike.
-const HOT: [&str; 8] = [
-    "generator/src/",
-    "macros/src/blob.cpp",
-    "macros/src/duplicates.cpp",
-    "macros/src/emit.cpp",
-    "macros/src/search.cpp",
-    "macros/src/spelling.cpp",
-    "macros/src/table_abi.cpp",
-    "macros/src/table_search.cpp",
-];
-
 /// The level of both units: -Og, which compiles in a little more than half
 /// the time of -O1. It inlines only what is marked always-inline, so the hot
 /// loops' small functions (SipHash's steps, a parsed key's accessors) are
@@ -48,24 +30,61 @@ const HOT: [&str; 8] = [
 /// clang-cl, which have no -Og, get /O1; clang reads -Og as -O1.
 const LEVEL: (&str, &str) = ("g", "1");
 
-/// Compiled with the hot unit, where they even the two units' compile times
-/// out; on 2 cores a cold build waits for the slower. (They encode the
-/// requests and replies of macro calls.) The first only without the feature
-/// `tables`, whose sources make the hot unit larger.
-const BALANCE: [&str; 2] = ["macros/src/abi.cpp", "macros/src/reply_sink.cpp"];
-const BALANCE_TABLES: [&str; 1] = ["macros/src/reply_sink.cpp"];
+/// The two translation units of the core. On 2 cores a cold build waits for
+/// the slower, so their compile times are kept even.
+#[derive(Clone, Copy, PartialEq)]
+enum Unit {
+    /// Where the time of a large table goes: the hash search (its per-key
+    /// hashing is instantiated in search.cpp and table_search.cpp, once for
+    /// each kind of key list), the duplicate check, the emission and the
+    /// writing of build-time tables.
+    Hot,
+    /// The reading and evaluation of the input, the values of build-time
+    /// tables.
+    Cold,
+}
 
-/// Sources of the hot unit compiled with the cold unit where the feature
-/// `tables` is off, for the same balance. (They check a macro call's keys
-/// for duplicates and spell its literals.)
-const COLD_WITHOUT_TABLES: [&str; 2] = ["macros/src/duplicates.cpp", "macros/src/spelling.cpp"];
+use Unit::{Cold, Hot};
 
-/// Sources that only the feature `tables` needs.
-const TABLES: [&str; 4] = [
-    "macros/src/blob.cpp",
-    "macros/src/table_abi.cpp",
-    "macros/src/table_search.cpp",
-    "macros/src/value_source.cpp",
+/// Every source of the core (relative to cpp/) and its unit with the feature
+/// `tables` and without it; `None`: only that feature, which writes tables
+/// from data at build time, needs it. A source moves between units for
+/// balance only: the encoding of macro calls' requests (abi.cpp) joins the
+/// hot unit without the feature, whose sources make it larger; the
+/// duplicate check and the spelling of literals join the cold unit then.
+/// The layout is the same at every job count: a name that two files of one
+/// unit both define fails on every machine alike.
+///
+/// Every `.cpp` under cpp/ outside the libraries' tests has a row, and every
+/// row a file, or the build stops and names it: a source that no row placed
+/// would land in a unit unseen (the blob writer in the macros-only core).
+const SOURCES: [(&str, Unit, Option<Unit>); 25] = [
+    ("generator/src/free_slots.cpp", Hot, Some(Hot)),
+    ("generator/src/generator.cpp", Hot, Some(Hot)),
+    ("macros/src/abi.cpp", Cold, Some(Hot)),
+    ("macros/src/blob.cpp", Hot, None),
+    ("macros/src/duplicates.cpp", Hot, Some(Cold)),
+    ("macros/src/emit.cpp", Hot, Some(Hot)),
+    ("macros/src/entry.cpp", Cold, Some(Cold)),
+    ("macros/src/expr.cpp", Cold, Some(Cold)),
+    ("macros/src/input.cpp", Cold, Some(Cold)),
+    ("macros/src/key.cpp", Cold, Some(Cold)),
+    ("macros/src/keywords.cpp", Cold, Some(Cold)),
+    ("macros/src/literal.cpp", Cold, Some(Cold)),
+    ("macros/src/nfc_tables.cpp", Cold, Some(Cold)),
+    ("macros/src/parser.cpp", Cold, Some(Cold)),
+    ("macros/src/parser_block.cpp", Cold, Some(Cold)),
+    ("macros/src/parser_expr.cpp", Cold, Some(Cold)),
+    ("macros/src/parser_pattern.cpp", Cold, Some(Cold)),
+    ("macros/src/parser_type.cpp", Cold, Some(Cold)),
+    // The replies of macro calls, encoded.
+    ("macros/src/reply_sink.cpp", Hot, Some(Hot)),
+    ("macros/src/search.cpp", Hot, Some(Hot)),
+    ("macros/src/shared_tokens.cpp", Cold, Some(Cold)),
+    ("macros/src/spelling.cpp", Hot, Some(Cold)),
+    ("macros/src/table_abi.cpp", Hot, None),
+    ("macros/src/table_search.cpp", Hot, None),
+    ("macros/src/value_source.cpp", Cold, None),
 ];
 
 fn main() {
@@ -75,76 +94,66 @@ fn main() {
     let root = manifest_dir.join("cpp");
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
     println!("cargo:rerun-if-changed=build.rs");
-    for var in ["ZELK_WERROR", "CXXSTDLIB", "CRATE_CC_NO_DEFAULTS"] {
+    for var in ["ZELK_WERROR", "CRATE_CC_NO_DEFAULTS"] {
         println!("cargo:rerun-if-env-changed={var}");
     }
-    // The variables `cc` reads to choose the compiler, archiver and flags.
+    // The variables `cc` reads to choose the compiler, archiver, flags and
+    // standard library.
     let target = env::var("TARGET").unwrap_or_default();
-    for var in ["CXX", "CXXFLAGS", "AR", "ARFLAGS"] {
-        println!("cargo:rerun-if-env-changed={var}");
-        println!("cargo:rerun-if-env-changed={var}_{target}");
-        println!(
-            "cargo:rerun-if-env-changed={var}_{}",
-            target.replace('-', "_")
-        );
-        println!("cargo:rerun-if-env-changed=HOST_{var}");
-        println!("cargo:rerun-if-env-changed=TARGET_{var}");
+    for var in ["CXX", "CXXFLAGS", "CXXSTDLIB", "AR", "ARFLAGS"] {
+        for name in cc_variable_names(var, &target) {
+            println!("cargo:rerun-if-env-changed={name}");
+        }
     }
 
     let tables = env::var_os("CARGO_FEATURE_TABLES").is_some();
-    let mut hot = Vec::new();
-    let mut cold = Vec::new();
+    // Directories are watched whole: a new source file counts too.
     for lib in LIBRARIES {
-        let dir = root.join(lib);
-        // Directories are watched whole: a new source file counts too.
         for sub in ["include", "src"] {
-            let path = dir.join(sub);
+            let path = root.join(lib).join(sub);
             if path.is_dir() {
                 println!("cargo:rerun-if-changed={}", path.display());
             }
         }
-        for source in cpp_files(&dir.join("src")) {
-            let relative = source.strip_prefix(&root).expect("source under cpp/");
-            let relative = relative.to_string_lossy().replace('\\', "/");
-            if !tables && TABLES.contains(&relative.as_str()) {
-                continue;
-            }
-            let relative = relative.as_str();
-            let hot_source = if tables {
-                HOT.iter().any(|h| relative.starts_with(h)) || BALANCE_TABLES.contains(&relative)
-            } else {
-                (HOT.iter().any(|h| relative.starts_with(h))
-                    && !COLD_WITHOUT_TABLES.contains(&relative))
-                    || BALANCE.contains(&relative)
-            };
-            if hot_source {
-                hot.push(source);
-            } else {
-                cold.push(source);
-            }
+    }
+    let placed = place_sources(&root).unwrap_or_else(|problems| fail(&problems));
+    let mut hot = Vec::new();
+    let mut cold = Vec::new();
+    for (source, with_tables, without_tables) in placed {
+        match if tables {
+            Some(with_tables)
+        } else {
+            without_tables
+        } {
+            Some(Hot) => hot.push(source),
+            Some(Cold) => cold.push(source),
+            None => {}
         }
     }
 
     let werror = env::var_os("ZELK_WERROR").is_some_and(|v| v == "1");
     let mut build = cc::Build::new();
+    // The warnings are the project's own business (ZELK_WERROR=1 in its
+    // test runs); a user's build compiles the core without any, below.
     build
         .cpp(true)
-        .warnings(true)
-        .extra_warnings(true)
+        .warnings(werror)
+        .extra_warnings(werror)
         .warnings_into_errors(werror)
         .pic(true);
     for lib in LIBRARIES {
         build.include(root.join(lib).join("include"));
         build.include(root.join(lib).join("src"));
     }
-    let msvc = build.get_compiler().is_like_msvc();
+    let compiler = build.get_compiler();
+    let msvc = compiler.is_like_msvc();
     if msvc {
         // cl.exe and clang-cl: C++20 with standard exceptions, and sources
         // read as UTF-8, or a non-ASCII path in a unity file's #include
         // would not be found.
-        build.flag("/std:c++20").flag("/EHsc").flag("/utf-8");
+        build.flag(STD_MSVC).flag("/EHsc").flag("/utf-8");
     } else {
-        build.flag("-std=c++20");
+        build.flag(STD_GNU);
         if werror {
             // The core is standard C++, clean under the extra warnings a
             // user may turn on; the project's own builds keep it so.
@@ -177,9 +186,25 @@ fn main() {
             )
         })
         .collect();
-    let user_flags = user_flags(&target);
-    let after_user = keep_machine_code(&build, &user_flags);
-    let objects = compile(&build, &units, jobs, msvc, &user_flags, &after_user);
+    let cxxflags = cxxflags(&target);
+    // Everything the user set, in the order the compiler reads it: the
+    // arguments inside `CXX` come first on its command line, `CXXFLAGS`
+    // (moved last, below) after the crate's own.
+    let user: Vec<OsString> = arguments_in_cxx(&compiler)
+        .into_iter()
+        .chain(cxxflags.iter().cloned())
+        .collect();
+    let mut after_user = keep_language_standard(&user, msvc);
+    after_user.extend(keep_machine_code(&compiler, &user));
+    if !werror {
+        // The last word on warnings: none, whatever set the user's flags
+        // enable or make errors (`-Werror`, `-Werror=<name>`,
+        // `-pedantic-errors`, `/WX`, `-Weverything`). They would be about
+        // the core's code, not the user's, and cargo shows a build script's
+        // output only when it fails.
+        after_user.push(OsString::from(if msvc { "/w" } else { "-w" }));
+    }
+    let objects = compile(&build, &units, jobs, msvc, &cxxflags, &after_user);
 
     // `cc` archives the objects and tells cargo to link them and the C++
     // standard library.
@@ -188,14 +213,16 @@ fn main() {
     for object in &objects {
         archive.object(object);
     }
-    let chosen = stdlib_chosen_by_flags(&user_flags);
+    let user_stdlib = cc_variable("CXXSTDLIB", &target).is_some();
+    let chosen = (!user_stdlib)
+        .then(|| stdlib_chosen_by_flags(&user))
+        .flatten();
     if let Some(library) = chosen {
         archive.cpp_link_stdlib(library);
     }
     // The static libstdc++ of MinGW-w64 only where the flags chose no other.
-    let static_runtime = chosen
-        .is_none()
-        .then(|| windows_gnu_static_runtime(&build, &target))
+    let static_runtime = (chosen.is_none() && !user_stdlib)
+        .then(|| windows_gnu_static_runtime(&compiler, &target))
         .flatten();
     if static_runtime.is_some() {
         archive.cpp_link_stdlib(None);
@@ -207,25 +234,113 @@ fn main() {
     }
 }
 
-/// The flags a user gives in `CXXFLAGS` for `target`, looked up as `cc`
-/// looks them up: `CXXFLAGS_<target>`, then with underscores, then
-/// `HOST_CXXFLAGS` or `TARGET_CXXFLAGS`, then `CXXFLAGS`.
-fn user_flags(target: &str) -> Vec<OsString> {
+/// The language standard of the core, in the spellings of GCC and clang, and
+/// of MSVC and clang-cl.
+const STD_GNU: &str = "-std=c++20";
+const STD_MSVC: &str = "/std:c++20";
+
+/// Each source under `root` (cpp/) with its units, from `SOURCES`, in a
+/// stable order; or, where a row names no file or a file has no row, the
+/// lines that say which and what to do.
+fn place_sources(root: &Path) -> Result<Vec<(PathBuf, Unit, Option<Unit>)>, String> {
+    let mut found = Vec::new();
+    for lib in LIBRARIES {
+        // The libraries' tests are the project's, not the core's.
+        cpp_files_under(&root.join(lib), &root.join(lib).join("tests"), &mut found);
+    }
+    found.sort();
+    let mut problems = Vec::new();
+    let mut placed = Vec::new();
+    for source in &found {
+        let relative = source.strip_prefix(root).expect("source under cpp/");
+        let relative = relative.to_string_lossy().replace('\\', "/");
+        match SOURCES.iter().find(|(path, _, _)| *path == relative) {
+            Some(&(_, with_tables, without_tables)) => {
+                placed.push((source.clone(), with_tables, without_tables));
+            }
+            None => problems.push(format!(
+                "cpp/{relative} is in no unit: give it a row in SOURCES in zelk_sys/build.rs"
+            )),
+        }
+    }
+    for (path, _, _) in SOURCES {
+        if !root.join(path).is_file() {
+            problems.push(format!(
+                "SOURCES in zelk_sys/build.rs places cpp/{path}, which does not exist: \
+                 correct or remove its row"
+            ));
+        }
+    }
+    if problems.is_empty() {
+        Ok(placed)
+    } else {
+        Err(problems.join("\nerror: zelk_sys: "))
+    }
+}
+
+/// The `.cpp` files under `dir`, at any depth, but not under `skip`.
+fn cpp_files_under(dir: &Path, skip: &Path, found: &mut Vec<PathBuf>) {
+    let Ok(entries) = fs::read_dir(dir) else {
+        return;
+    };
+    for entry in entries {
+        let path = entry.expect("reading the C++ sources").path();
+        if path.is_dir() {
+            if path != skip {
+                cpp_files_under(&path, skip, found);
+            }
+        } else if path.extension().is_some_and(|e| e == "cpp") {
+            found.push(path);
+        }
+    }
+}
+
+/// The names under which `cc` looks up the variable `base` for `target`,
+/// in its order: `<base>_<target>`, then with underscores, then
+/// `HOST_<base>` or `TARGET_<base>`, then `<base>`.
+fn cc_variable_names(base: &str, target: &str) -> [String; 4] {
     let host = env::var("HOST").unwrap_or_default();
     let kind = if host == target { "HOST" } else { "TARGET" };
-    let names = [
-        format!("CXXFLAGS_{target}"),
-        format!("CXXFLAGS_{}", target.replace('-', "_")),
-        format!("{kind}_CXXFLAGS"),
-        "CXXFLAGS".to_string(),
-    ];
-    names
+    [
+        format!("{base}_{target}"),
+        format!("{base}_{}", target.replace('-', "_")),
+        format!("{kind}_{base}"),
+        base.to_string(),
+    ]
+}
+
+/// The variable `base` for `target` as `cc` finds it.
+fn cc_variable(base: &str, target: &str) -> Option<String> {
+    cc_variable_names(base, target)
         .iter()
         .find_map(|name| env::var(name).ok())
+}
+
+/// The flags a user gives in `CXXFLAGS` for `target`, split as `cc` splits
+/// them.
+fn cxxflags(target: &str) -> Vec<OsString> {
+    cc_variable("CXXFLAGS", target)
         .unwrap_or_default()
         .split_ascii_whitespace()
         .map(OsString::from)
         .collect()
+}
+
+/// The arguments that `CXX` gives after the compiler's name
+/// (`CXX="clang++ -stdlib=libc++"`), as `cc` took them: its command runs a
+/// wrapper (ccache, sccache) with the compiler's path, then these, then the
+/// compiler's own arguments.
+fn arguments_in_cxx(compiler: &cc::Tool) -> Vec<OsString> {
+    let command = compiler.to_command();
+    let mut args: Vec<OsString> = command.get_args().map(OsString::from).collect();
+    let Some(before_own) = args.len().checked_sub(compiler.args().len()) else {
+        return Vec::new();
+    };
+    args.truncate(before_own);
+    if command.get_program() != compiler.path() && !args.is_empty() {
+        args.remove(0);
+    }
+    args
 }
 
 /// `args` with the user's flags moved to the end, so that they override the
@@ -243,22 +358,78 @@ fn user_flags_last(mut args: Vec<OsString>, user: &[OsString]) -> Vec<OsString> 
     args
 }
 
-/// The C++ standard library that the user's flags choose with `-stdlib=`
-/// (clang's; the last one counts), to be linked in place of the platform's
-/// default, which `cc` would link: the core compiled against libc++ does not
-/// link with libstdc++. A user's `CXXSTDLIB` chooses for itself.
+/// The C++ standard library that the user's flags choose, in any of clang's
+/// spellings (`-stdlib=X`, `--stdlib=X`, `--stdlib X`; the last one counts),
+/// to be linked in place of the platform's default, which `cc` would link:
+/// the core compiled against libc++ does not link with libstdc++.
 fn stdlib_chosen_by_flags(user: &[OsString]) -> Option<&'static str> {
-    if env::var_os("CXXSTDLIB").is_some() {
-        return None;
+    let mut chosen = None;
+    let mut flags = user.iter().filter_map(|f| f.to_str());
+    while let Some(flag) = flags.next() {
+        let value = match flag {
+            "--stdlib" => flags.next(),
+            _ => flag
+                .strip_prefix("-stdlib=")
+                .or_else(|| flag.strip_prefix("--stdlib=")),
+        };
+        if let Some(value) = value {
+            chosen = Some(value);
+        }
     }
-    let chosen = user
-        .iter()
-        .rev()
-        .find_map(|flag| flag.to_str()?.strip_prefix("-stdlib="))?;
-    match chosen {
+    match chosen? {
         "libc++" => Some("c++"),
         "libstdc++" => Some("stdc++"),
         _ => None,
+    }
+}
+
+/// The crate's own language standard again after the user's flags, where
+/// the last standard they name (`-std=c++17`, `/std:c++17`) is older than
+/// the C++20 the core is written in, or is no C++ standard at all: it is the
+/// core's to choose, and compiled under another it fails with thousands of
+/// lines that never name the flag. A newer standard the user names is kept.
+fn keep_language_standard(user: &[OsString], msvc: bool) -> Vec<OsString> {
+    let (prefix, own) = if msvc {
+        ("std:", STD_MSVC)
+    } else {
+        ("-std=", STD_GNU)
+    };
+    let last = user.iter().rev().filter_map(|f| f.to_str()).find_map(|f| {
+        if msvc {
+            f.strip_prefix('/')
+                .or_else(|| f.strip_prefix('-'))?
+                .strip_prefix(prefix)
+        } else {
+            f.strip_prefix(prefix).or_else(|| f.strip_prefix("--std="))
+        }
+    });
+    match last {
+        Some(standard) if !at_least_cxx20(standard) => vec![OsString::from(own)],
+        _ => Vec::new(),
+    }
+}
+
+/// Whether a language standard's name (`c++20`, `gnu++2b`, `c++latest`)
+/// names C++20 or a later standard.
+fn at_least_cxx20(standard: &str) -> bool {
+    let Some(version) = standard
+        .strip_prefix("c++")
+        .or_else(|| standard.strip_prefix("gnu++"))
+    else {
+        return false;
+    };
+    if version == "latest" {
+        return true;
+    }
+    // Years, or draft names that count from their decade (0x, 1y and 1z are
+    // older, 2a on not), maybe with a suffix (MSVC's `c++23preview`).
+    match version.as_bytes() {
+        [b'9', b'8', ..] => false,
+        [decade @ b'0'..=b'9', year @ b'0'..=b'9', ..] => {
+            (decade - b'0') * 10 + (year - b'0') >= 20
+        }
+        [decade @ b'0'..=b'9', b'a'..=b'z', ..] => *decade >= b'2',
+        _ => false,
     }
 }
 
@@ -268,7 +439,7 @@ fn stdlib_chosen_by_flags(user: &[OsString]) -> Option<&'static str> {
 /// which rustc links without that optimisation, would find none. Clang's
 /// objects under `-flto` link as they are. A user's own
 /// `-fno-fat-lto-objects` ends the build with the reason.
-fn keep_machine_code(build: &cc::Build, user: &[OsString]) -> Vec<OsString> {
+fn keep_machine_code(compiler: &cc::Tool, user: &[OsString]) -> Vec<OsString> {
     let last = |flags: &[&str]| {
         user.iter()
             .rev()
@@ -283,7 +454,6 @@ fn keep_machine_code(build: &cc::Build, user: &[OsString]) -> Vec<OsString> {
     let Some(lto) = last(&["-flto", "-fno-lto"]).filter(|f| f != "-fno-lto") else {
         return Vec::new();
     };
-    let compiler = build.get_compiler();
     // `cc` takes any compiler whose name does not say clang for GCC, Apple's
     // `c++` among them: the compiler says which it is.
     let is_gcc = compiler.is_like_gnu()
@@ -298,9 +468,10 @@ fn keep_machine_code(build: &cc::Build, user: &[OsString]) -> Vec<OsString> {
         == Some("-fno-fat-lto-objects")
     {
         fail(&format!(
-            "CXXFLAGS has {lto} with -fno-fat-lto-objects: GCC then writes objects without machine code, \
-             and the proc macro, which rustc links without link-time optimisation, cannot be linked. \
-             Remove -fno-fat-lto-objects (zelk_sys adds -ffat-lto-objects under GCC's -flto)."
+            "the C++ flags (CXX or CXXFLAGS) have {lto} with -fno-fat-lto-objects: GCC then writes \
+             objects without machine code, and the proc macro, which rustc links without link-time \
+             optimisation, cannot be linked. Remove -fno-fat-lto-objects (zelk_sys adds \
+             -ffat-lto-objects under GCC's -flto)."
         ));
     }
     vec![OsString::from("-ffat-lto-objects")]
@@ -309,15 +480,11 @@ fn keep_machine_code(build: &cc::Build, user: &[OsString]) -> Vec<OsString> {
 /// On Windows with the GNU toolchain, rustc loads the macros from a DLL,
 /// which would need `libstdc++-6.dll` on PATH: the C++ runtime is linked
 /// into it instead, from the compiler's own static libraries. The libraries
-/// to link statically when that is set up; a user's `CXXSTDLIB` chooses for
-/// itself.
-fn windows_gnu_static_runtime(build: &cc::Build, target: &str) -> Option<Vec<&'static str>> {
-    if !(target.contains("windows") && target.ends_with("-gnu"))
-        || env::var_os("CXXSTDLIB").is_some()
-    {
+/// to link statically when that is set up.
+fn windows_gnu_static_runtime(compiler: &cc::Tool, target: &str) -> Option<Vec<&'static str>> {
+    if !(target.contains("windows") && target.ends_with("-gnu")) {
         return None;
     }
-    let compiler = build.get_compiler();
     let mut libraries = Vec::new();
     // libstdc++ of the POSIX thread model needs winpthread after it.
     for (library, name) in [("libstdc++.a", "stdc++"), ("libwinpthread.a", "winpthread")] {
@@ -459,17 +626,4 @@ fn unity(out_dir: &Path, name: &str, files: &[PathBuf]) -> PathBuf {
     let path = out_dir.join(format!("{name}.cpp"));
     fs::write(&path, text).expect("writing a unity source");
     path
-}
-
-fn cpp_files(dir: &Path) -> Vec<PathBuf> {
-    let Ok(entries) = fs::read_dir(dir) else {
-        return Vec::new();
-    };
-    let mut files: Vec<PathBuf> = entries
-        .map(|e| e.expect("reading the C++ sources").path())
-        .filter(|p| p.extension().is_some_and(|e| e == "cpp"))
-        .collect();
-    // A stable order keeps the objects the same from build to build.
-    files.sort();
-    files
 }

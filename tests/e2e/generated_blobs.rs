@@ -91,24 +91,13 @@ pub fn write_all(dir: &Path, tables: &Path) {
     map(dir, "i128s", keys::i128s());
     map(dir, "lint_strings", keys::hostile_strings());
     map(dir, "lint_u64s", keys::large_u64s());
-    set(dir, "strings", keys::strings());
-    set(dir, "byte_strings", keys::byte_strings());
     set(dir, "byte_vecs", keys::byte_vecs());
-    set(dir, "arrays", keys::arrays());
-    set(dir, "chars", keys::chars());
-    set(dir, "bools", keys::bools());
-    set(dir, "i8s", keys::i8s());
-    set(dir, "i16s", keys::i16s());
-    set(dir, "i32s", keys::i32s());
-    set(dir, "i64s", keys::i64s());
-    set(dir, "i128s", keys::i128s());
-    set(dir, "isizes", keys::isizes());
-    set(dir, "u8s", keys::u8s());
-    set(dir, "u16s", keys::u16s());
-    set(dir, "u32s", keys::u32s());
-    set(dir, "u64s", keys::u64s());
-    set(dir, "u128s", keys::u128s());
-    set(dir, "usizes", keys::usizes());
+    macro_rules! kind_sets {
+        ($($test:ident: $k:ty = $keys:ident, absent $absent:expr;)*) => {
+            $(set(dir, stringify!($keys), keys::$keys());)*
+        };
+    }
+    keys::with_kind_sets!(kind_sets);
     set(dir, "lint_strings", keys::hostile_strings());
     set(dir, "lint_byte_strings", keys::hostile_byte_strings());
     set(dir, "lint_chars", keys::hostile_chars());

@@ -70,6 +70,38 @@ integer_keys!(
     u8s: u8, u16s: u16, u32s: u32, u64s: u64, u128s: u128, usizes: usize
 );
 
+/// The sets of every key kind, a line each: the test's name, the key type,
+/// its key list above and keys that are not in it. `build.rs` writes each
+/// as source (`generated_tables.rs`) and as a blob (`generated_blobs.rs`),
+/// and `tests/generated.rs` and `tests/blob.rs` read them back: a new key
+/// kind is a key list above and a line here.
+#[allow(unused_macros)] // tests/lints.rs includes this file without using it
+macro_rules! with_kind_sets {
+    ($then:ident) => {
+        $then! {
+            string_sets: &str = strings, absent ["plai", "naive 😀"];
+            byte_string_sets: &[u8] = byte_strings, absent [&b"%PDF-"[..], b"\\x7fELF"];
+            array_sets: [u8; 3] = arrays, absent [[0, 0, 1]];
+            char_sets: char = chars, absent ['b', 'E'];
+            bool_sets: bool = bools, absent [];
+            i8_sets: i8 = i8s, absent [-1, 2];
+            i16_sets: i16 = i16s, absent [-1];
+            i32_sets: i32 = i32s, absent [-1];
+            i64_sets: i64 = i64s, absent [-1];
+            i128_sets: i128 = i128s, absent [-1];
+            isize_sets: isize = isizes, absent [-1];
+            u8_sets: u8 = u8s, absent [2];
+            u16_sets: u16 = u16s, absent [2];
+            u32_sets: u32 = u32s, absent [2];
+            u64_sets: u64 = u64s, absent [2];
+            u128_sets: u128 = u128s, absent [2];
+            usize_sets: usize = usizes, absent [2];
+        }
+    };
+}
+#[allow(unused_imports)] // tests/lints.rs includes this file without using it
+pub(crate) use with_kind_sets;
+
 /// Strings that a table's source must escape to pass the user's lints: NUL
 /// before a digit, combining marks and what else NFC changes, bidi and
 /// other control characters; many of them, so that the table is large.

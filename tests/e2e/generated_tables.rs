@@ -72,25 +72,14 @@ pub fn write_all(dir: &Path) {
     fs::create_dir_all(dir).expect("creating the directory of generated tables");
     maps(dir, "strings", keys::strings());
     maps(dir, "owned_strings", keys::owned_strings());
-    sets(dir, "strings", keys::strings());
-    sets(dir, "byte_strings", keys::byte_strings());
     sets(dir, "byte_vecs", keys::byte_vecs());
-    sets(dir, "arrays", keys::arrays());
+    macro_rules! kind_sets {
+        ($($test:ident: $k:ty = $keys:ident, absent $absent:expr;)*) => {
+            $(sets(dir, stringify!($keys), keys::$keys());)*
+        };
+    }
+    keys::with_kind_sets!(kind_sets);
     maps(dir, "arrays", keys::arrays());
-    sets(dir, "chars", keys::chars());
-    sets(dir, "bools", keys::bools());
-    sets(dir, "i8s", keys::i8s());
-    sets(dir, "i16s", keys::i16s());
-    sets(dir, "i32s", keys::i32s());
-    sets(dir, "i64s", keys::i64s());
-    sets(dir, "i128s", keys::i128s());
-    sets(dir, "isizes", keys::isizes());
-    sets(dir, "u8s", keys::u8s());
-    sets(dir, "u16s", keys::u16s());
-    sets(dir, "u32s", keys::u32s());
-    sets(dir, "u64s", keys::u64s());
-    sets(dir, "u128s", keys::u128s());
-    sets(dir, "usizes", keys::usizes());
     maps(dir, "u8s", keys::u8s());
     maps(dir, "i128s", keys::i128s());
 

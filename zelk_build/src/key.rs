@@ -176,4 +176,53 @@ mod tests {
         assert_eq!(encode(true), [15, 1]);
         assert_eq!(encode(false), [15, 0]);
     }
+
+    mod header {
+        include!(concat!(
+            env!("CARGO_MANIFEST_DIR"),
+            "/../zelk_sys/tests/support/key_kind_rows.rs"
+        ));
+    }
+
+    #[test]
+    fn every_kind_of_the_core_has_a_key_type_of_its_width() {
+        // (kind, bytes after the kind byte) of one key of each type, which
+        // is a blob's value type as well; text and bytes, with their length
+        // in front, are 0 bits wide in the core.
+        fn scalar<K: Key + crate::blob::Value>(key: K) -> (u8, usize) {
+            (<K as Key>::KIND, encode(key).len() - 1)
+        }
+        fn text<K: Key + crate::blob::Value>() -> (u8, usize) {
+            (<K as Key>::KIND, 0)
+        }
+        let keys = [
+            text::<&str>(),
+            text::<&[u8]>(),
+            scalar('a'),
+            scalar(true),
+            scalar(0u8),
+            scalar(0u16),
+            scalar(0u32),
+            scalar(0u64),
+            scalar(0u128),
+            scalar(0usize),
+            scalar(0i8),
+            scalar(0i16),
+            scalar(0i32),
+            scalar(0i64),
+            scalar(0i128),
+            scalar(0isize),
+        ];
+        let rows = header::key_kind_rows();
+        assert_eq!(rows.len(), usize::from(zelk_sys::table::kind::COUNT));
+        for row in rows {
+            let key = keys.iter().find(|key| key.0 == row.code);
+            assert_eq!(
+                key,
+                Some(&(row.code, row.bits / 8)),
+                "the key type of {}",
+                row.type_name
+            );
+        }
+    }
 }

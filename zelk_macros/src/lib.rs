@@ -21,29 +21,29 @@ mod binding;
 use binding::expand;
 use proc_macro::TokenStream;
 
-/// Builds a `zelk::Map` at compile time. Use it through the runtime crate
-/// `zelk` with the feature `macros`, whose `zelk::zelk_map!` documents it.
+/// Builds a `zelk::Map` at compile time. Use it through the crate `zelk`
+/// with the feature `macros`; `zelk_core::zelk_map!` documents it.
 #[proc_macro]
 pub fn zelk_map(input: TokenStream) -> TokenStream {
     expand("zelk_map", zelk_sys::hash::SIP, input)
 }
 
-/// Builds a `zelk::Set` at compile time. Use it through the runtime crate
-/// `zelk` with the feature `macros`, whose `zelk::zelk_set!` documents it.
+/// Builds a `zelk::Set` at compile time. Use it through the crate `zelk`
+/// with the feature `macros`; `zelk_core::zelk_set!` documents it.
 #[proc_macro]
 pub fn zelk_set(input: TokenStream) -> TokenStream {
     expand("zelk_set", zelk_sys::hash::SIP, input)
 }
 
-/// Builds a `zelk::OrderedMap` at compile time. Use it through the runtime crate
-/// `zelk` with the feature `macros`, whose `zelk::zelk_ordered_map!` documents it.
+/// Builds a `zelk::OrderedMap` at compile time. Use it through the crate `zelk`
+/// with the feature `macros`; `zelk_core::zelk_ordered_map!` documents it.
 #[proc_macro]
 pub fn zelk_ordered_map(input: TokenStream) -> TokenStream {
     expand("zelk_ordered_map", zelk_sys::hash::SIP, input)
 }
 
-/// Builds a `zelk::OrderedSet` at compile time. Use it through the runtime crate
-/// `zelk` with the feature `macros`, whose `zelk::zelk_ordered_set!` documents it.
+/// Builds a `zelk::OrderedSet` at compile time. Use it through the crate `zelk`
+/// with the feature `macros`; `zelk_core::zelk_ordered_set!` documents it.
 #[proc_macro]
 pub fn zelk_ordered_set(input: TokenStream) -> TokenStream {
     expand("zelk_ordered_set", zelk_sys::hash::SIP, input)

@@ -225,7 +225,7 @@ pub mod table {
     pub const FLAG_FAST_HASH: u32 = 4;
 
     /// The numbers of the byte form, whose layout the runtime crate
-    /// documents (`zelk/src/blob/format.md`).
+    /// documents (`zelk_core/src/blob/format.md`).
     pub const BLOB_MAGIC: u64 = 0x0a1a_0a0d_4b4c_5a89;
     pub const BLOB_VERSION: u32 = 1;
     pub const BLOB_HEADER_SIZE: u32 = 48;
@@ -252,6 +252,8 @@ pub mod table {
         pub const U128: u8 = 13;
         pub const USIZE: u8 = 14;
         pub const BOOL: u8 = 15;
+        /// The number of kinds, one more than the last.
+        pub const COUNT: u8 = 16;
     }
 
     /// Checks the keys for duplicates, searches their hash state and writes

@@ -75,6 +75,7 @@ fn constants() -> Vec<(u64, &'static str, &'static str)> {
         kind::U128 => ZELK_KEY_U128,
         kind::USIZE => ZELK_KEY_USIZE,
         kind::BOOL => ZELK_KEY_BOOL,
+        kind::COUNT => ZELK_KEY_KIND_COUNT,
     ]
 }
 
@@ -96,23 +97,29 @@ fn header() -> PathBuf {
     manifest_dir().join("cpp/shared/include/zelk/shared/vocabulary.h")
 }
 
-/// The names the header defines: enumerators and macros, its include
-/// guard aside.
+/// The names the header defines: enumerators, object-like macros and the
+/// key kinds' `ZELK_KEY_<NAME>` of each row `X(NAME, ...)`, its include
+/// guard aside. Function-like macros are the rows' machinery, no numbers.
 fn header_names() -> Vec<String> {
     let text = std::fs::read_to_string(header()).expect("reading the header");
     let mut names = Vec::new();
     for line in text.lines() {
         let line = line.trim_start();
         let name = if let Some(rest) = line.strip_prefix("#define ") {
-            rest.split_whitespace().next()
+            rest.split_whitespace()
+                .next()
+                .filter(|name| !name.contains('('))
+                .map(str::to_owned)
         } else if line.starts_with("ZELK_") && line.contains(" = ") {
-            line.split_whitespace().next()
+            line.split_whitespace().next().map(str::to_owned)
+        } else if let Some(row) = line.strip_prefix("X(") {
+            row.split(',').next().map(|name| format!("ZELK_KEY_{name}"))
         } else {
             None
         };
         if let Some(name) = name {
             if name != "ZELK_SHARED_VOCABULARY_H" {
-                names.push(name.to_owned());
+                names.push(name);
             }
         }
     }

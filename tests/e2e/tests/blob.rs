@@ -83,7 +83,7 @@ macro_rules! maps {
 }
 
 macro_rules! sets {
-    ($($test:ident: $k:ty = $name:literal;)*) => {$(
+    ($($test:ident: $k:ty = $name:expr;)*) => {$(
         #[test]
         fn $test() {
             static SOURCE: Set<$k> = source!(concat!($name, "_set"));
@@ -105,30 +105,21 @@ maps! {
 }
 
 sets! {
-    string_sets: &str = "strings";
-    byte_string_sets: &[u8] = "byte_strings";
     byte_vec_sets: &[u8] = "byte_vecs";
-    array_sets: [u8; 3] = "arrays";
-    char_sets: char = "chars";
-    bool_sets: bool = "bools";
-    i8_sets: i8 = "i8s";
-    i16_sets: i16 = "i16s";
-    i32_sets: i32 = "i32s";
-    i64_sets: i64 = "i64s";
-    i128_sets: i128 = "i128s";
-    isize_sets: isize = "isizes";
-    u8_sets: u8 = "u8s";
-    u16_sets: u16 = "u16s";
-    u32_sets: u32 = "u32s";
-    u64_sets: u64 = "u64s";
-    u128_sets: u128 = "u128s";
-    usize_sets: usize = "usizes";
     hostile_string_sets: &str = "lint_strings";
     hostile_byte_string_sets: &[u8] = "lint_byte_strings";
     hostile_char_sets: char = "lint_chars";
     large_u128_sets: u128 = "lint_u128s";
     large_array_sets: [u8; 3] = "lint_arrays";
 }
+
+/// The sets of every key kind, named by their key lists.
+macro_rules! kind_sets {
+    ($($test:ident: $k:ty = $keys:ident, absent $absent:expr;)*) => {
+        sets! { $($test: $k = stringify!($keys);)* }
+    };
+}
+keys::with_kind_sets!(kind_sets);
 
 /// The tables of tables/ as the macros expand them, against the blobs of
 /// the same entries.

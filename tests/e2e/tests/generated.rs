@@ -49,25 +49,7 @@ maps! {
     i128_maps: i128 = i128s, absent [-1, i128::MIN + 1];
 }
 
-sets! {
-    string_sets: &str = strings, absent ["plai", "naive 😀"];
-    byte_string_sets: &[u8] = byte_strings, absent [&b"%PDF-"[..], b"\\x7fELF"];
-    array_sets: [u8; 3] = arrays, absent [[0, 0, 1]];
-    char_sets: char = chars, absent ['b', 'E'];
-    bool_sets: bool = bools, absent [];
-    i8_sets: i8 = i8s, absent [-1, 2];
-    i16_sets: i16 = i16s, absent [-1];
-    i32_sets: i32 = i32s, absent [-1];
-    i64_sets: i64 = i64s, absent [-1];
-    i128_sets: i128 = i128s, absent [-1];
-    isize_sets: isize = isizes, absent [-1];
-    u8_sets: u8 = u8s, absent [2];
-    u16_sets: u16 = u16s, absent [2];
-    u32_sets: u32 = u32s, absent [2];
-    u64_sets: u64 = u64s, absent [2];
-    u128_sets: u128 = u128s, absent [2];
-    usize_sets: usize = usizes, absent [2];
-}
+keys::with_kind_sets!(sets);
 
 #[test]
 fn owned_keys_and_byte_vectors() {

@@ -30,12 +30,12 @@ Generator::Generator(std::size_t n, HashPolicy policy) : policy_(policy) {
   mod_buckets_ = FastMod(buckets);
   wrap_drop_ = n_ == 0 ? 0 : static_cast<std::uint32_t>((std::uint64_t{1} << 32) % n_);
   // Left uninitialised: every attempt writes all n before reading any.
-  staged_.reset(new Placed[n]);
+  staged_.reset(n);
   bucket_start_.resize(buckets);
   bucket_size_.resize(buckets);
   partition_start_.resize(buckets / kPartition + 1);
   order_.reserve(buckets);
-  keys_.reset(new Placed[n]);
+  keys_.reset(n);
   disps_.assign(buckets, {0, 0});
   free_.reset(n_);
 }

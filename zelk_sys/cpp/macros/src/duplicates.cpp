@@ -1,6 +1,5 @@
 #include "zelk/macros/duplicates.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>

@@ -21,7 +21,8 @@ void StreamSink::close() {
 }
 
 void StreamSink::append(TokenStream trees) {
-  top().insert(top().end(), std::make_move_iterator(trees.begin()), std::make_move_iterator(trees.end()));
+  TokenStream& out = top();
+  for (TokenTree& tree : trees) out.push_back(std::move(tree));
 }
 
 namespace {

@@ -1,8 +1,6 @@
 #include "zelk/macros/input.h"
 
 #include <algorithm>
-#include <functional>
-#include <memory>
 
 #include "zelk/macros/duplicates.h"
 
@@ -18,14 +16,14 @@ Span found_span(const Parser& parser) {
 
 // The value of a set entry: `()` of the library's own, at the call site.
 Expr unit_value(Span call_site) {
-  auto stream = std::make_shared<TokenStream>();
-  stream->push_back(TokenTree::group(Delimiter::Parenthesis, {}, call_site));
+  TokenStream tokens;
+  tokens.push_back(TokenTree::group(Delimiter::Parenthesis, {}, call_site));
   Expr unit;
   unit.kind = ExprKind::Tuple;
-  unit.stream = stream.get();
+  unit.owned = SharedTokens(std::move(tokens));
+  unit.stream = unit.owned.get();
   unit.begin = 0;
   unit.end = 1;
-  unit.owned = std::move(stream);
   return unit;
 }
 
@@ -67,15 +65,6 @@ Result<Key> Key::parse(Parser& parser) {
   Result<Expr> expression = read_key(parser, constant);
   if (!expression) return std::move(expression).error();
   return Key{std::move(*constant), std::move(expression).value()};
-}
-
-Result<Entry> Entry::parse(Parser& parser) {
-  std::optional<ParsedKey> constant;
-  Result<Expr> key = read_key(parser, constant);
-  if (!key) return std::move(key).error();
-  Result<Expr> value = read_value(parser);
-  if (!value) return std::move(value).error();
-  return Entry{Key{std::move(*constant), std::move(key).value()}, std::move(value).value()};
 }
 
 Result<Map> Map::parse(Parser& parser) {

@@ -8,38 +8,28 @@
 namespace zelk::macros {
 namespace {
 
-// The value of digits that must fit `width` bits; a stop of the invocation
-// when they do not, worded as the integer parser of Rust words it.
-shared::u128 read_digits(const DecodedLiteral& lit, unsigned width, std::string_view written, std::string_view what,
-                         std::string_view type) {
-  UnsignedParse r = parse_unsigned(lit.digits, width);
-  if (r.error != IntParseError::None) {
+// The value of an integer literal that must fit `width` bits; a stop of
+// the invocation when it does not, worded as the integer parser of Rust
+// words it.
+shared::u128 read_integer(const DecodedLiteral& lit, unsigned width, std::string_view written, std::string_view what,
+                          std::string_view type) {
+  const IntParseError error = unsigned_error(lit, width);
+  if (error != IntParseError::None) {
     throw shared::Panic("cannot read " + std::string(what) + " `" + std::string(written) + "` as " + std::string(type) +
-                        ": " + std::string(describe(r.error)));
+                        ": " + std::string(describe(error)));
   }
-  return r.value;
+  return lit.integer;
 }
 
-// Step for a suffixed integer literal: the digits read as unsigned of the
-// kind's width, their bit pattern taken as the kind's value.
+// Step for a suffixed integer literal: the value read as unsigned of the
+// kind's width, its bit pattern taken as the kind's value.
 std::optional<ParsedKey> integer_key(const DecodedLiteral& lit, std::string_view written) {
-  struct Suffix {
-    std::string_view name;
-    unsigned width;
-    KeyKind kind;
-  };
-  static constexpr Suffix kSuffixes[] = {
-      {"i8", 8, KeyKind::I8},    {"i16", 16, KeyKind::I16},    {"i32", 32, KeyKind::I32},
-      {"i64", 64, KeyKind::I64}, {"i128", 128, KeyKind::I128}, {"isize", 64, KeyKind::Isize},
-      {"u8", 8, KeyKind::U8},    {"u16", 16, KeyKind::U16},    {"u32", 32, KeyKind::U32},
-      {"u64", 64, KeyKind::U64}, {"u128", 128, KeyKind::U128}, {"usize", 64, KeyKind::Usize},
-  };
-  for (const Suffix& s : kSuffixes) {
-    if (s.name != lit.suffix) continue;
-    const shared::u128 v = read_digits(lit, s.width, written, "integer key", s.name);
-    return ParsedKey::scalar(s.kind, v);
+  if (lit.suffix.empty()) return std::nullopt;
+  for (const KeyKindInfo& k : kKeyKinds) {
+    if (k.suffix != lit.suffix) continue;
+    return ParsedKey::scalar(k.kind, read_integer(lit, k.bits, written, "integer key", k.suffix));
   }
-  return std::nullopt;  // no suffix, or one that names no integer key kind
+  return std::nullopt;  // a suffix that names no integer key kind
 }
 
 // The decoded literal of a Lit expression, `true` and `false` included;
@@ -80,7 +70,7 @@ std::optional<ParsedKey> array_key(const Expr& e) {
     DecodedLiteral lit = literal_of(element);
     if (lit.form != LiteralForm::Integer || !(lit.suffix.empty() || lit.suffix == "u8")) return std::nullopt;
     bytes.push_back(
-        static_cast<std::uint8_t>(read_digits(lit, 8, element.literal->text, "byte-array key element", "u8")));
+        static_cast<std::uint8_t>(read_integer(lit, 8, element.literal->text, "byte-array key element", "u8")));
   }
   return ParsedKey::byte_string(std::move(bytes));
 }
@@ -148,7 +138,7 @@ std::span<const unsigned> WidthGuard::narrower() const {
 }
 
 std::string WidthGuard::message(const ParsedKey& key, unsigned width) const {
-  const std::string type = key.kind() == KeyKind::Usize ? "usize" : "isize";
+  const std::string type(key_kind_info(key.kind()).type);
   return "this key does not fit a " + std::to_string(width) + "-bit `" + type + "`: the table needs a target whose `" +
          type + "` has " + std::to_string(needed) + " bits or more";
 }

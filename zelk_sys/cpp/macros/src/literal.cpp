@@ -232,37 +232,22 @@ DecodedLiteral decode_raw(std::string_view t, std::size_t i, Mode mode) {
   return lit;
 }
 
-// Digits of `radix` (underscores among them) as decimal digits without
-// leading zeros, however many there are.
-std::string to_decimal(std::string_view written, unsigned radix) {
-  std::string out;
-  if (radix == 10) {
-    for (char c : written) {
-      if (c == '_' || (c == '0' && out.empty())) continue;
-      out += c;
-    }
-    return out.empty() ? "0" : out;
-  }
-  constexpr std::uint32_t kBase = 1'000'000'000;
-  std::vector<std::uint32_t> limbs;  // little-endian, base 10^9
+// The value of digits of `radix`, underscores among them, into `lit`:
+// read once, with a note where it passes 128 bits.
+void read_value(DecodedLiteral& lit, std::string_view written, unsigned radix) {
+  const shared::u128 max = ~static_cast<shared::u128>(0);
+  shared::u128 value = 0;
   for (char c : written) {
     if (c == '_') continue;
-    std::uint64_t carry = hex_value(c);
-    for (std::uint32_t& limb : limbs) {
-      std::uint64_t v = std::uint64_t{limb} * radix + carry;
-      limb = static_cast<std::uint32_t>(v % kBase);
-      carry = v / kBase;
+    const unsigned d = hex_value(c);
+    if (value > (max - d) / radix) {
+      lit.too_large = true;
+      lit.integer = 0;
+      return;
     }
-    if (carry != 0) limbs.push_back(static_cast<std::uint32_t>(carry));
+    value = value * radix + d;
   }
-  if (limbs.empty()) return "0";
-  out = std::to_string(limbs.back());
-  for (std::size_t k = limbs.size() - 1; k-- > 0;) {
-    std::string part = std::to_string(limbs[k]);
-    out.append(9 - part.size(), '0');
-    out += part;
-  }
-  return out;
+  lit.integer = value;
 }
 
 // `[0-9_]*` from t[i]; tells whether a digit was among them.
@@ -333,9 +318,9 @@ DecodedLiteral decode_number(std::string_view t) {
     return lit;
   }
   lit.form = LiteralForm::Integer;
-  // The sign stays in front of the digits; reading them decides its fate.
-  lit.digits = t[0] == '-' ? std::string(1, '-') : std::string();
-  lit.digits += to_decimal(written, radix);
+  // The sign is kept apart from the value; the reading decides its fate.
+  lit.negative = t[0] == '-';
+  read_value(lit, written, radix);
   lit.suffix = suffix;
   return lit;
 }
@@ -390,41 +375,16 @@ DecodedLiteral decode_literal(std::string_view text) {
   return decode(text);
 }
 
-UnsignedParse parse_unsigned(std::string_view digits, unsigned width) {
-  UnsignedParse r;
-  if (digits.empty()) {
-    r.error = IntParseError::Empty;
-    return r;
-  }
-  // A sign on its own is not a number; '+' is accepted, '-' is an invalid
-  // digit for an unsigned type.
-  if ((digits[0] == '+' || digits[0] == '-') && digits.size() == 1) {
-    r.error = IntParseError::InvalidDigit;
-    return r;
-  }
-  if (digits[0] == '+') digits.remove_prefix(1);
-  const shared::u128 max = width >= 128 ? ~static_cast<shared::u128>(0) : (static_cast<shared::u128>(1) << width) - 1;
-  shared::u128 value = 0;
-  for (char c : digits) {
-    if (!is_digit(c)) {
-      r.error = IntParseError::InvalidDigit;
-      return r;
-    }
-    unsigned d = static_cast<unsigned>(c - '0');
-    if (value > (max - d) / 10) {
-      r.error = IntParseError::PosOverflow;
-      return r;
-    }
-    value = value * 10 + d;
-  }
-  r.value = value;
-  return r;
+IntParseError unsigned_error(const DecodedLiteral& lit, unsigned width) {
+  // Rust's reading refuses the '-' at once, before any digit.
+  if (lit.negative) return IntParseError::InvalidDigit;
+  if (lit.too_large || (width < 128 && (lit.integer >> width) != 0)) return IntParseError::PosOverflow;
+  return IntParseError::None;
 }
 
 std::string_view describe(IntParseError error) {
   switch (error) {
     case IntParseError::None: return "";
-    case IntParseError::Empty: return "cannot parse integer from empty string";
     case IntParseError::InvalidDigit: return "invalid digit found in string";
     case IntParseError::PosOverflow: return "number too large to fit in target type";
   }

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -81,8 +80,7 @@ class ReplySink final : public TokenSink {
   void append(TokenStream trees) override {
     write_levels();
     Level& level = levels_.back();
-    level.pending.insert(level.pending.end(), std::make_move_iterator(trees.begin()),
-                         std::make_move_iterator(trees.end()));
+    for (TokenTree& tree : trees) level.pending.push_back(std::move(tree));
   }
 
   void entry_list(std::span<const Entry> entries, std::optional<std::span<const std::size_t>> order) override {

@@ -223,10 +223,17 @@ void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
     case KeyKind::Bool: out += key.bits() != 0 ? "true" : "false"; return;
     default: break;
   }
-  static constexpr std::string_view kSuffixes[] = {"i8", "i16", "i32", "i64", "i128", "isize",
-                                                   "u8", "u16", "u32", "u64", "u128", "usize"};
-  static_assert(std::size(kSuffixes) ==
-                static_cast<std::size_t>(KeyKind::Usize) - static_cast<std::size_t>(KeyKind::I8) + 1);
+  // Every other kind is an integer, written with its suffix.
+  static_assert(
+      [] {
+        for (const KeyKindInfo& k : kKeyKinds) {
+          const bool special = k.kind == KeyKind::String || k.kind == KeyKind::ByteString || k.kind == KeyKind::Char ||
+                               k.kind == KeyKind::Bool;
+          if (special == !k.suffix.empty()) return false;
+        }
+        return true;
+      }(),
+      "a key kind without an integer suffix needs its own case above");
   // A negation of the magnitude reads back as the value also for the
   // type's minimum: -128i8 is 128i8 (which wraps to -128), negated.
   shared::u128 magnitude = key.bits();
@@ -235,8 +242,7 @@ void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
     magnitude = static_cast<shared::u128>(0) - static_cast<shared::u128>(key.signed_value());
   }
   spelling::append_integer(out, static_cast<std::uint64_t>(magnitude >> 64), static_cast<std::uint64_t>(magnitude),
-                           kSuffixes[static_cast<std::size_t>(key.kind()) - static_cast<std::size_t>(KeyKind::I8)],
-                           spelling::Digits::Grouped);
+                           key_kind_info(key.kind()).suffix, spelling::Digits::Grouped);
 }
 
 std::string write_table(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys,

@@ -19,12 +19,12 @@ namespace zelk::macros::testing {
 inline Expr hand_expr(TokenStream tokens) {
   Expr e;
   e.kind = ExprKind::Lit;
-  auto owned = std::make_shared<TokenStream>(std::move(tokens));
-  e.stream = owned.get();
+  e.owned = SharedTokens(std::move(tokens));
+  const TokenStream& owned = *e.owned.get();
+  e.stream = &owned;
   e.begin = 0;
-  e.end = static_cast<std::uint32_t>(owned->size());
-  if (!owned->empty() && owned->front().is_literal()) e.literal = &owned->front();
-  e.owned = std::move(owned);
+  e.end = static_cast<std::uint32_t>(owned.size());
+  if (!owned.empty() && owned.front().is_literal()) e.literal = &owned.front();
   return e;
 }
 

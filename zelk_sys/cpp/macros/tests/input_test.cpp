@@ -178,7 +178,7 @@ TEST(InputGrammar, SetValuesAreUnitAtTheCallSite) {
   for (const Entry& e : set->entries) {
     EXPECT_EQ(e.value.kind, ExprKind::Tuple);
     EXPECT_TRUE(e.value.children.empty());
-    ASSERT_NE(e.value.owned, nullptr);
+    ASSERT_NE(e.value.owned.get(), nullptr);
     EXPECT_EQ(e.value.stream, e.value.owned.get());
     TokenStream tokens;
     e.value.append_tokens(tokens);
@@ -191,7 +191,7 @@ TEST(InputGrammar, SetValuesAreUnitAtTheCallSite) {
     EXPECT_EQ(tokens[0].origin, kNoOrigin);
   }
   // Every entry has its own value.
-  EXPECT_NE(set->entries[0].value.owned, set->entries[1].value.owned);
+  EXPECT_NE(set->entries[0].value.owned.get(), set->entries[1].value.owned.get());
 }
 
 // An entry hashes as its key's constant alone.

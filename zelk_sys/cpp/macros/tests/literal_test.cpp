@@ -18,6 +18,18 @@ std::string hex_bytes(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
+// An integer literal's value in decimal, its sign in front.
+std::string integer_text(const DecodedLiteral& lit) {
+  if (lit.too_large) return lit.negative ? "-(over 128 bits)" : "(over 128 bits)";
+  std::string digits;
+  shared::u128 v = lit.integer;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+    v /= 10;
+  } while (v != 0);
+  return lit.negative ? "-" + digits : digits;
+}
+
 std::string escaped(const std::string& text) {
   std::string out;
   for (const char ch : text) {
@@ -47,7 +59,7 @@ std::string dump(const DecodedLiteral& lit) {
       out = buf;
       break;
     }
-    case LiteralForm::Integer: out = "int " + lit.digits; break;
+    case LiteralForm::Integer: out = "int " + integer_text(lit); break;
     case LiteralForm::Float: out = "float"; break;
     case LiteralForm::Bool: out = std::string(lit.truth ? "bool true" : "bool false"); break;
     case LiteralForm::Unclassified: return "unclassified";
@@ -194,9 +206,18 @@ TEST(Literal, Integers) {
       {"0b_u8", "unclassified"},
       {"0X10", "int 0 suffix=X10"},  // an upper-case X is no radix prefix
       {"0xffffffffffffffffffffffffffffffffu128", "int 340282366920938463463374607431768211455 suffix=u128"},
-      {"0x1_0000_0000_0000_0000_0000_0000_0000_0000", "int 340282366920938463463374607431768211456"},
-      {"123456789012345678901234567890123456789012345678901234567890",
-       "int 123456789012345678901234567890123456789012345678901234567890"},
+      {"0x1_0000_0000_0000_0000_0000_0000_0000_0000", "int (over 128 bits)"},
+      {"340282366920938463463374607431768211455", "int 340282366920938463463374607431768211455"},
+      {"340282366920938463463374607431768211456", "int (over 128 bits)"},
+      {"123456789012345678901234567890123456789012345678901234567890", "int (over 128 bits)"},
+      {"-123456789012345678901234567890123456789012345678901234567890", "int -(over 128 bits)"},
+      {"0b1_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000",
+       "int 18446744073709551616"},
+      {"0b1_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_"
+       "0000_0000_0000_0000_0000_0000_0000_0000_0000_0000_0000",
+       "int (over 128 bits)"},
+      {"0o3_777_777_777_777_777_777_777_777_777_777_777_777_777_777", "int 340282366920938463463374607431768211455"},
+      {"0o4_000_000_000_000_000_000_000_000_000_000_000_000_000_000", "int (over 128 bits)"},
       {"-5i8", "int -5 suffix=i8"},
       {"-0x10i8", "int -16 suffix=i8"},
       {"--5", "unclassified"},
@@ -234,41 +255,35 @@ TEST(Literal, FloatsAndBools) {
   });
 }
 
-TEST(Literal, ParseUnsignedMatchesRustFromStr) {
+TEST(Literal, UnsignedReadingMatchesRustFromStr) {
   struct Case {
-    const char* digits;
+    const char* text;
     unsigned width;
     IntParseError error;
-    std::uint64_t value;
   };
   const Case cases[] = {
-      {"0", 8, IntParseError::None, 0},
-      {"255", 8, IntParseError::None, 255},
-      {"256", 8, IntParseError::PosOverflow, 0},
-      {"65535", 16, IntParseError::None, 65535},
-      {"65536", 16, IntParseError::PosOverflow, 0},
-      {"4294967295", 32, IntParseError::None, 4294967295ull},
-      {"18446744073709551615", 64, IntParseError::None, 18446744073709551615ull},
-      {"18446744073709551616", 64, IntParseError::PosOverflow, 0},
-      {"+7", 8, IntParseError::None, 7},
-      {"-5", 8, IntParseError::InvalidDigit, 0},
-      {"-0", 64, IntParseError::InvalidDigit, 0},
-      {"-", 8, IntParseError::InvalidDigit, 0},
-      {"+", 8, IntParseError::InvalidDigit, 0},
-      {"", 8, IntParseError::Empty, 0},
-      {"99x", 8, IntParseError::InvalidDigit, 0},
-      {"999x", 8, IntParseError::PosOverflow, 0},  // Rust meets the overflow first
+      {"0", 8, IntParseError::None},
+      {"255", 8, IntParseError::None},
+      {"256", 8, IntParseError::PosOverflow},
+      {"0xff", 8, IntParseError::None},
+      {"0x1_00", 8, IntParseError::PosOverflow},
+      {"65535", 16, IntParseError::None},
+      {"65536", 16, IntParseError::PosOverflow},
+      {"4294967295", 32, IntParseError::None},
+      {"18446744073709551615", 64, IntParseError::None},
+      {"18446744073709551616", 64, IntParseError::PosOverflow},
+      {"340282366920938463463374607431768211455", 128, IntParseError::None},
+      {"340282366920938463463374607431768211456", 128, IntParseError::PosOverflow},
+      {"-5", 8, IntParseError::InvalidDigit},
+      {"-0", 64, IntParseError::InvalidDigit},
+      // Rust meets the '-' before the digits that do not fit.
+      {"-340282366920938463463374607431768211456", 128, IntParseError::InvalidDigit},
   };
   for (const Case& c : cases) {
-    UnsignedParse r = parse_unsigned(c.digits, c.width);
-    EXPECT_EQ(r.error, c.error) << c.digits << " as u" << c.width;
-    if (c.error == IntParseError::None) { EXPECT_TRUE(r.value == c.value) << c.digits; }
+    const DecodedLiteral lit = decode_literal(c.text);
+    ASSERT_EQ(lit.form, LiteralForm::Integer) << c.text;
+    EXPECT_EQ(unsigned_error(lit, c.width), c.error) << c.text << " as u" << c.width;
   }
-  const shared::u128 max128 = ~static_cast<shared::u128>(0);
-  UnsignedParse r = parse_unsigned("340282366920938463463374607431768211455", 128);
-  EXPECT_EQ(r.error, IntParseError::None);
-  EXPECT_TRUE(r.value == max128);
-  EXPECT_EQ(parse_unsigned("340282366920938463463374607431768211456", 128).error, IntParseError::PosOverflow);
   EXPECT_EQ(describe(IntParseError::PosOverflow), "number too large to fit in target type");
   EXPECT_EQ(describe(IntParseError::InvalidDigit), "invalid digit found in string");
 }
@@ -311,11 +326,8 @@ TEST(Literal, OddTextIsNeverAnError) {
     DecodedLiteral lit;
     ASSERT_NO_THROW(lit = decode_literal(text)) << text;
     if (lit.form == LiteralForm::Integer) {
-      const std::string_view d = lit.digits;
-      const std::string_view body = !d.empty() && d[0] == '-' ? d.substr(1) : d;
-      EXPECT_FALSE(body.empty()) << text;
-      EXPECT_TRUE(body.find_first_not_of("0123456789") == std::string_view::npos) << text;
-      EXPECT_TRUE(body.size() == 1 || body[0] != '0') << text;
+      EXPECT_EQ(lit.negative, text[0] == '-') << text;
+      EXPECT_TRUE(!lit.too_large || lit.integer == 0) << text;
     }
     if (lit.form == LiteralForm::Unclassified) { EXPECT_TRUE(lit.suffix.empty()) << text; }
   }

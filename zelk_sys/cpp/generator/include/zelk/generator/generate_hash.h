@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +19,7 @@
 #include "zelk/generator/seed_sequence.h"
 #include "zelk/shared/fast_hash.h"
 #include "zelk/shared/hash.h"
+#include "zelk/shared/heap_array.h"
 #include "zelk/shared/panic.h"
 #include "zelk/shared/portable.h"
 
@@ -82,7 +82,7 @@ SearchResult search(std::span<const E> entries, HashFn& hash_fn, HashPolicy poli
   check_entry_count(entries.size());
   KeySeedSequence seeds;
   // Uninitialised: every attempt writes all words before they are read.
-  const std::unique_ptr<shared::Hashes[]> hashes(new shared::Hashes[entries.size()]);
+  const shared::HeapArray<shared::Hashes> hashes(entries.size());
   Generator generator(entries.size(), policy);
   for (std::size_t attempt = 1;; ++attempt) {
     const std::uint64_t key = seeds.next_key();

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "zelk/generator/hash_state.h"
 #include "zelk/shared/fast_hash.h"
 #include "zelk/shared/hash.h"
+#include "zelk/shared/heap_array.h"
 
 namespace zelk::generator {
 
@@ -103,7 +103,7 @@ class Generator {
   FastMod mod_n_;
   FastMod mod_buckets_;
   std::uint32_t wrap_drop_ = 0;                 // 2^32 mod n: how far a slot moves back when x passes 2^32
-  std::unique_ptr<Placed[]> staged_;            // the words of reset, grouped by runs of buckets
+  shared::HeapArray<Placed> staged_;            // the words of reset, grouped by runs of buckets
   std::vector<std::uint32_t> partition_start_;  // per run of buckets: where it begins in staged_
   std::uint32_t largest_ = 0;                   // keys in the fullest bucket
   std::vector<std::uint32_t> bucket_size_;      // per bucket
@@ -111,7 +111,7 @@ class Generator {
   std::vector<std::uint32_t> size_count_;       // scratch of the counting sort by size
   std::vector<std::uint32_t> order_;            // buckets with keys, in placement order
   std::vector<std::uint32_t> order_size_;       // their sizes, in the same order
-  std::unique_ptr<Placed[]> keys_;              // keys grouped by bucket, in placement order
+  shared::HeapArray<Placed> keys_;              // keys grouped by bucket, in placement order
   std::size_t placed_ = 0;                      // keys_[0 .. placed_) have their slot
   bool assigned_ = false;                       // buckets assigned since the last reset
   // Scratch of one bucket: x = factor * first + addend per key, x mod n,

@@ -38,18 +38,24 @@ struct MacroError {
 // compile.
 template <class T, class E = MacroError>
 class [[nodiscard]] Result {
+  // A move assignment destroys the held contents before it moves the new
+  // ones in: a move that threw would leave a destroyed object marked as
+  // held, and the destructor would destroy it again.
+  static_assert(std::is_nothrow_move_constructible_v<T>, "a Result's value must move without throwing");
+  static_assert(std::is_nothrow_move_constructible_v<E>, "a Result's error must move without throwing");
+  static constexpr bool kCopyable = std::is_copy_constructible_v<T> && std::is_copy_constructible_v<E>;
+
  public:
   Result(T value) : value_(std::move(value)), ok_(true) {}
   Result(E error) : error_(std::move(error)), ok_(false) {}
-  Result(const Result& other) : ok_(other.ok_) {
+  Result(const Result& other) requires kCopyable : ok_(other.ok_) {
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(other.value_);
     } else {
       ::new (static_cast<void*>(&error_)) E(other.error_);
     }
   }
-  Result(Result&& other) noexcept(std::is_nothrow_move_constructible_v<T>&& std::is_nothrow_move_constructible_v<E>)
-      : ok_(other.ok_) {
+  Result(Result&& other) noexcept : ok_(other.ok_) {
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(std::move(other.value_));
     } else {
@@ -58,15 +64,14 @@ class [[nodiscard]] Result {
   }
   // Assignment builds the new contents first, so that a copy that throws
   // leaves this one as it was.
-  Result& operator=(const Result& other) {
+  Result& operator=(const Result& other) requires kCopyable {
     if (this != &other) {
       Result copy(other);
       *this = std::move(copy);
     }
     return *this;
   }
-  Result& operator=(Result&& other) noexcept(
-      std::is_nothrow_move_constructible_v<T>&& std::is_nothrow_move_constructible_v<E>) {
+  Result& operator=(Result&& other) noexcept {
     if (this != &other) {
       destroy();
       ok_ = other.ok_;

@@ -6,11 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "zelk/macros/error.h"
+#include "zelk/macros/shared_tokens.h"
 #include "zelk/macros/token.h"
 
 namespace zelk::macros {
@@ -119,7 +119,7 @@ struct Expr {
   std::uint32_t end = 0;
   // Set when the expression was read from tokens of the library's own (the
   // unit value of a set entry); `stream` then points into it.
-  std::shared_ptr<const TokenStream> owned;
+  SharedTokens owned;
 
   // Chains of operators and method calls make trees as deep as the input
   // is long, so copying and destruction walk them without recursion.

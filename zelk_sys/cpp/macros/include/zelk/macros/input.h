@@ -20,7 +20,6 @@ struct Key {
 struct Entry {
   Key key;
   Expr value;
-  static Result<Entry> parse(Parser& parser);
 };
 
 struct Map {

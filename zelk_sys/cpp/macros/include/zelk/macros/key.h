@@ -20,57 +20,49 @@
 
 namespace zelk::macros {
 
-// The 16 key kinds, numbered as the build-time tables' requests number them
-// (zelk/shared/vocabulary.h).
-enum class KeyKind : std::uint8_t {
-  String = ZELK_KEY_STRING,
-  ByteString = ZELK_KEY_BYTE_STRING,
-  Char = ZELK_KEY_CHAR,
-  I8 = ZELK_KEY_I8,
-  I16 = ZELK_KEY_I16,
-  I32 = ZELK_KEY_I32,
-  I64 = ZELK_KEY_I64,
-  I128 = ZELK_KEY_I128,
-  Isize = ZELK_KEY_ISIZE,
-  U8 = ZELK_KEY_U8,
-  U16 = ZELK_KEY_U16,
-  U32 = ZELK_KEY_U32,
-  U64 = ZELK_KEY_U64,
-  U128 = ZELK_KEY_U128,
-  Usize = ZELK_KEY_USIZE,
-  Bool = ZELK_KEY_BOOL,
+// The key kinds, numbered as the build-time tables' requests number them:
+// the rows of ZELK_KEY_KINDS (zelk/shared/vocabulary.h).
+#define ZELK_KEY_KIND_ENUMERATOR(name, cxx, code, type, suffix, bits, is_signed) cxx = code,
+enum class KeyKind : std::uint8_t { ZELK_KEY_KINDS(ZELK_KEY_KIND_ENUMERATOR) };
+#undef ZELK_KEY_KIND_ENUMERATOR
+
+// What a kind's row says of it.
+struct KeyKindInfo {
+  KeyKind kind;
+  // The Rust type, as messages name it.
+  std::string_view type;
+  // An integer literal's suffix; empty for the kinds that have none.
+  std::string_view suffix;
+  // The width in bits of a scalar's value (a char's 32, a bool's 8, an
+  // `isize` or `usize` 64); 0 for text and bytes.
+  unsigned bits;
+  bool is_signed;
 };
 
-inline constexpr KeyKind kLastKeyKind = KeyKind::Bool;
+#define ZELK_KEY_KIND_INFO(name, cxx, code, type, suffix, bits, is_signed) \
+  KeyKindInfo{KeyKind::cxx, type, suffix, bits, is_signed != 0},
+// Every kind's row, indexed by its code.
+inline constexpr KeyKindInfo kKeyKinds[] = {ZELK_KEY_KINDS(ZELK_KEY_KIND_INFO)};
+#undef ZELK_KEY_KIND_INFO
 
-// The width in bits of a scalar kind's value (a char's 32, a bool's 8, an
-// `isize` or `usize` 64); 0 for text and bytes.
-constexpr unsigned scalar_width(KeyKind kind) {
-  switch (kind) {
-    case KeyKind::Bool:
-    case KeyKind::I8:
-    case KeyKind::U8: return 8;
-    case KeyKind::I16:
-    case KeyKind::U16: return 16;
-    case KeyKind::Char:
-    case KeyKind::I32:
-    case KeyKind::U32: return 32;
-    case KeyKind::I64:
-    case KeyKind::U64:
-    case KeyKind::Isize:
-    case KeyKind::Usize: return 64;
-    case KeyKind::I128:
-    case KeyKind::U128: return 128;
-    case KeyKind::String:
-    case KeyKind::ByteString: break;
-  }
-  return 0;
-}
+inline constexpr KeyKind kLastKeyKind = kKeyKinds[std::size(kKeyKinds) - 1].kind;
 
-constexpr bool is_signed(KeyKind kind) {
-  return kind == KeyKind::I8 || kind == KeyKind::I16 || kind == KeyKind::I32 || kind == KeyKind::I64 ||
-         kind == KeyKind::I128 || kind == KeyKind::Isize;
-}
+static_assert(std::size(kKeyKinds) == ZELK_KEY_KIND_COUNT);
+static_assert(
+    [] {
+      // The rows' codes run from 0 in order, so that a code indexes kKeyKinds.
+      for (std::size_t code = 0; code < std::size(kKeyKinds); ++code) {
+        if (static_cast<std::size_t>(kKeyKinds[code].kind) != code) return false;
+      }
+      return true;
+    }(),
+    "the rows of ZELK_KEY_KINDS must be numbered 0, 1, 2, ... in order");
+
+constexpr const KeyKindInfo& key_kind_info(KeyKind kind) { return kKeyKinds[static_cast<std::size_t>(kind)]; }
+
+constexpr unsigned scalar_width(KeyKind kind) { return key_kind_info(kind).bits; }
+
+constexpr bool is_signed(KeyKind kind) { return key_kind_info(kind).is_signed; }
 
 // A key's value with its kind beside it. Every scalar kind (the integers,
 // char and bool) is held as one 128-bit pattern: its value's bits at the

@@ -32,9 +32,13 @@ struct DecodedLiteral {
   char32_t scalar = 0;              // Char
   std::uint8_t byte = 0;            // Byte
   bool truth = false;               // Bool
-  // Integer: the value in decimal digits, radix and `_` resolved, without
-  // leading zeros; a '-' that the token itself carries stays in front.
-  std::string digits;
+  // Integer: the value, radix and `_` resolved, read as its digits are
+  // scanned; `too_large` where it does not fit 128 bits (`integer` is then
+  // 0), and `negative` where the token itself carries a '-' (a literal
+  // built by another macro), which no unsigned reading accepts.
+  shared::u128 integer = 0;
+  bool too_large = false;
+  bool negative = false;
   // The identifier written right after the literal (`u8`, `f32`, ...),
   // empty when there is none.
   std::string suffix;
@@ -44,18 +48,14 @@ struct DecodedLiteral {
 // except std::bad_alloc.
 DecodedLiteral decode_literal(std::string_view text);
 
-// The outcome of reading decimal digits as an unsigned integer of a given
-// width, with the failure kinds of Rust's `from_str` for integers.
-enum class IntParseError : std::uint8_t { None, Empty, InvalidDigit, PosOverflow };
+// Why an integer literal's value is not one of a given width, in the
+// words of Rust's `from_str` for integers.
+enum class IntParseError : std::uint8_t { None, InvalidDigit, PosOverflow };
 
-struct UnsignedParse {
-  shared::u128 value = 0;
-  IntParseError error = IntParseError::None;
-};
-
-// Parses `digits` the way `uN::from_str` does for N = `width` (8 to 128): an
-// optional '+', then decimal digits only; 0 to 2^width - 1.
-UnsignedParse parse_unsigned(std::string_view digits, unsigned width);
+// How `lit`, an Integer, reads as unsigned of `width` bits (8 to 128): as
+// `uN::from_str` reads its digits, a '-' refused and values past 2^width - 1
+// too large.
+IntParseError unsigned_error(const DecodedLiteral& lit, unsigned width);
 
 // Rust's description of a failure ("number too large to fit in target type").
 std::string_view describe(IntParseError error);

@@ -93,25 +93,47 @@ enum ZelkTableFlag { ZELK_FLAG_BYTE_ARRAYS = 1, ZELK_FLAG_BLOB = 2, ZELK_FLAG_FA
  */
 enum ZelkHashKind { ZELK_HASH_SIP = 0, ZELK_HASH_FAST = 1 };
 
-/* The kinds of a build-time table's keys. */
-enum ZelkKeyKind {
-  ZELK_KEY_STRING = 0,
-  ZELK_KEY_BYTE_STRING = 1,
-  ZELK_KEY_CHAR = 2,
-  ZELK_KEY_I8 = 3,
-  ZELK_KEY_I16 = 4,
-  ZELK_KEY_I32 = 5,
-  ZELK_KEY_I64 = 6,
-  ZELK_KEY_I128 = 7,
-  ZELK_KEY_ISIZE = 8,
-  ZELK_KEY_U8 = 9,
-  ZELK_KEY_U16 = 10,
-  ZELK_KEY_U32 = 11,
-  ZELK_KEY_U64 = 12,
-  ZELK_KEY_U128 = 13,
-  ZELK_KEY_USIZE = 14,
-  ZELK_KEY_BOOL = 15
-};
+/*
+ * The kinds of keys, a row each; the one list of them in C and C++, from
+ * which the enumerators below, the core's KeyKind and its tables of widths,
+ * signs and suffixes are made:
+ *
+ *   X(NAME, CxxName, code, type, suffix, bits, is_signed)
+ *
+ * NAME gives ZELK_KEY_NAME, the request's kind byte; CxxName the core's
+ * KeyKind::CxxName. `type` is the Rust type as messages name it; `suffix`
+ * an integer literal's suffix, "" for the kinds that have none; `bits` the
+ * width of a scalar's value (0 for text and bytes; isize and usize are
+ * hashed at 64); `is_signed` 1 for the signed integers. Codes run from 0 in
+ * the order of the rows, and a new kind comes last: blobs and requests
+ * already written keep their numbers.
+ */
+#define ZELK_KEY_KINDS(X)                          \
+  X(STRING, String, 0, "&str", "", 0, 0)           \
+  X(BYTE_STRING, ByteString, 1, "&[u8]", "", 0, 0) \
+  X(CHAR, Char, 2, "char", "", 32, 0)              \
+  X(I8, I8, 3, "i8", "i8", 8, 1)                   \
+  X(I16, I16, 4, "i16", "i16", 16, 1)              \
+  X(I32, I32, 5, "i32", "i32", 32, 1)              \
+  X(I64, I64, 6, "i64", "i64", 64, 1)              \
+  X(I128, I128, 7, "i128", "i128", 128, 1)         \
+  X(ISIZE, Isize, 8, "isize", "isize", 64, 1)      \
+  X(U8, U8, 9, "u8", "u8", 8, 0)                   \
+  X(U16, U16, 10, "u16", "u16", 16, 0)             \
+  X(U32, U32, 11, "u32", "u32", 32, 0)             \
+  X(U64, U64, 12, "u64", "u64", 64, 0)             \
+  X(U128, U128, 13, "u128", "u128", 128, 0)        \
+  X(USIZE, Usize, 14, "usize", "usize", 64, 0)     \
+  X(BOOL, Bool, 15, "bool", "", 8, 0)
+
+/* The kinds of a build-time table's keys: ZELK_KEY_STRING = 0 and so on. */
+#define ZELK_KEY_ENUMERATOR(name, cxx, code, type, suffix, bits, is_signed) ZELK_KEY_##name = code,
+enum ZelkKeyKind { ZELK_KEY_KINDS(ZELK_KEY_ENUMERATOR) };
+#undef ZELK_KEY_ENUMERATOR
+
+/* The number of key kinds, one more than the last code. */
+#define ZELK_KEY_PLUS_ONE(name, cxx, code, type, suffix, bits, is_signed) +1
+#define ZELK_KEY_KIND_COUNT (0 ZELK_KEY_KINDS(ZELK_KEY_PLUS_ONE))
 
 /*
  * The byte form of a table, read in place by the runtime's zelk::blob

@@ -12,7 +12,7 @@ pub(crate) const SHAPE_SET: u8 = 1;
 /// The value kind of a set.
 pub(crate) const NO_VALUE: u8 = 255;
 /// The key kind of byte strings, which byte-array keys share.
-pub(crate) const BYTES: u8 = 1;
+pub(crate) const BYTES: u8 = super::key_kinds::kind::BYTE_STRING;
 const FLAG_BYTE_ARRAYS: u8 = 1;
 
 /// Why [`Map::new`](crate::blob::Map::new) or
@@ -112,7 +112,7 @@ impl core::fmt::Display for Error {
 impl core::error::Error for Error {}
 
 macro_rules! kind_messages {
-    ($($code:literal => $name:literal),* $(,)?) => {
+    ($($kind:ident = $code:literal, $name:literal, $width:literal;)*) => {
         const fn key_message(code: u8, array: bool) -> &'static str {
             if array {
                 return "zelk::blob: the blob's keys are byte arrays `[u8; N]`, not of the static's key type";
@@ -132,11 +132,7 @@ macro_rules! kind_messages {
     };
 }
 
-kind_messages! {
-    0 => "&str", 1 => "&[u8]", 2 => "char", 3 => "i8", 4 => "i16", 5 => "i32", 6 => "i64",
-    7 => "i128", 8 => "isize", 9 => "u8", 10 => "u16", 11 => "u32", 12 => "u64", 13 => "u128",
-    14 => "usize", 15 => "bool",
-}
+super::key_kinds::with_key_kinds!(kind_messages);
 
 /// What the static's type expects of a blob.
 pub(crate) struct Expected {

@@ -10,6 +10,10 @@
 //! compares it with the single entry that can hold it. The crate is
 //! `#![no_std]` and has no dependencies but the macros.
 //!
+//! This is the runtime of the crate `zelk`, which re-exports it whole and
+//! the macros beside it: depend on `zelk`, and the paths are `zelk::Map` and
+//! the rest, as below.
+//!
 //! The same four tables and macros under a hash built for speed alone are
 //! in [`fast`]: `use zelk::fast::{zelk_map, Map};` is the whole switch, and
 //! lookups take about half the time of these tables' (see [`fast`] for when

@@ -3,6 +3,7 @@
 //! `None` for bytes that are not a value of the type, so that no lookup
 //! panics, whatever the bytes.
 
+use super::key_kinds::{kind, width};
 use crate::ZelkHash;
 
 mod sealed {
@@ -92,8 +93,8 @@ pub trait Value: sealed::Sealed + Copy + 'static {
 impl sealed::Sealed for &'static str {}
 impl Key for &'static str {
     type Query = str;
-    const KIND: u8 = 0;
-    const WIDTH: usize = 8;
+    const KIND: u8 = kind::STRING;
+    const WIDTH: usize = width(kind::STRING);
     #[inline(always)]
     fn matches(query: &str, part: &[u8], area: &'static [u8]) -> bool {
         span(part, area).is_some_and(|bytes| crate::eq::bytes_eq(bytes, query.as_bytes()))
@@ -104,8 +105,8 @@ impl Key for &'static str {
     }
 }
 impl Value for &'static str {
-    const KIND: u8 = 0;
-    const WIDTH: usize = 8;
+    const KIND: u8 = kind::STRING;
+    const WIDTH: usize = width(kind::STRING);
     /// The checked conversion, which costs the text's length.
     #[inline(always)]
     fn read(part: &[u8], area: &'static [u8]) -> Option<Self> {
@@ -116,8 +117,8 @@ impl Value for &'static str {
 impl sealed::Sealed for &'static [u8] {}
 impl Key for &'static [u8] {
     type Query = [u8];
-    const KIND: u8 = 1;
-    const WIDTH: usize = 8;
+    const KIND: u8 = kind::BYTE_STRING;
+    const WIDTH: usize = width(kind::BYTE_STRING);
     #[inline(always)]
     fn matches(query: &[u8], part: &[u8], area: &'static [u8]) -> bool {
         span(part, area).is_some_and(|bytes| crate::eq::bytes_eq(bytes, query))
@@ -128,8 +129,8 @@ impl Key for &'static [u8] {
     }
 }
 impl Value for &'static [u8] {
-    const KIND: u8 = 1;
-    const WIDTH: usize = 8;
+    const KIND: u8 = kind::BYTE_STRING;
+    const WIDTH: usize = width(kind::BYTE_STRING);
     #[inline(always)]
     fn read(part: &[u8], area: &'static [u8]) -> Option<Self> {
         span(part, area)
@@ -141,7 +142,7 @@ impl<const N: usize> sealed::Sealed for [u8; N] {}
 /// `&[u8]`, as the hash makes no difference between the two.
 impl<const N: usize> Key for [u8; N] {
     type Query = [u8];
-    const KIND: u8 = 1;
+    const KIND: u8 = kind::BYTE_STRING;
     const ARRAY: Option<usize> = Some(N);
     const WIDTH: usize = N;
     #[inline(always)]
@@ -158,8 +159,8 @@ impl<const N: usize> Key for [u8; N] {
 impl sealed::Sealed for char {}
 impl Key for char {
     type Query = char;
-    const KIND: u8 = 2;
-    const WIDTH: usize = 4;
+    const KIND: u8 = kind::CHAR;
+    const WIDTH: usize = width(kind::CHAR);
     #[inline(always)]
     fn matches(query: &char, part: &[u8], _: &'static [u8]) -> bool {
         chunk::<4>(part).is_some_and(|b| u32::from_le_bytes(*b) == u32::from(*query))
@@ -170,8 +171,8 @@ impl Key for char {
     }
 }
 impl Value for char {
-    const KIND: u8 = 2;
-    const WIDTH: usize = 4;
+    const KIND: u8 = kind::CHAR;
+    const WIDTH: usize = width(kind::CHAR);
     #[inline(always)]
     fn read(part: &[u8], _: &'static [u8]) -> Option<Self> {
         char::from_u32(u32::from_le_bytes(*chunk::<4>(part)?))
@@ -181,8 +182,8 @@ impl Value for char {
 impl sealed::Sealed for bool {}
 impl Key for bool {
     type Query = bool;
-    const KIND: u8 = 15;
-    const WIDTH: usize = 1;
+    const KIND: u8 = kind::BOOL;
+    const WIDTH: usize = width(kind::BOOL);
     #[inline(always)]
     fn matches(query: &bool, part: &[u8], _: &'static [u8]) -> bool {
         part.first() == Some(&u8::from(*query))
@@ -193,8 +194,8 @@ impl Key for bool {
     }
 }
 impl Value for bool {
-    const KIND: u8 = 15;
-    const WIDTH: usize = 1;
+    const KIND: u8 = kind::BOOL;
+    const WIDTH: usize = width(kind::BOOL);
     #[inline(always)]
     fn read(part: &[u8], _: &'static [u8]) -> Option<Self> {
         match part.first() {
@@ -210,12 +211,14 @@ impl Value for bool {
 // target's width cannot hold reads as no value (a blob that has one is
 // refused by `new` on such a target).
 macro_rules! integers {
-    ($($t:ty => $kind:literal as $wide:ty),* $(,)?) => {$(
+    ($($t:ty => $kind:ident as $wide:ty),* $(,)?) => {$(
+        // The row's width is the one the reads below take.
+        const _: () = assert!(width(kind::$kind) == size_of::<$wide>());
         impl sealed::Sealed for $t {}
         impl Key for $t {
             type Query = $t;
-            const KIND: u8 = $kind;
-            const WIDTH: usize = size_of::<$wide>();
+            const KIND: u8 = kind::$kind;
+            const WIDTH: usize = width(kind::$kind);
             #[inline(always)]
             #[allow(clippy::cast_lossless, clippy::cast_possible_wrap)]
             fn matches(query: &$t, part: &[u8], _: &'static [u8]) -> bool {
@@ -228,8 +231,8 @@ macro_rules! integers {
             }
         }
         impl Value for $t {
-            const KIND: u8 = $kind;
-            const WIDTH: usize = size_of::<$wide>();
+            const KIND: u8 = kind::$kind;
+            const WIDTH: usize = width(kind::$kind);
             #[inline(always)]
             fn read(part: &[u8], _: &'static [u8]) -> Option<Self> {
                 <$t>::try_from(<$wide>::from_le_bytes(*chunk::<{ size_of::<$wide>() }>(part)?)).ok()
@@ -239,8 +242,8 @@ macro_rules! integers {
 }
 
 integers! {
-    i8 => 3 as i8, i16 => 4 as i16, i32 => 5 as i32, i64 => 6 as i64, i128 => 7 as i128,
-    isize => 8 as i64,
-    u8 => 9 as u8, u16 => 10 as u16, u32 => 11 as u32, u64 => 12 as u64, u128 => 13 as u128,
-    usize => 14 as u64,
+    i8 => I8 as i8, i16 => I16 as i16, i32 => I32 as i32, i64 => I64 as i64, i128 => I128 as i128,
+    isize => ISIZE as i64,
+    u8 => U8 as u8, u16 => U16 as u16, u32 => U32 as u32, u64 => U64 as u64, u128 => U128 as u128,
+    usize => USIZE as u64,
 }

@@ -58,6 +58,7 @@
 #![doc = include_str!("format.md")]
 
 mod header;
+mod key_kinds;
 mod kinds;
 mod map;
 mod set;

@@ -1,0 +1,197 @@
+//! The kinds of blob keys and values, a row each: the one list of them in
+//! Rust, from which the blob types' `KIND` and `WIDTH` and the reader's
+//! messages come. The numbers are those of the core's requests (`zelk_sys`'s
+//! `table::kind`), which the tests below compare.
+
+/// Calls the macro `$then` with every row, `NAME = code, "type", width;`:
+/// the kind's number, the Rust type as messages name it, and the bytes of
+/// its part of a record (a text's or byte string's offset and length into
+/// its area, a scalar at its width; `isize` and `usize` at 8). A new kind
+/// comes last, with the number the core gives it.
+macro_rules! with_key_kinds {
+    ($then:ident) => {
+        $then! {
+            STRING = 0, "&str", 8;
+            BYTE_STRING = 1, "&[u8]", 8;
+            CHAR = 2, "char", 4;
+            I8 = 3, "i8", 1;
+            I16 = 4, "i16", 2;
+            I32 = 5, "i32", 4;
+            I64 = 6, "i64", 8;
+            I128 = 7, "i128", 16;
+            ISIZE = 8, "isize", 8;
+            U8 = 9, "u8", 1;
+            U16 = 10, "u16", 2;
+            U32 = 11, "u32", 4;
+            U64 = 12, "u64", 8;
+            U128 = 13, "u128", 16;
+            USIZE = 14, "usize", 8;
+            BOOL = 15, "bool", 1;
+        }
+    };
+}
+pub(crate) use with_key_kinds;
+
+/// What the code reads of a kind's row; the type's name goes into the
+/// messages, which `with_key_kinds!` spells out where they are made.
+pub(crate) struct Row {
+    pub(crate) code: u8,
+    pub(crate) width: usize,
+}
+
+macro_rules! rows {
+    ($($kind:ident = $code:literal, $name:literal, $width:literal;)*) => {
+        /// Each kind's number, by its name.
+        pub(crate) mod kind {
+            $(pub(crate) const $kind: u8 = $code;)*
+        }
+
+        /// Every kind's row, indexed by its number.
+        pub(crate) const ROWS: &[Row] = &[$(Row { code: $code, width: $width }),*];
+    };
+}
+with_key_kinds!(rows);
+
+// The numbers run from 0 in the rows' order, so that one indexes ROWS.
+const _: () = {
+    let mut i = 0;
+    while i < ROWS.len() {
+        assert!(
+            ROWS[i].code as usize == i,
+            "the key kinds' numbers must run from 0 in order"
+        );
+        i += 1;
+    }
+};
+
+/// The bytes of the record's part of a value of kind `code`.
+pub(crate) const fn width(code: u8) -> usize {
+    ROWS[code as usize].width
+}
+
+#[cfg(test)]
+mod tests {
+    extern crate std;
+
+    use super::ROWS;
+    use crate::blob::Key;
+    use std::borrow::ToOwned;
+    use std::string::String;
+    use std::vec;
+    use std::vec::Vec;
+    use zelk_sys::table::kind;
+
+    /// Every row as (code, type name, width).
+    fn rows() -> Vec<(u8, &'static str, usize)> {
+        macro_rules! list {
+            ($($kind:ident = $code:literal, $name:literal, $width:literal;)*) => {
+                vec![$(($code, $name, $width)),*]
+            };
+        }
+        with_key_kinds!(list)
+    }
+
+    #[test]
+    fn every_row_has_the_number_of_zelk_sys() {
+        // A row named as no constant of zelk_sys fails the compile.
+        macro_rules! compare {
+            ($($kind:ident = $code:literal, $name:literal, $width:literal;)*) => {
+                $(assert_eq!($code, kind::$kind, "{} ({})", stringify!($kind), $name);)*
+            };
+        }
+        with_key_kinds!(compare);
+        assert_eq!(
+            ROWS.len(),
+            usize::from(kind::COUNT),
+            "a kind of zelk_sys has no row"
+        );
+    }
+
+    mod header {
+        extern crate std;
+
+        use std::borrow::ToOwned;
+        use std::string::String;
+        use std::vec::Vec;
+        include!(concat!(
+            env!("CARGO_MANIFEST_DIR"),
+            "/../zelk_sys/tests/support/key_kind_rows.rs"
+        ));
+    }
+
+    #[test]
+    fn the_rows_name_the_types_of_the_core() {
+        // A scalar's part of a record is its value at the core's width; a
+        // text's or byte string's (0 bits in the core) its offset and length.
+        let named: Vec<(u8, String, usize)> = rows()
+            .into_iter()
+            .map(|(code, name, width)| (code, name.to_owned(), width))
+            .collect();
+        let header: Vec<(u8, String, usize)> = header::key_kind_rows()
+            .into_iter()
+            .map(|row| {
+                (
+                    row.code,
+                    row.type_name,
+                    if row.bits == 0 { 8 } else { row.bits / 8 },
+                )
+            })
+            .collect();
+        assert_eq!(named, header);
+        let widths: Vec<(u8, usize)> = rows()
+            .into_iter()
+            .map(|(code, _, width)| (code, width))
+            .collect();
+        let read: Vec<(u8, usize)> = ROWS.iter().map(|row| (row.code, row.width)).collect();
+        assert_eq!(widths, read);
+    }
+
+    #[test]
+    fn the_format_names_every_kind() {
+        let path = concat!(env!("CARGO_MANIFEST_DIR"), "/src/blob/format.md");
+        let text = std::fs::read_to_string(path).expect("reading format.md");
+        let words: Vec<&str> = text.split_whitespace().collect();
+        let prose = words.join(" ");
+        for (code, name, _) in rows() {
+            let entry = std::format!("{code} `{name}`");
+            assert!(
+                prose.contains(&entry),
+                "format.md numbers no kind as {entry}"
+            );
+        }
+    }
+
+    #[test]
+    fn every_kind_has_a_key_type_of_its_name_and_width() {
+        fn row_of<K: Key>() -> (u8, &'static str, usize) {
+            (K::KIND, core::any::type_name::<K>(), K::WIDTH)
+        }
+        let keys = [
+            row_of::<&'static str>(),
+            row_of::<&'static [u8]>(),
+            row_of::<char>(),
+            row_of::<i8>(),
+            row_of::<i16>(),
+            row_of::<i32>(),
+            row_of::<i64>(),
+            row_of::<i128>(),
+            row_of::<isize>(),
+            row_of::<u8>(),
+            row_of::<u16>(),
+            row_of::<u32>(),
+            row_of::<u64>(),
+            row_of::<u128>(),
+            row_of::<usize>(),
+            row_of::<bool>(),
+        ];
+        for row in rows() {
+            let key = keys.iter().find(|key| key.0 == row.0);
+            assert_eq!(key, Some(&row), "the key type of kind {}", row.0);
+        }
+        // Byte arrays share the byte strings' kind; their width is their own.
+        assert_eq!(
+            row_of::<[u8; 3]>(),
+            (super::kind::BYTE_STRING, "[u8; 3]", 3)
+        );
+    }
+}
