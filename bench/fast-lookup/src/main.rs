@@ -124,77 +124,56 @@ fn main() {
         }
     }
     if "1k u32".contains(&which) {
-        let fx: FxHashMap<u32, u32> = K_U32
-            .iter()
-            .enumerate()
-            .map(|(i, k)| (*k, i as u32))
-            .collect();
-        let q: Vec<u32> = (0..Q)
-            .map(|_| K_U32[(lcg(&mut seed) as usize) % K_U32.len()])
-            .collect();
-        let m = run(
-            &q,
-            &[
-                &|q: &[u32]| {
-                    q.iter()
-                        .map(|k| u64::from(*F_U32.get(black_box(k)).unwrap_or(&0)))
-                        .sum::<u64>()
-                },
-                &|q: &[u32]| {
-                    q.iter()
-                        .map(|k| u64::from(*S_U32.get(black_box(k)).unwrap_or(&0)))
-                        .sum::<u64>()
-                },
-                &|q: &[u32]| {
-                    q.iter()
-                        .map(|k| u64::from(*fx.get(black_box(k)).unwrap_or(&0)))
-                        .sum::<u64>()
-                },
-            ],
-        );
-        println!(
-            "1k u32 hits: fast {:.2}, sip {:.2}, fx {:.2}; fast/fx {:.2}",
-            m[0],
-            m[1],
-            m[2],
-            m[0] / m[2]
-        );
+        integers("1k u32", K_U32, &F_U32, &S_U32, &mut seed);
     }
     if "1k u64".contains(&which) {
-        let fx: FxHashMap<u64, u32> = K_U64
-            .iter()
-            .enumerate()
-            .map(|(i, k)| (*k, i as u32))
-            .collect();
-        let q: Vec<u64> = (0..Q)
-            .map(|_| K_U64[(lcg(&mut seed) as usize) % K_U64.len()])
-            .collect();
-        let m = run(
-            &q,
-            &[
-                &|q: &[u64]| {
-                    q.iter()
-                        .map(|k| u64::from(*F_U64.get(black_box(k)).unwrap_or(&0)))
-                        .sum::<u64>()
-                },
-                &|q: &[u64]| {
-                    q.iter()
-                        .map(|k| u64::from(*S_U64.get(black_box(k)).unwrap_or(&0)))
-                        .sum::<u64>()
-                },
-                &|q: &[u64]| {
-                    q.iter()
-                        .map(|k| u64::from(*fx.get(black_box(k)).unwrap_or(&0)))
-                        .sum::<u64>()
-                },
-            ],
-        );
-        println!(
-            "1k u64 hits: fast {:.2}, sip {:.2}, fx {:.2}; fast/fx {:.2}",
-            m[0],
-            m[1],
-            m[2],
-            m[0] / m[2]
-        );
+        integers("1k u64", K_U64, &F_U64, &S_U64, &mut seed);
     }
+}
+
+/// Hits of integer keys in the two tables and in an `FxHashMap` of them.
+fn integers<K>(
+    name: &str,
+    keys: &[K],
+    fast: &zelk::fast::Map<K, u32>,
+    sip: &zelk::Map<K, u32>,
+    seed: &mut u64,
+) where
+    K: Copy + Eq + std::hash::Hash + zelk::fast::FastHash + 'static,
+{
+    let fx: FxHashMap<K, u32> = keys
+        .iter()
+        .enumerate()
+        .map(|(i, k)| (*k, i as u32))
+        .collect();
+    let q: Vec<K> = (0..Q)
+        .map(|_| keys[(lcg(seed) as usize) % keys.len()])
+        .collect();
+    let m = run(
+        &q,
+        &[
+            &|q: &[K]| {
+                q.iter()
+                    .map(|k| u64::from(*fast.get(black_box(k)).unwrap_or(&0)))
+                    .sum::<u64>()
+            },
+            &|q: &[K]| {
+                q.iter()
+                    .map(|k| u64::from(*sip.get(black_box(k)).unwrap_or(&0)))
+                    .sum::<u64>()
+            },
+            &|q: &[K]| {
+                q.iter()
+                    .map(|k| u64::from(*fx.get(black_box(k)).unwrap_or(&0)))
+                    .sum::<u64>()
+            },
+        ],
+    );
+    println!(
+        "{name} hits: fast {:.2}, sip {:.2}, fx {:.2}; fast/fx {:.2}",
+        m[0],
+        m[1],
+        m[2],
+        m[0] / m[2]
+    );
 }

@@ -85,16 +85,22 @@ std::vector<std::string> split(const std::string& text, char sep) {
   return parts;
 }
 
+// The state of a contract row: its hash key, displacements and slot map.
+State state_of_row(const test_support::ContractRecord& r) {
+  State state{r.number("key"), {}, {}};
+  for (const std::string& pair : split(r.at("disps"), ',')) {
+    const auto parts = split(pair, ':');
+    state.disps.emplace_back(std::stoul(parts[0]), std::stoul(parts[1]));
+  }
+  for (const std::string& slot : split(r.at("map"), ','))
+    state.map.push_back(static_cast<std::uint32_t>(std::stoull(slot)));
+  return state;
+}
+
 TEST(GenerateHash, ContractStatesForStringKeys) {
   for (const auto& r : test_support::read_contract("state")) {
     const std::vector<std::string> keys = split(r.at("keys"), '|');
-    State expected{r.number("key"), {}, {}};
-    for (const std::string& pair : split(r.at("disps"), ',')) {
-      const auto parts = split(pair, ':');
-      expected.disps.emplace_back(std::stoul(parts[0]), std::stoul(parts[1]));
-    }
-    for (const std::string& slot : split(r.at("map"), ','))
-      expected.map.push_back(static_cast<std::uint32_t>(std::stoull(slot)));
+    const State expected = state_of_row(r);
     EXPECT_EQ(generate_hash(keys), expected) << "line " << r.line;
     EXPECT_EQ(reference::generate_hash(std::span<const std::string>(keys)), expected) << "line " << r.line;
   }
@@ -102,15 +108,7 @@ TEST(GenerateHash, ContractStatesForStringKeys) {
 
 TEST(GenerateHash, ContractStatesForStringKeysUnderTheFastHash) {
   for (const auto& r : test_support::read_contract("faststate")) {
-    const std::vector<std::string> keys = split(r.at("keys"), '|');
-    State expected{r.number("key"), {}, {}};
-    for (const std::string& pair : split(r.at("disps"), ',')) {
-      const auto parts = split(pair, ':');
-      expected.disps.emplace_back(std::stoul(parts[0]), std::stoul(parts[1]));
-    }
-    for (const std::string& slot : split(r.at("map"), ','))
-      expected.map.push_back(static_cast<std::uint32_t>(std::stoull(slot)));
-    EXPECT_EQ(generate_hash(keys, HashPolicy::fast), expected) << "line " << r.line;
+    EXPECT_EQ(generate_hash(split(r.at("keys"), '|'), HashPolicy::fast), state_of_row(r)) << "line " << r.line;
   }
 }
 
