@@ -4,6 +4,7 @@
 //! of [`Hashes`]; a table of this hash takes a key's bucket as the high half
 //! of `selector * buckets` and its slot as the SipHash tables do.
 
+use crate::eq::chunk;
 use crate::hash::{Hashes, ZelkHash};
 
 const SEED_MIX: u64 = 0x9E37_79B9_7F4A_7C15;
@@ -40,28 +41,12 @@ const fn finish(key: u64, state: u64, a: u64, b: u64, len: usize) -> Hashes {
 
 #[inline(always)]
 const fn load8(bytes: &[u8], at: usize) -> u64 {
-    // Checked, so that no panic path is left in a lookup: every caller
-    // reads within the key.
-    let Some((_, rest)) = bytes.split_at_checked(at) else {
-        return 0;
-    };
-    match rest.first_chunk::<8>() {
-        Some(word) => u64::from_le_bytes(*word),
-        None => 0,
-    }
+    u64::from_le_bytes(chunk(bytes, at))
 }
 
 #[inline(always)]
 const fn load4(bytes: &[u8], at: usize) -> u64 {
-    // Checked, so that no panic path is left in a lookup: every caller
-    // reads within the key.
-    let Some((_, rest)) = bytes.split_at_checked(at) else {
-        return 0;
-    };
-    match rest.first_chunk::<4>() {
-        Some(word) => u32::from_le_bytes(*word) as u64,
-        None => 0,
-    }
+    u32::from_le_bytes(chunk(bytes, at)) as u64
 }
 
 /// The fast words of `bytes` under the hash key `key`.
