@@ -123,9 +123,10 @@
 //! [hash contract](#the-hash-contract)), reads the bucket's displacement
 //! pair, then the one entry of the slot, and compares its key; in a
 //! `static` or `const` table the compiler sees the sizes and turns the
-//! remainders into multiplications. Measured by `zelk/bench` (tables from
-//! `zelk_map!`, queries in random order, ns per lookup, median of 21 rounds;
-//! "hash" is [`hash`] of the key, std's `DefaultHasher` beside it):
+//! remainders into multiplications. Measured by `zelk/bench` against
+//! std's `HashMap`, `rustc-hash`'s `FxHashMap`, binary search, `match` and
+//! gperf (tables from `zelk_map!`, queries in random order, ns per lookup;
+//! "SipHash alone" is [`hash`] of the key):
 //!
 #![doc = include_str!("doc/speed.md")]
 //!
