@@ -71,9 +71,8 @@ pub(crate) const fn fast_bytes_words(key: u64, bytes: &[u8]) -> Hashes {
 }
 
 /// Keys of more than 16 bytes: each 16-byte block but the last 16 bytes
-/// folded into the state. Kept out of line, so that a lookup of short keys
-/// inlines only their path.
-#[inline(never)]
+/// folded into the state.
+#[inline(always)]
 const fn long_words(key: u64, bytes: &[u8]) -> Hashes {
     let n = bytes.len();
     let mut state = key ^ SEED_MIX;
