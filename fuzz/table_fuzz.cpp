@@ -1,11 +1,11 @@
 // Build-side table fuzz target: any key records, table shape and flags give
 // a written table or one failure status, never a crash; a written table
 // lexes (its source) or has the sizes its header gives (its byte form, with
-// u64 values), and its keys' records read back as they were sent.
+// u64 values, the ordered shapes' index), and its keys' records read back
+// as they were sent.
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -72,21 +72,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(reply.status <= ZELK_STATUS_TOO_LARGE);
   check((reply.data == nullptr) == (reply.status == ZELK_STATUS_OUT_OF_MEMORY));
   if (reply.status == ZELK_STATUS_OK && blob) {
-    check(decodes && shape <= ZELK_SHAPE_SET && (flags & ~std::uint32_t{ZELK_FLAG_BYTE_ARRAYS | ZELK_FLAG_BLOB}) == 0);
+    check(decodes && shape <= ZELK_SHAPE_ORDERED_SET &&
+          (flags & ~std::uint32_t{ZELK_FLAG_BYTE_ARRAYS | ZELK_FLAG_BLOB}) == 0);
     const std::uint8_t* b = reply.data;
-    auto u32_at = [&](std::size_t at) {
-      return std::uint64_t{b[at]} | std::uint64_t{b[at + 1]} << 8 | std::uint64_t{b[at + 2]} << 16 |
-             std::uint64_t{b[at + 3]} << 24;
+    check(reply.len >= ZELK_BLOB_HEADER_SIZE);
+    // A header field, by its names in vocabulary.h.
+    auto field = [&](std::size_t at, std::size_t size) {
+      std::uint64_t v = 0;
+      for (std::size_t i = size; i-- > 0;) v = v << 8 | b[at + i];
+      return v;
     };
-    check(reply.len >= ZELK_BLOB_HEADER_SIZE && std::memcmp(b, "\x89ZLK\r\n\x1a\n", 8) == 0);
-    check(u32_at(20) == decoded.size());
+#define FIELD(name) field(ZELK_BLOB_AT_##name, ZELK_BLOB_SIZE_##name)
+    check(FIELD(MAGIC) == ZELK_BLOB_MAGIC && FIELD(VERSION) == ZELK_BLOB_VERSION);
+    check(FIELD(ENTRIES) == decoded.size());
     // The records' size from the kinds: text and bytes 8, arrays N, the
     // other kinds their width; a map's u64 value 8 more.
-    check(b[11] < ZELK_KEY_KIND_COUNT);
-    const unsigned bits = zelk::macros::scalar_width(static_cast<zelk::macros::KeyKind>(b[11]));
-    const std::uint64_t key_width = (b[13] & 1) != 0 ? u32_at(16) : bits == 0 ? 8 : bits / 8;
+    check(FIELD(KEY_KIND) < ZELK_KEY_KIND_COUNT);
+    const unsigned bits = zelk::macros::scalar_width(static_cast<zelk::macros::KeyKind>(FIELD(KEY_KIND)));
+    const std::uint64_t key_width = (FIELD(FLAGS) & ZELK_BLOB_FLAG_BYTE_ARRAYS) != 0 ? FIELD(ARRAY_LEN)
+                                    : bits == 0                                      ? 8
+                                                                                     : bits / 8;
     const std::uint64_t record = key_width + (map ? 8 : 0);
-    check(reply.len == ZELK_BLOB_HEADER_SIZE + 8 * u32_at(32) + record * decoded.size() + u32_at(36) + u32_at(40));
+    // The ordered shapes add each slot's entry index, 4 bytes.
+    const bool ordered = shape == ZELK_SHAPE_ORDERED_MAP || shape == ZELK_SHAPE_ORDERED_SET;
+    check(FIELD(SHAPE) == shape);
+    check(reply.len == ZELK_BLOB_HEADER_SIZE + 8 * FIELD(BUCKETS) + (record + (ordered ? 4 : 0)) * decoded.size() +
+                           FIELD(KEY_BYTES) + FIELD(VALUE_BYTES));
+#undef FIELD
   } else if (reply.status == ZELK_STATUS_OK) {
     check(decodes && shape < 4 && (flags & ~std::uint32_t{ZELK_FLAG_BYTE_ARRAYS | ZELK_FLAG_FAST_HASH}) == 0);
     try {

@@ -1,9 +1,10 @@
 //! Writes the blobs into OUT_DIR: a map of a million words to u32, a set
-//! of 100,000 u64, and a small map of each value type.
+//! of 100,000 u64, a small map of each value type, and an ordered map and
+//! set of a few words.
 
 use std::{env, fs, path::PathBuf};
 
-use zelk_build::blob::{MapBuilder, SetBuilder, Value};
+use zelk_build::blob::{MapBuilder, OrderedMapBuilder, OrderedSetBuilder, SetBuilder, Value};
 
 #[path = "keys.rs"]
 #[allow(dead_code)] // the absent keys are the program's
@@ -34,6 +35,11 @@ fn main() -> Result<(), Box<dyn std::error::Error>> {
 
     let numbers: SetBuilder<u64> = (0..keys::NUMBERS).map(keys::number).collect();
     fs::write(out.join("numbers.zelk"), numbers.build()?.as_bytes())?;
+
+    let levels: OrderedMapBuilder<&str, u8> = keys::LEVELS.into_iter().zip(0..).collect();
+    fs::write(out.join("levels.zelk"), levels.build()?.as_bytes())?;
+    let steps: OrderedSetBuilder<&str> = keys::STEPS.into_iter().collect();
+    fs::write(out.join("steps.zelk"), steps.build()?.as_bytes())?;
 
     small(&out, "u8", vec![0u8, 1, u8::MAX]);
     small(&out, "u16", vec![0u16, 1, u16::MAX]);

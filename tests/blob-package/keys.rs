@@ -6,6 +6,11 @@
 pub const WORDS: usize = 1_000_000;
 pub const NUMBERS: usize = 100_000;
 
+/// The keys of the ordered map, in order; each one's value is its position.
+pub const LEVELS: [&str; 4] = ["trace", "debug", "info", "warn"];
+/// The keys of the ordered set, in order.
+pub const STEPS: [&str; 3] = ["fetch", "build", "test"];
+
 pub fn word(i: usize) -> String {
     let mut state = (i as u64 + 1).wrapping_mul(0x9e37_79b9_7f4a_7c15);
     state ^= state >> 29;

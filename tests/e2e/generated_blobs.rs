@@ -1,11 +1,11 @@
-// Blobs of the tables of generated_tables.rs and of two tables under
-// tables/, written with zelk_build::blob; tests/blob.rs compares each with
+// Blobs of the tables of generated_tables.rs (the four shapes) and of two
+// tables under tables/, written with zelk_build::blob; tests/blob.rs compares each with
 // the source form and the macro's table of the same entries.
 
 use std::fs;
 use std::path::Path;
 
-use zelk_build::blob::{MapBuilder, SetBuilder, Table};
+use zelk_build::blob::{MapBuilder, OrderedMapBuilder, OrderedSetBuilder, SetBuilder, Table};
 use zelk_build::Key;
 
 use crate::generated_keys as keys;
@@ -15,22 +15,33 @@ fn write(dir: &Path, name: &str, table: Result<Table, zelk_build::Error>) {
     fs::write(dir.join(format!("{name}.zelk")), table.as_bytes()).expect("writing a blob");
 }
 
-fn set<K: Key>(dir: &Path, name: &str, keys: Vec<K>) {
+/// A set and an ordered set of the keys.
+fn set<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>) {
     write(
         dir,
         &format!("{name}_set"),
-        keys.into_iter().collect::<SetBuilder<K>>().build(),
+        keys.iter().cloned().collect::<SetBuilder<K>>().build(),
+    );
+    write(
+        dir,
+        &format!("{name}_ordered_set"),
+        keys.into_iter().collect::<OrderedSetBuilder<K>>().build(),
     );
 }
 
-/// A map of the keys to their positions (`u32`), as generated_tables.rs
-/// writes it.
-fn map<K: Key>(dir: &Path, name: &str, keys: Vec<K>) {
-    let entries = keys.into_iter().zip(0u32..);
+/// A map and an ordered map of the keys to their positions (`u32`), as
+/// generated_tables.rs writes them.
+fn map<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>) {
+    let entries = || keys.iter().cloned().zip(0u32..);
     write(
         dir,
         &format!("{name}_map"),
-        entries.collect::<MapBuilder<K, u32>>().build(),
+        entries().collect::<MapBuilder<K, u32>>().build(),
+    );
+    write(
+        dir,
+        &format!("{name}_ordered_map"),
+        entries().collect::<OrderedMapBuilder<K, u32>>().build(),
     );
 }
 

@@ -1,10 +1,12 @@
-//! Tables as bytes: the byte form of a [`zelk::blob::Map`] or
-//! [`zelk::blob::Set`], which the crate includes with `include_bytes!` and
-//! the runtime reads in place.
+//! Tables as bytes: the byte form of a [`zelk::blob::Map`],
+//! [`zelk::blob::Set`], `zelk::blob::OrderedMap` or `zelk::blob::OrderedSet`,
+//! which the crate includes with `include_bytes!` (or reads from a file at
+//! run time) and the runtime reads in place.
 //!
-//! The builders here build the same table as [`crate::MapBuilder`] and
-//! [`crate::SetBuilder`] and as `zelk_map!` and `zelk_set!`: for the same
-//! keys in the same order, the same hash key, displacements and slot order.
+//! The builders here build the same table as the source builders of this
+//! crate and as the four macros: for the same keys in the same order, the
+//! same hash key, displacements and slot order, and for the ordered shapes
+//! the same index from slots to entries.
 //! They write it as bytes instead of source, so that rustc does not compile
 //! an expression per entry: a crate that includes a million entries this
 //! way builds in well under a second, where the source form takes tens of
@@ -111,6 +113,64 @@ values! {
     u8, u16, u32, u64, u128, usize, i8, i16, i32, i64, i128, isize,
 }
 
+impl sealed::Sealed for () {}
+/// The value of a set's entries: a [`SetBuilder`] is a [`MapBuilder`] of
+/// its keys to `()`, whose blob records no values.
+impl Value for () {
+    const KIND: u8 = sys::BLOB_NO_VALUE;
+    fn encode(&self, _: &mut Vec<u8>) {}
+}
+
+/// The order of a builder's table: [`SlotOrder`] for the blobs of
+/// `zelk::blob::Map` and `Set`, [`InsertionOrder`] for those of
+/// `zelk::blob::OrderedMap` and `OrderedSet`. Sealed.
+///
+/// ```
+/// use zelk_build::blob::{Builder, InsertionOrder, OrderedMapBuilder};
+///
+/// let builder: OrderedMapBuilder<u8, u8> = Builder::<u8, u8, InsertionOrder>::new();
+/// assert!(builder.is_empty());
+/// ```
+pub trait Order: sealed::Sealed {
+    /// The core's shape of this order's maps.
+    #[doc(hidden)]
+    const MAP_SHAPE: u32;
+    /// The core's shape of this order's sets.
+    #[doc(hidden)]
+    const SET_SHAPE: u32;
+}
+
+/// The table in slot order: the blob of a `zelk::blob::Map` or `Set`.
+///
+/// ```
+/// let map: zelk_build::blob::Builder<u8, u8, zelk_build::blob::SlotOrder> = Default::default();
+/// assert!(map.is_empty());
+/// ```
+#[derive(Clone, Copy, Debug)]
+pub enum SlotOrder {}
+
+/// The table in the order of adding, with an index from each slot to its
+/// entry: the blob of a `zelk::blob::OrderedMap` or `OrderedSet`.
+///
+/// ```
+/// let set: zelk_build::blob::KeyBuilder<u8, zelk_build::blob::InsertionOrder> = Default::default();
+/// assert!(set.is_empty());
+/// ```
+#[derive(Clone, Copy, Debug)]
+pub enum InsertionOrder {}
+
+impl sealed::Sealed for SlotOrder {}
+impl Order for SlotOrder {
+    const MAP_SHAPE: u32 = sys::SHAPE_MAP;
+    const SET_SHAPE: u32 = sys::SHAPE_SET;
+}
+
+impl sealed::Sealed for InsertionOrder {}
+impl Order for InsertionOrder {
+    const MAP_SHAPE: u32 = sys::SHAPE_ORDERED_MAP;
+    const SET_SHAPE: u32 = sys::SHAPE_ORDERED_SET;
+}
+
 /// A built blob: the table's bytes, to be written into a file that the
 /// crate includes with `include_bytes!`.
 ///
@@ -155,8 +215,10 @@ impl Table {
     /// The blob's bytes, without a copy.
     ///
     /// ```
+    /// use zelk_sys::table::{blob_header::AT_VERSION, BLOB_VERSION};
+    ///
     /// let bytes = zelk_build::blob::SetBuilder::<u8>::new().build()?.into_bytes();
-    /// assert_eq!(bytes[8], 1, "format version 1");
+    /// assert_eq!(u32::from(bytes[AT_VERSION as usize]), BLOB_VERSION);
     /// # Ok::<(), zelk_build::Error>(())
     /// ```
     pub fn into_bytes(self) -> Vec<u8> {
@@ -226,32 +288,63 @@ impl Request {
 }
 
 /// Builds the byte form of a `zelk::blob::Map<K, V>`: the table of
-/// `zelk_map!` over the same entries, read in place by the runtime.
+/// `zelk_map!` over the same entries, read in place by the runtime. With
+/// the order [`InsertionOrder`] ([`OrderedMapBuilder`]), that of a
+/// `zelk::blob::OrderedMap<K, V>`, as `zelk_ordered_map!` builds it.
 ///
 /// ```
 /// let mut status = zelk_build::blob::MapBuilder::new();
 /// status.entry(200u16, "OK").entry(404u16, "Not Found");
 /// let bytes = status.build()?.to_bytes();
 /// // In the crate: zelk::blob::Map<u16, &str>, from include_bytes!.
-/// assert_eq!(bytes[11], 10, "u16 keys");
-/// assert_eq!(bytes[12], 0, "text values");
+/// # use zelk_sys::table::{blob_header::{AT_KEY_KIND, AT_VALUE_KIND}, kind};
+/// assert_eq!(bytes[AT_KEY_KIND as usize], kind::U16);
+/// assert_eq!(bytes[AT_VALUE_KIND as usize], kind::STRING);
 /// # Ok::<(), zelk_build::Error>(())
 /// ```
+pub type MapBuilder<K, V> = Builder<K, V, SlotOrder>;
+
+/// The builder of a blob map in either order: [`MapBuilder`] and
+/// [`OrderedMapBuilder`] are its two names, one per order, under which its
+/// methods are called.
+///
+/// ```
+/// let map: zelk_build::blob::Builder<u8, u8, zelk_build::blob::SlotOrder> = Default::default();
+/// assert!(map.is_empty());
+/// ```
 #[derive(Debug, Clone)]
-pub struct MapBuilder<K, V> {
+pub struct Builder<K, V, O: Order> {
     request: Request,
-    types: PhantomData<fn(K, V)>,
+    types: PhantomData<fn(K, V, O)>,
 }
 
-impl<K: Key, V: Value> MapBuilder<K, V> {
+/// Builds the byte form of a `zelk::blob::OrderedMap<K, V>`: the table of
+/// `zelk_ordered_map!` over the same entries (the same hash key,
+/// displacements, slot order and index), which keeps the order of adding.
+/// It is a [`MapBuilder`] in [`InsertionOrder`], with its methods.
+///
+/// ```
+/// let mut levels = zelk_build::blob::OrderedMapBuilder::new();
+/// levels.entry("debug", 10u8).entry("info", 20u8);
+/// let bytes = levels.build()?.into_bytes();
+/// # use zelk_sys::table::{blob_header::AT_SHAPE, SHAPE_ORDERED_MAP};
+/// assert_eq!(u32::from(bytes[AT_SHAPE as usize]), SHAPE_ORDERED_MAP);
+/// # Ok::<(), zelk_build::Error>(())
+/// ```
+pub type OrderedMapBuilder<K, V> = Builder<K, V, InsertionOrder>;
+
+impl<K: Key, V: Value, O: Order> Builder<K, V, O> {
     /// An empty builder.
     ///
     /// ```
     /// let map = zelk_build::blob::MapBuilder::<&str, u32>::new();
     /// assert!(map.is_empty());
+    /// let mut levels = zelk_build::blob::OrderedMapBuilder::new();
+    /// levels.entry("debug", 10u8);
+    /// assert_eq!(levels.len(), 1);
     /// ```
     pub fn new() -> Self {
-        MapBuilder {
+        Builder {
             request: Request::new::<K>(V::KIND),
             types: PhantomData,
         }
@@ -268,7 +361,9 @@ impl<K: Key, V: Value> MapBuilder<K, V> {
     pub fn with_capacity(capacity: usize, bytes_each: usize) -> Self {
         let mut map = Self::new();
         map.request.keys.reserve(capacity * (bytes_each + 9));
-        map.request.values.reserve(capacity * (bytes_each + 9));
+        if V::KIND != sys::BLOB_NO_VALUE {
+            map.request.values.reserve(capacity * (bytes_each + 9));
+        }
         map
     }
 
@@ -320,11 +415,16 @@ impl<K: Key, V: Value> MapBuilder<K, V> {
     /// assert!(matches!(map.build(), Err(Error::DuplicateKey { first: 0, second: 1, .. })));
     /// ```
     pub fn build(&self) -> Result<Table, Error> {
-        self.request.build::<K>(sys::SHAPE_MAP)
+        let shape = if V::KIND == sys::BLOB_NO_VALUE {
+            O::SET_SHAPE
+        } else {
+            O::MAP_SHAPE
+        };
+        self.request.build::<K>(shape)
     }
 }
 
-impl<K: Key, V: Value> Default for MapBuilder<K, V> {
+impl<K: Key, V: Value, O: Order> Default for Builder<K, V, O> {
     /// The same as `new`.
     ///
     /// ```
@@ -343,7 +443,7 @@ impl<K: Key, V: Value> Default for MapBuilder<K, V> {
 /// map.extend([("a", 1u8), ("b", 2u8)]);
 /// assert_eq!(map.len(), 2);
 /// ```
-impl<K: Key, V: Value> Extend<(K, V)> for MapBuilder<K, V> {
+impl<K: Key, V: Value, O: Order> Extend<(K, V)> for Builder<K, V, O> {
     fn extend<I: IntoIterator<Item = (K, V)>>(&mut self, iter: I) {
         for (key, value) in iter {
             self.entry(key, value);
@@ -357,7 +457,7 @@ impl<K: Key, V: Value> Extend<(K, V)> for MapBuilder<K, V> {
 /// let map: zelk_build::blob::MapBuilder<u8, u16> = (0..10u8).map(|k| (k, u16::from(k) * 2)).collect();
 /// assert_eq!(map.len(), 10);
 /// ```
-impl<K: Key, V: Value> FromIterator<(K, V)> for MapBuilder<K, V> {
+impl<K: Key, V: Value, O: Order> FromIterator<(K, V)> for Builder<K, V, O> {
     fn from_iter<I: IntoIterator<Item = (K, V)>>(iter: I) -> Self {
         let mut map = Self::new();
         map.extend(iter);
@@ -366,31 +466,56 @@ impl<K: Key, V: Value> FromIterator<(K, V)> for MapBuilder<K, V> {
 }
 
 /// Builds the byte form of a `zelk::blob::Set<K>`: the table of
-/// `zelk_set!` over the same keys, read in place by the runtime.
+/// `zelk_set!` over the same keys, read in place by the runtime. It is a
+/// [`MapBuilder`] of the keys to `()`; with the order [`InsertionOrder`]
+/// ([`OrderedSetBuilder`]), the blob of a `zelk::blob::OrderedSet<K>`.
 ///
 /// ```
 /// let set: zelk_build::blob::SetBuilder<&str> = ["exe", "bat", "cmd"].into_iter().collect();
 /// let bytes = set.build()?.to_bytes();
-/// assert_eq!(bytes[10], 1, "a set");
+/// # use zelk_sys::table::{blob_header::AT_SHAPE, SHAPE_SET};
+/// assert_eq!(u32::from(bytes[AT_SHAPE as usize]), SHAPE_SET);
 /// # Ok::<(), zelk_build::Error>(())
 /// ```
+pub type SetBuilder<K> = KeyBuilder<K, SlotOrder>;
+
+/// The builder of a blob set in either order, a [`Builder`] of its keys to
+/// `()`: [`SetBuilder`] and [`OrderedSetBuilder`] are its two names.
+///
+/// ```
+/// let set: zelk_build::blob::KeyBuilder<u8, zelk_build::blob::InsertionOrder> = Default::default();
+/// assert!(set.is_empty());
+/// ```
 #[derive(Debug, Clone)]
-pub struct SetBuilder<K> {
-    request: Request,
-    types: PhantomData<fn(K)>,
+pub struct KeyBuilder<K, O: Order> {
+    map: Builder<K, (), O>,
 }
 
-impl<K: Key> SetBuilder<K> {
+/// Builds the byte form of a `zelk::blob::OrderedSet<K>`: the table of
+/// `zelk_ordered_set!` over the same keys, which keeps the order of adding.
+///
+/// ```
+/// let steps: zelk_build::blob::OrderedSetBuilder<&str> = ["fetch", "build"].into_iter().collect();
+/// let bytes = steps.build()?.into_bytes();
+/// # use zelk_sys::table::{blob_header::AT_SHAPE, SHAPE_ORDERED_SET};
+/// assert_eq!(u32::from(bytes[AT_SHAPE as usize]), SHAPE_ORDERED_SET);
+/// # Ok::<(), zelk_build::Error>(())
+/// ```
+pub type OrderedSetBuilder<K> = KeyBuilder<K, InsertionOrder>;
+
+impl<K: Key, O: Order> KeyBuilder<K, O> {
     /// An empty builder.
     ///
     /// ```
     /// let set = zelk_build::blob::SetBuilder::<u64>::new();
     /// assert!(set.is_empty());
+    /// let mut steps = zelk_build::blob::OrderedSetBuilder::new();
+    /// steps.key("fetch");
+    /// assert_eq!(steps.len(), 1);
     /// ```
     pub fn new() -> Self {
-        SetBuilder {
-            request: Request::new::<K>(sys::BLOB_NO_VALUE),
-            types: PhantomData,
+        KeyBuilder {
+            map: Builder::new(),
         }
     }
 
@@ -403,9 +528,9 @@ impl<K: Key> SetBuilder<K> {
     /// assert_eq!(set.len(), 2);
     /// ```
     pub fn with_capacity(capacity: usize, bytes_each: usize) -> Self {
-        let mut set = Self::new();
-        set.request.keys.reserve(capacity * (bytes_each + 9));
-        set
+        KeyBuilder {
+            map: Builder::with_capacity(capacity, bytes_each),
+        }
     }
 
     /// Adds a key. The order of adding counts, as the order of writing does
@@ -417,8 +542,7 @@ impl<K: Key> SetBuilder<K> {
     /// assert_eq!(set.len(), 2);
     /// ```
     pub fn key(&mut self, key: K) -> &mut Self {
-        key.encode(&mut self.request.keys);
-        self.request.len += 1;
+        self.map.entry(key, ());
         self
     }
 
@@ -430,7 +554,7 @@ impl<K: Key> SetBuilder<K> {
     /// assert_eq!(set.len(), 1);
     /// ```
     pub fn len(&self) -> usize {
-        self.request.len
+        self.map.len()
     }
 
     /// Whether no key has been added.
@@ -439,7 +563,7 @@ impl<K: Key> SetBuilder<K> {
     /// assert!(zelk_build::blob::SetBuilder::<char>::new().is_empty());
     /// ```
     pub fn is_empty(&self) -> bool {
-        self.request.len == 0
+        self.map.is_empty()
     }
 
     /// The blob of these keys, or the error that they give: a key added
@@ -453,11 +577,11 @@ impl<K: Key> SetBuilder<K> {
     /// assert!(set.build().is_err());
     /// ```
     pub fn build(&self) -> Result<Table, Error> {
-        self.request.build::<K>(sys::SHAPE_SET)
+        self.map.build()
     }
 }
 
-impl<K: Key> Default for SetBuilder<K> {
+impl<K: Key, O: Order> Default for KeyBuilder<K, O> {
     /// The same as `new`.
     ///
     /// ```
@@ -476,11 +600,9 @@ impl<K: Key> Default for SetBuilder<K> {
 /// set.extend(["a", "b"]);
 /// assert_eq!(set.len(), 2);
 /// ```
-impl<K: Key> Extend<K> for SetBuilder<K> {
+impl<K: Key, O: Order> Extend<K> for KeyBuilder<K, O> {
     fn extend<I: IntoIterator<Item = K>>(&mut self, iter: I) {
-        for key in iter {
-            self.key(key);
-        }
+        self.map.extend(iter.into_iter().map(|key| (key, ())));
     }
 }
 
@@ -490,7 +612,7 @@ impl<K: Key> Extend<K> for SetBuilder<K> {
 /// let set: zelk_build::blob::SetBuilder<i32> = (-5..5).collect();
 /// assert_eq!(set.len(), 10);
 /// ```
-impl<K: Key> FromIterator<K> for SetBuilder<K> {
+impl<K: Key, O: Order> FromIterator<K> for KeyBuilder<K, O> {
     fn from_iter<I: IntoIterator<Item = K>>(iter: I) -> Self {
         let mut set = Self::new();
         set.extend(iter);

@@ -17,10 +17,10 @@
 //! | [`OrderedMapBuilder`] | `zelk::OrderedMap` | `zelk_ordered_map!` |
 //! | [`OrderedSetBuilder`] | `zelk::OrderedSet` | `zelk_ordered_set!` |
 //!
-//! and, in [`blob`], two that write a map or a set as bytes for
-//! `include_bytes!`, read in place by `zelk::blob`: the form for tables
-//! too large for rustc to compile as source (see the README for when to
-//! choose which).
+//! and, in [`blob`], four that write the same four shapes as bytes for
+//! `include_bytes!` (or for a file read at run time), read in place by
+//! `zelk::blob`: the form for tables too large for rustc to compile as
+//! source (see the README for when to choose which).
 //!
 //! Keys are Rust values of the key types (see [`Key`]) and are written as
 //! literals. **Values are Rust source text, inserted verbatim**: each must

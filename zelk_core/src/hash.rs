@@ -353,8 +353,8 @@ pub(crate) const fn slot(
 /// A hash of the items of `items` that does not depend on their order: the
 /// wrapping sum of each item's own hash. The unordered tables' `Hash` impls
 /// use it, so that tables equal as maps or sets hash alike.
-pub(crate) fn unordered_hash<T: core::hash::Hash>(items: &[T]) -> u64 {
-    items.iter().fold(0u64, |sum, item| {
+pub(crate) fn unordered_hash<T: core::hash::Hash>(items: impl IntoIterator<Item = T>) -> u64 {
+    items.into_iter().fold(0u64, |sum, item| {
         let mut state = SipHasher13::new_with_keys(0, 0);
         item.hash(&mut state);
         sum.wrapping_add(core::hash::Hasher::finish(&state))

@@ -20,9 +20,11 @@
 //! to choose which).
 //!
 //! Tables too large to compile as source (hundreds of thousands of
-//! entries) are read in place from bytes instead: [`blob::Map`] and
-//! [`blob::Set`] over a blob that `zelk_build::blob` writes in a build
-//! script, the same table as the macro's for the same entries.
+//! entries) are read in place from bytes instead: [`blob::Map`],
+//! [`blob::Set`], [`blob::OrderedMap`] and [`blob::OrderedSet`] over a blob
+//! that `zelk_build::blob` writes in a build script (or that a program reads
+//! from a file at run time), the same table as the macro's for the same
+//! entries.
 //!
 //! ```toml
 //! [dependencies]

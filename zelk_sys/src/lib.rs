@@ -227,12 +227,51 @@ pub mod table {
     /// The numbers of the byte form, whose layout the runtime crate
     /// documents (`zelk_core/src/blob/format.md`).
     pub const BLOB_MAGIC: u64 = 0x0a1a_0a0d_4b4c_5a89;
-    pub const BLOB_VERSION: u32 = 1;
+    pub const BLOB_VERSION: u32 = 2;
     pub const BLOB_HEADER_SIZE: u32 = 48;
     /// The value kind of a set.
     pub const BLOB_NO_VALUE: u8 = 255;
     /// The most bytes of keys, or of values, a blob addresses.
     pub const BLOB_MAX_AREA: u32 = 4_294_967_295;
+
+    /// The fields of a blob's header, as `vocabulary.h` names them: the
+    /// offset of each (`AT_`) and its size in bytes (`SIZE_`).
+    pub mod blob_header {
+        pub const AT_MAGIC: u32 = 0;
+        pub const AT_VERSION: u32 = 8;
+        pub const AT_SHAPE: u32 = 10;
+        pub const AT_KEY_KIND: u32 = 11;
+        pub const AT_VALUE_KIND: u32 = 12;
+        pub const AT_FLAGS: u32 = 13;
+        pub const AT_POINTER_WIDTH: u32 = 14;
+        pub const AT_HASH: u32 = 15;
+        pub const AT_ARRAY_LEN: u32 = 16;
+        pub const AT_ENTRIES: u32 = 20;
+        pub const AT_HASH_KEY: u32 = 24;
+        pub const AT_BUCKETS: u32 = 32;
+        pub const AT_KEY_BYTES: u32 = 36;
+        pub const AT_VALUE_BYTES: u32 = 40;
+        pub const AT_RESERVED: u32 = 44;
+        pub const SIZE_MAGIC: u32 = 8;
+        pub const SIZE_VERSION: u32 = 2;
+        pub const SIZE_SHAPE: u32 = 1;
+        pub const SIZE_KEY_KIND: u32 = 1;
+        pub const SIZE_VALUE_KIND: u32 = 1;
+        pub const SIZE_FLAGS: u32 = 1;
+        pub const SIZE_POINTER_WIDTH: u32 = 1;
+        pub const SIZE_HASH: u32 = 1;
+        pub const SIZE_ARRAY_LEN: u32 = 4;
+        pub const SIZE_ENTRIES: u32 = 4;
+        pub const SIZE_HASH_KEY: u32 = 8;
+        pub const SIZE_BUCKETS: u32 = 4;
+        pub const SIZE_KEY_BYTES: u32 = 4;
+        pub const SIZE_VALUE_BYTES: u32 = 4;
+        pub const SIZE_RESERVED: u32 = 4;
+        /// The flags field's bit for byte-array keys.
+        pub const FLAG_BYTE_ARRAYS: u8 = 1;
+        /// The hash field's value for the SipHash contract.
+        pub const HASH_SIP: u8 = 0;
+    }
 
     /// Key kinds as the request numbers them.
     pub mod kind {

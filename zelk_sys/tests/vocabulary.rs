@@ -16,7 +16,7 @@ macro_rules! constants {
 }
 
 fn constants() -> Vec<(u64, &'static str, &'static str)> {
-    use zelk_sys::table::{self, kind};
+    use zelk_sys::table::{self, blob_header, kind};
     use zelk_sys::{delimiter, hash, spacing, suffix, tag};
     constants![
         zelk_sys::STATUS_OK => ZELK_STATUS_OK,
@@ -59,6 +59,38 @@ fn constants() -> Vec<(u64, &'static str, &'static str)> {
         table::BLOB_HEADER_SIZE => ZELK_BLOB_HEADER_SIZE,
         table::BLOB_NO_VALUE => ZELK_BLOB_NO_VALUE,
         table::BLOB_MAX_AREA => ZELK_BLOB_MAX_AREA,
+        blob_header::AT_MAGIC => ZELK_BLOB_AT_MAGIC,
+        blob_header::AT_VERSION => ZELK_BLOB_AT_VERSION,
+        blob_header::AT_SHAPE => ZELK_BLOB_AT_SHAPE,
+        blob_header::AT_KEY_KIND => ZELK_BLOB_AT_KEY_KIND,
+        blob_header::AT_VALUE_KIND => ZELK_BLOB_AT_VALUE_KIND,
+        blob_header::AT_FLAGS => ZELK_BLOB_AT_FLAGS,
+        blob_header::AT_POINTER_WIDTH => ZELK_BLOB_AT_POINTER_WIDTH,
+        blob_header::AT_HASH => ZELK_BLOB_AT_HASH,
+        blob_header::AT_ARRAY_LEN => ZELK_BLOB_AT_ARRAY_LEN,
+        blob_header::AT_ENTRIES => ZELK_BLOB_AT_ENTRIES,
+        blob_header::AT_HASH_KEY => ZELK_BLOB_AT_HASH_KEY,
+        blob_header::AT_BUCKETS => ZELK_BLOB_AT_BUCKETS,
+        blob_header::AT_KEY_BYTES => ZELK_BLOB_AT_KEY_BYTES,
+        blob_header::AT_VALUE_BYTES => ZELK_BLOB_AT_VALUE_BYTES,
+        blob_header::AT_RESERVED => ZELK_BLOB_AT_RESERVED,
+        blob_header::SIZE_MAGIC => ZELK_BLOB_SIZE_MAGIC,
+        blob_header::SIZE_VERSION => ZELK_BLOB_SIZE_VERSION,
+        blob_header::SIZE_SHAPE => ZELK_BLOB_SIZE_SHAPE,
+        blob_header::SIZE_KEY_KIND => ZELK_BLOB_SIZE_KEY_KIND,
+        blob_header::SIZE_VALUE_KIND => ZELK_BLOB_SIZE_VALUE_KIND,
+        blob_header::SIZE_FLAGS => ZELK_BLOB_SIZE_FLAGS,
+        blob_header::SIZE_POINTER_WIDTH => ZELK_BLOB_SIZE_POINTER_WIDTH,
+        blob_header::SIZE_HASH => ZELK_BLOB_SIZE_HASH,
+        blob_header::SIZE_ARRAY_LEN => ZELK_BLOB_SIZE_ARRAY_LEN,
+        blob_header::SIZE_ENTRIES => ZELK_BLOB_SIZE_ENTRIES,
+        blob_header::SIZE_HASH_KEY => ZELK_BLOB_SIZE_HASH_KEY,
+        blob_header::SIZE_BUCKETS => ZELK_BLOB_SIZE_BUCKETS,
+        blob_header::SIZE_KEY_BYTES => ZELK_BLOB_SIZE_KEY_BYTES,
+        blob_header::SIZE_VALUE_BYTES => ZELK_BLOB_SIZE_VALUE_BYTES,
+        blob_header::SIZE_RESERVED => ZELK_BLOB_SIZE_RESERVED,
+        blob_header::FLAG_BYTE_ARRAYS => ZELK_BLOB_FLAG_BYTE_ARRAYS,
+        blob_header::HASH_SIP => ZELK_BLOB_HASH_SIP,
         kind::STRING => ZELK_KEY_STRING,
         kind::BYTE_STRING => ZELK_KEY_BYTE_STRING,
         kind::CHAR => ZELK_KEY_CHAR,

@@ -1,15 +1,17 @@
 //! Blobs written by `zelk_build::blob` hold the table of the source form
-//! and of the macro for the same entries, bit for bit: the hash key and the
-//! displacements read from the blob's bytes (as the format says), and the
-//! entries in slot order read through `zelk::blob`, equal the fields of
-//! the `zelk::Map` or `zelk::Set` that `zelk_build` writes as source (built
-//! from the same key lists by build.rs) and that `zelk_map!` and
-//! `zelk_set!` expand to for the tables under tables/.
+//! and of the macro for the same entries, bit for bit: the hash key, the
+//! displacements and the ordered shapes' index read from the blob's bytes
+//! (as the format says), and the entries (in slot order, or in the order of
+//! adding) read through `zelk::blob`, equal the fields of the `zelk::Map`,
+//! `Set`, `OrderedMap` or `OrderedSet` that `zelk_build` writes as source
+//! (built from the same key lists by build.rs) and that the macros expand
+//! to for the tables under tables/.
 
 use std::borrow::Borrow;
 use std::fmt::Debug;
 
-use zelk::{zelk_map, zelk_set, Map, Set};
+use zelk::{zelk_map, zelk_ordered_map, zelk_set, Map, OrderedMap, OrderedSet, Set};
+use zelk_sys::table::{blob_header as field, BLOB_HEADER_SIZE};
 
 #[path = "../generated_keys.rs"]
 #[allow(dead_code)]
@@ -27,24 +29,46 @@ macro_rules! blob {
     };
 }
 
-/// The hash key and the displacements of a blob, read from its bytes at
-/// the offsets of the format.
-fn hash_state(blob: &[u8]) -> (u64, Vec<(u32, u32)>) {
-    let u32_at = |at: usize| u32::from_le_bytes(blob[at..at + 4].try_into().unwrap());
-    let key = u64::from_le_bytes(blob[24..32].try_into().unwrap());
-    let buckets = u32_at(32) as usize;
-    let disps = (0..buckets)
-        .map(|b| (u32_at(48 + 8 * b), u32_at(52 + 8 * b)))
-        .collect();
-    (key, disps)
+/// A header field of a blob, by its name in vocabulary.h.
+fn field(blob: &[u8], at: u32, size: u32) -> u64 {
+    let bytes = &blob[at as usize..(at + size) as usize];
+    bytes.iter().rev().fold(0, |v, &b| (v << 8) | u64::from(b))
 }
 
-fn same_map<K, V>(bytes: &[u8], blob: &zelk::blob::Map<K, V>, table: &Map<K, V>)
+/// The hash key, the displacements and (for the ordered shapes) the index
+/// of a blob, read from its bytes at the offsets of the format.
+fn hash_state(blob: &[u8]) -> (u64, Vec<(u32, u32)>, Vec<usize>) {
+    let u32_at = |at: usize| u32::from_le_bytes(blob[at..at + 4].try_into().unwrap());
+    let key = field(blob, field::AT_HASH_KEY, field::SIZE_HASH_KEY);
+    let buckets = field(blob, field::AT_BUCKETS, field::SIZE_BUCKETS) as usize;
+    let entries = field(blob, field::AT_ENTRIES, field::SIZE_ENTRIES) as usize;
+    let disps_at = BLOB_HEADER_SIZE as usize;
+    let disps = (0..buckets)
+        .map(|b| (u32_at(disps_at + 8 * b), u32_at(disps_at + 8 * b + 4)))
+        .collect();
+    let shape = field(blob, field::AT_SHAPE, field::SIZE_SHAPE) as u32;
+    let ordered = [
+        zelk_sys::table::SHAPE_ORDERED_MAP,
+        zelk_sys::table::SHAPE_ORDERED_SET,
+    ]
+    .contains(&shape);
+    let index_at = disps_at + 8 * buckets;
+    let index = if ordered {
+        (0..entries)
+            .map(|s| u32_at(index_at + 4 * s) as usize)
+            .collect()
+    } else {
+        Vec::new()
+    };
+    (key, disps, index)
+}
+
+fn same_map<K, V>(bytes: &[u8], blob: &'static zelk::blob::Map<K, V>, table: &Map<K, V>)
 where
-    K: zelk::blob::Key + Borrow<K::Query> + PartialEq + Debug,
-    V: zelk::blob::Value + PartialEq + Debug,
+    K: zelk::blob::Key<Read<'static> = K> + Borrow<K::Query> + PartialEq + Debug,
+    V: zelk::blob::Value<Read<'static> = V> + PartialEq + Debug,
 {
-    let (key, disps) = hash_state(bytes);
+    let (key, disps, _) = hash_state(bytes);
     assert_eq!(key, table.key, "hash key");
     assert_eq!(disps, table.disps, "displacements");
     let slots: Vec<(K, V)> = blob.iter().collect();
@@ -53,13 +77,35 @@ where
     for (k, v) in table.entries {
         assert_eq!(blob.get(k.borrow()), Some(*v), "{k:?}");
     }
+    assert_eq!(blob.check(), Ok(()));
 }
 
-fn same_set<K>(bytes: &[u8], blob: &zelk::blob::Set<K>, table: &Set<K>)
-where
-    K: zelk::blob::Key + Borrow<K::Query> + PartialEq + Debug,
+fn same_ordered_map<K, V>(
+    bytes: &[u8],
+    blob: &'static zelk::blob::OrderedMap<K, V>,
+    table: &OrderedMap<K, V>,
+) where
+    K: zelk::blob::Key<Read<'static> = K> + Borrow<K::Query> + PartialEq + Debug,
+    V: zelk::blob::Value<Read<'static> = V> + PartialEq + Debug,
 {
-    let (key, disps) = hash_state(bytes);
+    let (key, disps, index) = hash_state(bytes);
+    assert_eq!(key, table.key, "hash key");
+    assert_eq!(disps, table.disps, "displacements");
+    assert_eq!(index, table.idxs, "index");
+    let entries: Vec<(K, V)> = blob.iter().collect();
+    assert_eq!(entries, table.entries, "entries in the order of adding");
+    for (i, (k, v)) in table.entries.iter().enumerate() {
+        assert_eq!(blob.get(k.borrow()), Some(*v), "{k:?}");
+        assert_eq!(blob.get_index_of(k.borrow()), Some(i), "{k:?}");
+    }
+    assert_eq!(blob.check(), Ok(()));
+}
+
+fn same_set<K>(bytes: &[u8], blob: &'static zelk::blob::Set<K>, table: &Set<K>)
+where
+    K: zelk::blob::Key<Read<'static> = K> + Borrow<K::Query> + PartialEq + Debug,
+{
+    let (key, disps, _) = hash_state(bytes);
     assert_eq!(key, table.map.key, "hash key");
     assert_eq!(disps, table.map.disps, "displacements");
     let slots: Vec<K> = blob.iter().collect();
@@ -68,6 +114,24 @@ where
     for k in &expected {
         assert!(blob.contains(k.borrow()), "{k:?}");
     }
+    assert_eq!(blob.check(), Ok(()));
+}
+
+fn same_ordered_set<K>(
+    bytes: &[u8],
+    blob: &'static zelk::blob::OrderedSet<K>,
+    table: &OrderedSet<K>,
+) where
+    K: zelk::blob::Key<Read<'static> = K> + Borrow<K::Query> + PartialEq + Debug,
+{
+    let (key, disps, index) = hash_state(bytes);
+    assert_eq!(key, table.map.key, "hash key");
+    assert_eq!(disps, table.map.disps, "displacements");
+    assert_eq!(index, table.map.idxs, "index");
+    let keys: Vec<K> = blob.iter().collect();
+    let expected: Vec<K> = table.map.entries.iter().map(|(k, ())| *k).collect();
+    assert_eq!(keys, expected, "keys in the order of adding");
+    assert_eq!(blob.check(), Ok(()));
 }
 
 macro_rules! maps {
@@ -78,6 +142,11 @@ macro_rules! maps {
             static BYTES: &[u8] = blob!(concat!($name, "_map"));
             static BLOB: zelk::blob::Map<$k, u32> = zelk::blob::Map::new(blob!(concat!($name, "_map")));
             same_map(BYTES, &BLOB, &SOURCE);
+            static ORDERED_SOURCE: OrderedMap<$k, u32> = source!(concat!($name, "_ordered_map"));
+            static ORDERED_BYTES: &[u8] = blob!(concat!($name, "_ordered_map"));
+            static ORDERED: zelk::blob::OrderedMap<$k, u32> =
+                zelk::blob::OrderedMap::new(blob!(concat!($name, "_ordered_map")));
+            same_ordered_map(ORDERED_BYTES, &ORDERED, &ORDERED_SOURCE);
         }
     )*};
 }
@@ -90,6 +159,11 @@ macro_rules! sets {
             static BYTES: &[u8] = blob!(concat!($name, "_set"));
             static BLOB: zelk::blob::Set<$k> = zelk::blob::Set::new(blob!(concat!($name, "_set")));
             same_set(BYTES, &BLOB, &SOURCE);
+            static ORDERED_SOURCE: OrderedSet<$k> = source!(concat!($name, "_ordered_set"));
+            static ORDERED_BYTES: &[u8] = blob!(concat!($name, "_ordered_set"));
+            static ORDERED: zelk::blob::OrderedSet<$k> =
+                zelk::blob::OrderedSet::new(blob!(concat!($name, "_ordered_set")));
+            same_ordered_set(ORDERED_BYTES, &ORDERED, &ORDERED_SOURCE);
         }
     )*};
 }
@@ -147,6 +221,21 @@ fn macro_tables() {
     static STRINGS: zelk::blob::Map<&str, u32> = zelk::blob::Map::new(blob!("strings_map"));
     assert_eq!(keys::strings().len(), WRITTEN.len());
     same_map(blob!("strings_map"), &STRINGS, &WRITTEN);
+
+    // The ordered macro over the same list, against the ordered blob.
+    static WRITTEN_IN_ORDER: OrderedMap<&str, u32> = zelk_ordered_map! {
+        "plain" => 0,
+        "" => 1,
+        "tab\there" => 2,
+        "quote \" and \\" => 3,
+        "naïve 😀" => 4,
+        "\u{202e}bidi" => 5,
+        "\0\x7f" => 6,
+        "/* no */ // comment" => 7,
+    };
+    static IN_ORDER: zelk::blob::OrderedMap<&str, u32> =
+        zelk::blob::OrderedMap::new(blob!("strings_ordered_map"));
+    same_ordered_map(blob!("strings_ordered_map"), &IN_ORDER, &WRITTEN_IN_ORDER);
 
     static BOOLS: Set<bool> = zelk_set! { true, false };
     static BOOLS_BLOB: zelk::blob::Set<bool> = zelk::blob::Set::new(blob!("bools_set"));

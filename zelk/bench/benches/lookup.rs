@@ -310,6 +310,11 @@ macro_rules! key_set {
         let mut sorted: Vec<(t::Key, u32)> = positions(&keys).collect();
         sorted.sort_unstable();
         let sorted = &sorted[..];
+        // The same blob read at run time into memory of its own, every
+        // entry checked, as a program that ships its data beside itself
+        // reads it: its sizes are no constants.
+        let owned = zelk::blob::Map::<t::Key, u32, Vec<u8>>::from_bytes(t::BLOB.as_bytes().to_vec())
+            .expect("the blob passes from_bytes");
         let mut c = Contenders {
             label: t::LABEL,
             keys: &keys,
@@ -321,6 +326,7 @@ macro_rules! key_set {
         c.add("zelk::fast", #[inline(always)] |q: t::Key| t::FAST.get(q.q()).copied());
         c.add("zelk", #[inline(always)] |q: t::Key| t::ZELK.get(q.q()).copied());
         c.add("zelk::blob", #[inline(always)] |q: t::Key| t::BLOB.get(q.q()));
+        c.add("zelk::blob owned", #[inline(always)] |q: t::Key| owned.get(q.q()));
         c.add("HashMap", #[inline(always)] |q: t::Key| std_map.get(q.q()).copied());
         c.add("FxHashMap", #[inline(always)] |q: t::Key| fx_map.get(q.q()).copied());
         c.add("binary search", #[inline(always)] |q: t::Key| {
@@ -358,7 +364,7 @@ fn report(rows: &[KeySetTimes]) -> String {
     );
     let _ = writeln!(
         out,
-        "{:<15} {:<15} {:>20} {:>20}",
+        "{:<15} {:<16} {:>20} {:>20}",
         "keys", "contender", "hits", "misses"
     );
     let cell = |t: Option<&Timing>| {
@@ -370,7 +376,7 @@ fn report(rows: &[KeySetTimes]) -> String {
         for c in r.contenders() {
             let _ = writeln!(
                 out,
-                "{:<15} {:<15} {:>20} {:>20}",
+                "{:<15} {:<16} {:>20} {:>20}",
                 r.label,
                 c,
                 cell(r.get(c, true)),
@@ -381,7 +387,7 @@ fn report(rows: &[KeySetTimes]) -> String {
     let _ = writeln!(out, "\nratios of the medians");
     let _ = writeln!(
         out,
-        "{:<15} {:<12} {:>14} {:>14} {:>14} {:>14}",
+        "{:<15} {:<16} {:>14} {:>14} {:>14} {:>14}",
         "keys", "table", "hits/Fx", "misses/Fx", "hits/gperf", "misses/gperf"
     );
     let ratio = |r: &KeySetTimes, c: &str, peer: &str, hits: bool| match (
@@ -395,7 +401,7 @@ fn report(rows: &[KeySetTimes]) -> String {
         for c in r.contenders().into_iter().filter(|c| is_zelk(c)) {
             let _ = writeln!(
                 out,
-                "{:<15} {:<12} {:>14} {:>14} {:>14} {:>14}",
+                "{:<15} {:<16} {:>14} {:>14} {:>14} {:>14}",
                 r.label,
                 c,
                 ratio(r, c, "FxHashMap", true),

@@ -1,7 +1,10 @@
 //! The key and value types of blobs: the kind each one's blob records, and
 //! how each reads its part of a record. Every read is checked and gives
-//! `None` for bytes that are not a value of the type, so that no lookup
-//! panics, whatever the bytes.
+//! the reason for bytes that are not a value of the type, so that no lookup
+//! panics, whatever the bytes, and `check` can say what is wrong.
+
+use core::fmt::Debug;
+use core::hash::Hash;
 
 use super::key_kinds::{kind, width};
 use crate::ZelkHash;
@@ -10,29 +13,39 @@ mod sealed {
     pub trait Sealed {}
 }
 
+/// Why a part of a record is not a key or value of its type.
+pub(crate) type Damage = &'static str;
+
+const OUTSIDE: Damage = "zelk::blob: a damaged entry: a text or byte string outside its area";
+const NOT_UTF8: Damage = "zelk::blob: a damaged entry: a text that is not UTF-8";
+const NOT_OF_TYPE: Damage =
+    "zelk::blob: a damaged entry: a `char`, `bool` or integer whose bytes are no value of its type";
+
 /// The bytes of `part` at `at`, as an array of `W`.
 #[inline(always)]
-fn chunk<const W: usize>(part: &[u8]) -> Option<&[u8; W]> {
-    part.first_chunk::<W>()
+fn chunk<const W: usize>(part: &[u8]) -> Result<&[u8; W], Damage> {
+    part.first_chunk::<W>().ok_or(NOT_OF_TYPE)
 }
 
 /// The slice that a part of a text or byte-string key or value names: its
 /// offset and length, u32 each, into `area`.
 #[inline(always)]
-fn span(part: &[u8], area: &'static [u8]) -> Option<&'static [u8]> {
+fn span<'a>(part: &[u8], area: &'a [u8]) -> Result<&'a [u8], Damage> {
     let pair = chunk::<8>(part)?;
     let start = u32::from_le_bytes([pair[0], pair[1], pair[2], pair[3]]) as usize;
     let len = u32::from_le_bytes([pair[4], pair[5], pair[6], pair[7]]) as usize;
-    area.get(start..start.checked_add(len)?)
+    area.get(start..start.checked_add(len).ok_or(OUTSIDE)?)
+        .ok_or(OUTSIDE)
 }
 
 /// A key type of [`Map`](super::Map) and [`Set`](super::Set): the key
-/// types of the macros, each with the type that a lookup takes.
+/// types of the macros, each with the type that a lookup takes and the one
+/// it gives back, which borrows text and bytes from the blob's bytes.
 ///
-/// | Key type | Lookups take | Iteration gives |
+/// | Key type | Lookups take | Lookups and iteration give |
 /// |---|---|---|
-/// | `&'static str` | `&str` | `&'static str` |
-/// | `&'static [u8]` | `&[u8]` | `&'static [u8]` |
+/// | `&'static str` | `&str` | `&str` |
+/// | `&'static [u8]` | `&[u8]` | `&[u8]` |
 /// | `[u8; N]` | `&[u8]` | `[u8; N]` |
 /// | `char`, `bool`, the integers | `&Self` | `Self` |
 ///
@@ -49,6 +62,9 @@ fn span(part: &[u8], area: &'static [u8]) -> Option<&'static [u8]> {
 pub trait Key: sealed::Sealed + Copy + 'static {
     /// The borrowed form that lookups take.
     type Query: ?Sized + ZelkHash;
+    /// What lookups and iteration give: the key, with text and bytes
+    /// borrowed from the blob's bytes for `'a`.
+    type Read<'a>: Copy + Eq + Hash + Debug;
     /// The kind, as the blob numbers it.
     #[doc(hidden)]
     const KIND: u8;
@@ -60,81 +76,95 @@ pub trait Key: sealed::Sealed + Copy + 'static {
     const WIDTH: usize;
     /// Whether `part` (and `area`) hold the key `query`.
     #[doc(hidden)]
-    fn matches(query: &Self::Query, part: &[u8], area: &'static [u8]) -> bool;
-    /// The key of `part`, if its bytes are one.
+    fn matches(query: &Self::Query, part: &[u8], area: &[u8]) -> bool;
+    /// The key of `part`, or why its bytes are none.
     #[doc(hidden)]
-    fn read(part: &[u8], area: &'static [u8]) -> Option<Self>;
+    fn read<'a>(part: &'a [u8], area: &'a [u8]) -> Result<Self::Read<'a>, Damage>;
+    /// The form a lookup takes of a key read from the blob.
+    #[doc(hidden)]
+    fn query<'k>(key: &'k Self::Read<'_>) -> &'k Self::Query;
 }
 
 /// A value type of [`Map`](super::Map): integers, `bool` and `char` are
-/// given by value, text as `&'static str` and bytes as `&'static [u8]`,
-/// which point into the blob.
+/// given by value, text as `&str` and bytes as `&[u8]`, which borrow from
+/// the blob's bytes (for a `static`, `&'static`). `()` is the value of a
+/// [`Set`](super::Set)'s entries.
 ///
 /// ```
 /// use zelk::blob::{Map, Value};
 ///
-/// fn value_of<V: Value>(map: &Map<u32, V>, key: u32) -> Option<V> {
+/// fn value_of<V: Value>(map: &Map<u32, V>, key: u32) -> Option<V::Read<'_>> {
 ///     map.get(&key)
 /// }
 /// # let _ = value_of::<&str>;
 /// ```
 pub trait Value: sealed::Sealed + Copy + 'static {
+    /// What lookups and iteration give: the value, with text and bytes
+    /// borrowed from the blob's bytes for `'a`.
+    type Read<'a>: Copy + Eq + Hash + Debug;
     /// The kind, as the blob numbers it.
     #[doc(hidden)]
     const KIND: u8;
     /// The bytes of the value's part of a record.
     #[doc(hidden)]
     const WIDTH: usize;
-    /// The value of `part`, if its bytes are one.
+    /// The value of `part`, or why its bytes are none.
     #[doc(hidden)]
-    fn read(part: &[u8], area: &'static [u8]) -> Option<Self>;
+    fn read<'a>(part: &'a [u8], area: &'a [u8]) -> Result<Self::Read<'a>, Damage>;
 }
 
-impl sealed::Sealed for &'static str {}
-impl Key for &'static str {
-    type Query = str;
-    const KIND: u8 = kind::STRING;
-    const WIDTH: usize = width(kind::STRING);
+impl sealed::Sealed for () {}
+/// The value of a set's entries, which takes no bytes.
+impl Value for () {
+    type Read<'a> = ();
+    const KIND: u8 = super::header::NO_VALUE;
+    const WIDTH: usize = 0;
     #[inline(always)]
-    fn matches(query: &str, part: &[u8], area: &'static [u8]) -> bool {
-        span(part, area).is_some_and(|bytes| crate::eq::bytes_eq(bytes, query.as_bytes()))
-    }
-    #[inline]
-    fn read(part: &[u8], area: &'static [u8]) -> Option<Self> {
-        <Self as Value>::read(part, area)
-    }
-}
-impl Value for &'static str {
-    const KIND: u8 = kind::STRING;
-    const WIDTH: usize = width(kind::STRING);
-    /// The checked conversion, which costs the text's length.
-    #[inline(always)]
-    fn read(part: &[u8], area: &'static [u8]) -> Option<Self> {
-        core::str::from_utf8(span(part, area)?).ok()
+    fn read<'a>(_: &'a [u8], _: &'a [u8]) -> Result<(), Damage> {
+        Ok(())
     }
 }
 
-impl sealed::Sealed for &'static [u8] {}
-impl Key for &'static [u8] {
-    type Query = [u8];
-    const KIND: u8 = kind::BYTE_STRING;
-    const WIDTH: usize = width(kind::BYTE_STRING);
-    #[inline(always)]
-    fn matches(query: &[u8], part: &[u8], area: &'static [u8]) -> bool {
-        span(part, area).is_some_and(|bytes| crate::eq::bytes_eq(bytes, query))
-    }
-    #[inline]
-    fn read(part: &[u8], area: &'static [u8]) -> Option<Self> {
-        <Self as Value>::read(part, area)
-    }
+// Text and bytes: an offset and a length into their area, read as the
+// same type whether a key or a value.
+macro_rules! spans {
+    ($($query:ty, $kind:expr, |$bytes:ident| $read:expr, |$q:ident| $query_bytes:expr;)*) => {$(
+        impl sealed::Sealed for &'static $query {}
+        impl Key for &'static $query {
+            type Query = $query;
+            type Read<'a> = &'a $query;
+            const KIND: u8 = $kind;
+            const WIDTH: usize = width($kind);
+            #[inline(always)]
+            fn matches($q: &$query, part: &[u8], area: &[u8]) -> bool {
+                span(part, area).is_ok_and(|bytes| crate::eq::bytes_eq(bytes, $query_bytes))
+            }
+            #[inline]
+            fn read<'a>(part: &'a [u8], area: &'a [u8]) -> Result<&'a $query, Damage> {
+                <Self as Value>::read(part, area)
+            }
+            #[inline(always)]
+            fn query<'k>(key: &'k &$query) -> &'k $query {
+                key
+            }
+        }
+        impl Value for &'static $query {
+            type Read<'a> = &'a $query;
+            const KIND: u8 = $kind;
+            const WIDTH: usize = width($kind);
+            #[inline(always)]
+            fn read<'a>(part: &'a [u8], area: &'a [u8]) -> Result<&'a $query, Damage> {
+                let $bytes = span(part, area)?;
+                $read
+            }
+        }
+    )*};
 }
-impl Value for &'static [u8] {
-    const KIND: u8 = kind::BYTE_STRING;
-    const WIDTH: usize = width(kind::BYTE_STRING);
-    #[inline(always)]
-    fn read(part: &[u8], area: &'static [u8]) -> Option<Self> {
-        span(part, area)
-    }
+
+spans! {
+    // The checked conversion, which costs the text's length.
+    str, kind::STRING, |bytes| core::str::from_utf8(bytes).map_err(|_| NOT_UTF8), |q| q.as_bytes();
+    [u8], kind::BYTE_STRING, |bytes| Ok(bytes), |q| q;
 }
 
 impl<const N: usize> sealed::Sealed for [u8; N] {}
@@ -142,68 +172,59 @@ impl<const N: usize> sealed::Sealed for [u8; N] {}
 /// `&[u8]`, as the hash makes no difference between the two.
 impl<const N: usize> Key for [u8; N] {
     type Query = [u8];
+    type Read<'a> = [u8; N];
     const KIND: u8 = kind::BYTE_STRING;
     const ARRAY: Option<usize> = Some(N);
     const WIDTH: usize = N;
     #[inline(always)]
-    fn matches(query: &[u8], part: &[u8], _: &'static [u8]) -> bool {
+    fn matches(query: &[u8], part: &[u8], _: &[u8]) -> bool {
         part.get(..N)
             .is_some_and(|bytes| crate::eq::bytes_eq(bytes, query))
     }
     #[inline]
-    fn read(part: &[u8], _: &'static [u8]) -> Option<Self> {
+    fn read<'a>(part: &'a [u8], _: &'a [u8]) -> Result<Self, Damage> {
         chunk::<N>(part).copied()
     }
-}
-
-impl sealed::Sealed for char {}
-impl Key for char {
-    type Query = char;
-    const KIND: u8 = kind::CHAR;
-    const WIDTH: usize = width(kind::CHAR);
     #[inline(always)]
-    fn matches(query: &char, part: &[u8], _: &'static [u8]) -> bool {
-        chunk::<4>(part).is_some_and(|b| u32::from_le_bytes(*b) == u32::from(*query))
-    }
-    #[inline]
-    fn read(part: &[u8], area: &'static [u8]) -> Option<Self> {
-        <Self as Value>::read(part, area)
-    }
-}
-impl Value for char {
-    const KIND: u8 = kind::CHAR;
-    const WIDTH: usize = width(kind::CHAR);
-    #[inline(always)]
-    fn read(part: &[u8], _: &'static [u8]) -> Option<Self> {
-        char::from_u32(u32::from_le_bytes(*chunk::<4>(part)?))
+    fn query(key: &Self) -> &[u8] {
+        key
     }
 }
 
-impl sealed::Sealed for bool {}
-impl Key for bool {
-    type Query = bool;
-    const KIND: u8 = kind::BOOL;
-    const WIDTH: usize = width(kind::BOOL);
-    #[inline(always)]
-    fn matches(query: &bool, part: &[u8], _: &'static [u8]) -> bool {
-        part.first() == Some(&u8::from(*query))
-    }
-    #[inline]
-    fn read(part: &[u8], area: &'static [u8]) -> Option<Self> {
-        <Self as Value>::read(part, area)
-    }
-}
-impl Value for bool {
-    const KIND: u8 = kind::BOOL;
-    const WIDTH: usize = width(kind::BOOL);
-    #[inline(always)]
-    fn read(part: &[u8], _: &'static [u8]) -> Option<Self> {
-        match part.first() {
-            Some(0) => Some(false),
-            Some(1) => Some(true),
-            _ => None,
+// The fixed-width kinds: `char`, `bool` and the integers, stored in the
+// record, read as the same type whether a key or a value.
+macro_rules! scalars {
+    ($($t:ty => $kind:expr, |$part:ident| $read:expr, |$q:ident, $p:ident| $matches:expr;)*) => {$(
+        impl sealed::Sealed for $t {}
+        impl Key for $t {
+            type Query = $t;
+            type Read<'a> = $t;
+            const KIND: u8 = $kind;
+            const WIDTH: usize = width($kind);
+            #[inline(always)]
+            #[allow(clippy::cast_lossless, clippy::cast_possible_wrap)]
+            fn matches($q: &$t, $p: &[u8], _: &[u8]) -> bool {
+                $matches
+            }
+            #[inline]
+            fn read<'a>(part: &'a [u8], area: &'a [u8]) -> Result<$t, Damage> {
+                <$t as Value>::read(part, area)
+            }
+            #[inline(always)]
+            fn query(key: &$t) -> &$t {
+                key
+            }
         }
-    }
+        impl Value for $t {
+            type Read<'a> = $t;
+            const KIND: u8 = $kind;
+            const WIDTH: usize = width($kind);
+            #[inline(always)]
+            fn read<'a>($part: &'a [u8], _: &'a [u8]) -> Result<$t, Damage> {
+                $read
+            }
+        }
+    )*};
 }
 
 // The integers: little-endian at the width of the type, `isize` and
@@ -211,34 +232,30 @@ impl Value for bool {
 // target's width cannot hold reads as no value (a blob that has one is
 // refused by `new` on such a target).
 macro_rules! integers {
-    ($($t:ty => $kind:ident as $wide:ty),* $(,)?) => {$(
-        // The row's width is the one the reads below take.
-        const _: () = assert!(width(kind::$kind) == size_of::<$wide>());
-        impl sealed::Sealed for $t {}
-        impl Key for $t {
-            type Query = $t;
-            const KIND: u8 = kind::$kind;
-            const WIDTH: usize = width(kind::$kind);
-            #[inline(always)]
-            #[allow(clippy::cast_lossless, clippy::cast_possible_wrap)]
-            fn matches(query: &$t, part: &[u8], _: &'static [u8]) -> bool {
-                chunk::<{ size_of::<$wide>() }>(part)
-                    .is_some_and(|b| <$wide>::from_le_bytes(*b) == *query as $wide)
-            }
-            #[inline]
-            fn read(part: &[u8], area: &'static [u8]) -> Option<Self> {
-                <$t as Value>::read(part, area)
-            }
-        }
-        impl Value for $t {
-            const KIND: u8 = kind::$kind;
-            const WIDTH: usize = width(kind::$kind);
-            #[inline(always)]
-            fn read(part: &[u8], _: &'static [u8]) -> Option<Self> {
-                <$t>::try_from(<$wide>::from_le_bytes(*chunk::<{ size_of::<$wide>() }>(part)?)).ok()
-            }
-        }
-    )*};
+    ($($t:ty => $kind:ident as $wide:ty),* $(,)?) => {
+        // The rows' widths are the ones the reads below take.
+        $(const _: () = assert!(width(kind::$kind) == size_of::<$wide>());)*
+        scalars! {$(
+            $t => kind::$kind,
+                |part| <$t>::try_from(<$wide>::from_le_bytes(*chunk::<{ size_of::<$wide>() }>(part)?))
+                    .map_err(|_| NOT_OF_TYPE),
+                |query, part| chunk::<{ size_of::<$wide>() }>(part)
+                    .is_ok_and(|b| <$wide>::from_le_bytes(*b) == *query as $wide);
+        )*}
+    };
+}
+
+scalars! {
+    char => kind::CHAR,
+        |part| char::from_u32(u32::from_le_bytes(*chunk::<4>(part)?)).ok_or(NOT_OF_TYPE),
+        |query, part| chunk::<4>(part).is_ok_and(|b| u32::from_le_bytes(*b) == u32::from(*query));
+    bool => kind::BOOL,
+        |part| match part.first() {
+            Some(0) => Ok(false),
+            Some(1) => Ok(true),
+            _ => Err(NOT_OF_TYPE),
+        },
+        |query, part| part.first() == Some(&u8::from(*query));
 }
 
 integers! {

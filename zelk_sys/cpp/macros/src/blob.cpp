@@ -11,6 +11,36 @@ namespace {
 
 using shared::Panic;
 
+// The header's fields lie one after another, in the order vocabulary.h
+// gives, and fill it: a field moved there without the others fails here.
+constexpr std::size_t kFields[][2] = {
+    {ZELK_BLOB_AT_MAGIC, ZELK_BLOB_SIZE_MAGIC},
+    {ZELK_BLOB_AT_VERSION, ZELK_BLOB_SIZE_VERSION},
+    {ZELK_BLOB_AT_SHAPE, ZELK_BLOB_SIZE_SHAPE},
+    {ZELK_BLOB_AT_KEY_KIND, ZELK_BLOB_SIZE_KEY_KIND},
+    {ZELK_BLOB_AT_VALUE_KIND, ZELK_BLOB_SIZE_VALUE_KIND},
+    {ZELK_BLOB_AT_FLAGS, ZELK_BLOB_SIZE_FLAGS},
+    {ZELK_BLOB_AT_POINTER_WIDTH, ZELK_BLOB_SIZE_POINTER_WIDTH},
+    {ZELK_BLOB_AT_HASH, ZELK_BLOB_SIZE_HASH},
+    {ZELK_BLOB_AT_ARRAY_LEN, ZELK_BLOB_SIZE_ARRAY_LEN},
+    {ZELK_BLOB_AT_ENTRIES, ZELK_BLOB_SIZE_ENTRIES},
+    {ZELK_BLOB_AT_HASH_KEY, ZELK_BLOB_SIZE_HASH_KEY},
+    {ZELK_BLOB_AT_BUCKETS, ZELK_BLOB_SIZE_BUCKETS},
+    {ZELK_BLOB_AT_KEY_BYTES, ZELK_BLOB_SIZE_KEY_BYTES},
+    {ZELK_BLOB_AT_VALUE_BYTES, ZELK_BLOB_SIZE_VALUE_BYTES},
+    {ZELK_BLOB_AT_RESERVED, ZELK_BLOB_SIZE_RESERVED},
+};
+
+constexpr bool fields_tile_the_header() {
+  std::size_t end = 0;
+  for (const auto& [at, size] : kFields) {
+    if (at != end) return false;
+    end = at + size;
+  }
+  return end == ZELK_BLOB_HEADER_SIZE;
+}
+static_assert(fields_tile_the_header(), "the blob header's fields in vocabulary.h overlap, leave a gap or overflow it");
+
 void put(std::vector<std::uint8_t>& out, shared::u128 v, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(v >> static_cast<unsigned>(8 * i)));
 }
@@ -81,8 +111,9 @@ std::size_t total_variable(std::span<const ParsedKey> items) {
 
 Written write_blob(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys, const Values& values,
                    const generator::HashState& state) {
-  if (shape != ZELK_SHAPE_MAP && shape != ZELK_SHAPE_SET) throw Panic("zelk_build: a blob is a map or a set");
-  const bool set = shape == ZELK_SHAPE_SET;
+  if (shape > ZELK_SHAPE_ORDERED_SET) throw Panic("zelk_build: unknown table shape");
+  const bool set = shape == ZELK_SHAPE_SET || shape == ZELK_SHAPE_ORDERED_SET;
+  const bool ordered = shape == ZELK_SHAPE_ORDERED_MAP || shape == ZELK_SHAPE_ORDERED_SET;
   if (set == values.value_kind.has_value()) throw Panic("zelk_build: a blob's values and its shape differ");
   const std::size_t n = keys.size();
   if (state.map.size() != n || values.values.size() != (set ? 0 : n)) {
@@ -111,39 +142,44 @@ Written write_blob(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey>
   if (pointer_width <= 16) pointer_width = 0;
 
   std::vector<std::uint8_t>& out = written.bytes;
-  out.reserve(ZELK_BLOB_HEADER_SIZE + 8 * state.disps.size() + n * (values.array_len + 32) + key_bytes + value_bytes);
-  put(out, ZELK_BLOB_MAGIC, 8);
-  put(out, ZELK_BLOB_VERSION, 2);
-  out.push_back(static_cast<std::uint8_t>(shape));
-  out.push_back(static_cast<std::uint8_t>(values.key_kind));
-  out.push_back(values.value_kind ? static_cast<std::uint8_t>(*values.value_kind)
-                                  : static_cast<std::uint8_t>(ZELK_BLOB_NO_VALUE));
-  out.push_back(byte_arrays ? 1 : 0);
-  out.push_back(static_cast<std::uint8_t>(pointer_width));
-  out.push_back(0);
-  put(out, values.array_len, 4);
-  put(out, n, 4);
-  put(out, state.key, 8);
-  put(out, state.disps.size(), 4);
-  const std::size_t lengths_at = out.size();
-  put(out, 0, 8);  // the areas' lengths, known once the records are written
-  put(out, 0, 4);
+  out.reserve(ZELK_BLOB_HEADER_SIZE + 8 * state.disps.size() + n * (values.array_len + 36) + key_bytes + value_bytes);
+  out.assign(ZELK_BLOB_HEADER_SIZE, 0);  // the reserved field stays 0
+  put_at(out, ZELK_BLOB_AT_MAGIC, ZELK_BLOB_MAGIC, ZELK_BLOB_SIZE_MAGIC);
+  put_at(out, ZELK_BLOB_AT_VERSION, ZELK_BLOB_VERSION, ZELK_BLOB_SIZE_VERSION);
+  put_at(out, ZELK_BLOB_AT_SHAPE, shape, ZELK_BLOB_SIZE_SHAPE);
+  put_at(out, ZELK_BLOB_AT_KEY_KIND, static_cast<std::uint8_t>(values.key_kind), ZELK_BLOB_SIZE_KEY_KIND);
+  put_at(out, ZELK_BLOB_AT_VALUE_KIND,
+         values.value_kind ? static_cast<std::uint8_t>(*values.value_kind) : std::uint8_t{ZELK_BLOB_NO_VALUE},
+         ZELK_BLOB_SIZE_VALUE_KIND);
+  put_at(out, ZELK_BLOB_AT_FLAGS, byte_arrays ? ZELK_BLOB_FLAG_BYTE_ARRAYS : 0, ZELK_BLOB_SIZE_FLAGS);
+  put_at(out, ZELK_BLOB_AT_POINTER_WIDTH, pointer_width, ZELK_BLOB_SIZE_POINTER_WIDTH);
+  put_at(out, ZELK_BLOB_AT_HASH, ZELK_BLOB_HASH_SIP, ZELK_BLOB_SIZE_HASH);
+  put_at(out, ZELK_BLOB_AT_ARRAY_LEN, values.array_len, ZELK_BLOB_SIZE_ARRAY_LEN);
+  put_at(out, ZELK_BLOB_AT_ENTRIES, n, ZELK_BLOB_SIZE_ENTRIES);
+  put_at(out, ZELK_BLOB_AT_HASH_KEY, state.key, ZELK_BLOB_SIZE_HASH_KEY);
+  put_at(out, ZELK_BLOB_AT_BUCKETS, state.disps.size(), ZELK_BLOB_SIZE_BUCKETS);
   for (const auto& [first, second] : state.disps) {
     put(out, first, 4);
     put(out, second, 4);
   }
 
+  // The ordered shapes: the index from each slot to its entry, then the
+  // records in the order of the entries; the others: the records in slot
+  // order.
+  if (ordered) {
+    for (const std::size_t entry : state.map) put(out, entry, 4);
+  }
   Area key_area;
   Area value_area;
   key_area.reserve(key_bytes);
   value_area.reserve(value_bytes);
-  for (std::size_t slot = 0; slot < n; ++slot) {
-    const std::size_t entry = state.map[slot];
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t entry = ordered ? i : state.map[i];
     put_part(out, key_area, keys[entry], byte_arrays);
     if (!set) put_part(out, value_area, values.values[entry], false);
   }
-  put_at(out, lengths_at, key_area.size(), 4);
-  put_at(out, lengths_at + 4, value_area.size(), 4);
+  put_at(out, ZELK_BLOB_AT_KEY_BYTES, key_area.size(), ZELK_BLOB_SIZE_KEY_BYTES);
+  put_at(out, ZELK_BLOB_AT_VALUE_BYTES, value_area.size(), ZELK_BLOB_SIZE_VALUE_BYTES);
   out.insert(out.end(), key_area.bytes().begin(), key_area.bytes().end());
   out.insert(out.end(), value_area.bytes().begin(), value_area.bytes().end());
   return written;

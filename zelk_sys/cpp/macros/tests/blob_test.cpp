@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ std::uint64_t at(const std::vector<std::uint8_t>& data, std::size_t offset, std:
   return v;
 }
 
+// A header field, by its names in vocabulary.h.
+#define FIELD(data, name) at(data, ZELK_BLOB_AT_##name, ZELK_BLOB_SIZE_##name)
+
 // A map of text keys to u32 values: the header, the hash state of the
 // pipeline's own search, and each slot's record naming its entry's key and
 // value, in slot order.
@@ -67,22 +71,24 @@ TEST(Blob, HoldsTheSearchedTableInSlotOrder) {
   ASSERT_EQ(reply.status, ZELK_STATUS_OK) << reply.text();
   const std::vector<std::uint8_t>& b = reply.data;
 
-  EXPECT_EQ(at(b, 0, 8), ZELK_BLOB_MAGIC);
-  EXPECT_EQ(at(b, 8, 2), ZELK_BLOB_VERSION);
-  EXPECT_EQ(b[10], ZELK_SHAPE_MAP);
-  EXPECT_EQ(b[11], ZELK_KEY_STRING);
-  EXPECT_EQ(b[12], ZELK_KEY_U32);
-  EXPECT_EQ(at(b, 20, 4), keys.size());
-  EXPECT_EQ(at(b, 24, 8), solution.state.key);
-  ASSERT_EQ(at(b, 32, 4), solution.state.disps.size());
+  EXPECT_EQ(FIELD(b, MAGIC), ZELK_BLOB_MAGIC);
+  EXPECT_EQ(FIELD(b, VERSION), ZELK_BLOB_VERSION);
+  EXPECT_EQ(FIELD(b, SHAPE), ZELK_SHAPE_MAP);
+  EXPECT_EQ(FIELD(b, KEY_KIND), ZELK_KEY_STRING);
+  EXPECT_EQ(FIELD(b, VALUE_KIND), ZELK_KEY_U32);
+  EXPECT_EQ(FIELD(b, HASH), ZELK_BLOB_HASH_SIP);
+  EXPECT_EQ(FIELD(b, ENTRIES), keys.size());
+  EXPECT_EQ(FIELD(b, HASH_KEY), solution.state.key);
+  EXPECT_EQ(FIELD(b, RESERVED), 0u);
+  ASSERT_EQ(FIELD(b, BUCKETS), solution.state.disps.size());
   for (std::size_t d = 0; d < solution.state.disps.size(); ++d) {
-    EXPECT_EQ(at(b, 48 + 8 * d, 4), solution.state.disps[d].first);
-    EXPECT_EQ(at(b, 52 + 8 * d, 4), solution.state.disps[d].second);
+    EXPECT_EQ(at(b, ZELK_BLOB_HEADER_SIZE + 8 * d, 4), solution.state.disps[d].first);
+    EXPECT_EQ(at(b, ZELK_BLOB_HEADER_SIZE + 8 * d + 4, 4), solution.state.disps[d].second);
   }
-  const std::size_t records = 48 + 8 * solution.state.disps.size();
+  const std::size_t records = ZELK_BLOB_HEADER_SIZE + 8 * solution.state.disps.size();
   const std::size_t key_bytes = records + 12 * keys.size();
-  ASSERT_EQ(b.size(), key_bytes + at(b, 36, 4) + at(b, 40, 4));
-  EXPECT_EQ(at(b, 40, 4), 0u) << "u32 values are in the records";
+  ASSERT_EQ(b.size(), key_bytes + FIELD(b, KEY_BYTES) + FIELD(b, VALUE_BYTES));
+  EXPECT_EQ(FIELD(b, VALUE_BYTES), 0u) << "u32 values are in the records";
   for (std::size_t slot = 0; slot < keys.size(); ++slot) {
     const std::size_t entry = solution.state.map[slot];
     const std::size_t offset = static_cast<std::size_t>(at(b, records + 12 * slot, 4));
@@ -94,21 +100,64 @@ TEST(Blob, HoldsTheSearchedTableInSlotOrder) {
   }
 }
 
+// The ordered shapes: after the displacements, each slot's entry index,
+// then the records in the order of the entries; the hash state is the one
+// the unordered shapes get for the same keys.
+TEST(Blob, OrderedShapesHoldTheIndexAndTheEntriesInOrder) {
+  std::vector<ParsedKey> keys;
+  std::vector<std::uint8_t> values = kinds(ZELK_KEY_U64, 0, ZELK_KEY_U32);
+  for (std::uint32_t i = 0; i < 23; ++i) {
+    keys.push_back(u64(std::uint64_t{i} * 1000003));
+    const std::vector<std::uint8_t> record = table::encode_keys(std::vector<ParsedKey>{u32(i + 7)});
+    values.insert(values.end(), record.begin(), record.end());
+  }
+  const table::Solution solution = table::solve(keys);
+  ASSERT_EQ(solution.status, ZELK_STATUS_OK);
+  const Reply ordered = build_blob(ZELK_SHAPE_ORDERED_MAP, keys, values);
+  const Reply unordered = build_blob(ZELK_SHAPE_MAP, keys, values);
+  ASSERT_EQ(ordered.status, ZELK_STATUS_OK) << ordered.text();
+  ASSERT_EQ(unordered.status, ZELK_STATUS_OK) << unordered.text();
+  const std::vector<std::uint8_t>& b = ordered.data;
+  EXPECT_EQ(FIELD(b, SHAPE), ZELK_SHAPE_ORDERED_MAP);
+  EXPECT_EQ(FIELD(b, HASH_KEY), solution.state.key);
+  const std::size_t disps_end = ZELK_BLOB_HEADER_SIZE + 8 * solution.state.disps.size();
+  EXPECT_TRUE(std::equal(b.begin() + ZELK_BLOB_AT_HASH_KEY, b.begin() + static_cast<std::ptrdiff_t>(disps_end),
+                         unordered.data.begin() + ZELK_BLOB_AT_HASH_KEY));
+  ASSERT_EQ(b.size(), disps_end + 4 * keys.size() + 12 * keys.size());
+  const std::size_t records = disps_end + 4 * keys.size();
+  for (std::size_t slot = 0; slot < keys.size(); ++slot) {
+    EXPECT_EQ(at(b, disps_end + 4 * slot, 4), solution.state.map[slot]);
+  }
+  for (std::size_t entry = 0; entry < keys.size(); ++entry) {
+    EXPECT_EQ(at(b, records + 12 * entry, 8), entry * 1000003);
+    EXPECT_EQ(at(b, records + 12 * entry + 8, 4), entry + 7);
+  }
+
+  const Reply set = build_blob(ZELK_SHAPE_ORDERED_SET, keys, kinds(ZELK_KEY_U64, 0, ZELK_BLOB_NO_VALUE));
+  ASSERT_EQ(set.status, ZELK_STATUS_OK) << set.text();
+  EXPECT_EQ(FIELD(set.data, SHAPE), ZELK_SHAPE_ORDERED_SET);
+  EXPECT_EQ(set.data.size(), disps_end + 4 * keys.size() + 8 * keys.size());
+}
+
 // Byte-array keys are stored in their records, N in the header; usize keys
 // record the pointer width they need.
 TEST(Blob, ArraysInlineAndMachineWordsTheirWidth) {
   const Reply arrays = build_blob(ZELK_SHAPE_SET, {bytes({1, 2, 3}), bytes({4, 5, 6})},
                                   kinds(ZELK_KEY_BYTE_STRING, 3, ZELK_BLOB_NO_VALUE), ZELK_FLAG_BYTE_ARRAYS);
   ASSERT_EQ(arrays.status, ZELK_STATUS_OK) << arrays.text();
-  EXPECT_EQ(arrays.data[13], 1);
-  EXPECT_EQ(at(arrays.data, 16, 4), 3u);
-  EXPECT_EQ(at(arrays.data, 36, 4), 0u) << "no key bytes area";
-  EXPECT_EQ(arrays.data.size(), 48 + 8 * at(arrays.data, 32, 4) + 2 * 3);
+  EXPECT_EQ(FIELD(arrays.data, FLAGS), ZELK_BLOB_FLAG_BYTE_ARRAYS);
+  EXPECT_EQ(FIELD(arrays.data, ARRAY_LEN), 3u);
+  EXPECT_EQ(FIELD(arrays.data, KEY_BYTES), 0u) << "no key bytes area";
+  EXPECT_EQ(arrays.data.size(), ZELK_BLOB_HEADER_SIZE + 8 * FIELD(arrays.data, BUCKETS) + 2 * 3);
 
   const ParsedKey wide = ParsedKey::scalar(KeyKind::Usize, std::uint64_t{1} << 40);
   const ParsedKey narrow = ParsedKey::scalar(KeyKind::Usize, std::uint64_t{7});
-  EXPECT_EQ(build_blob(ZELK_SHAPE_SET, {wide, narrow}, kinds(ZELK_KEY_USIZE, 0, ZELK_BLOB_NO_VALUE)).data.at(14), 64);
-  EXPECT_EQ(build_blob(ZELK_SHAPE_SET, {narrow}, kinds(ZELK_KEY_USIZE, 0, ZELK_BLOB_NO_VALUE)).data.at(14), 0);
+  EXPECT_EQ(FIELD(build_blob(ZELK_SHAPE_SET, {wide, narrow}, kinds(ZELK_KEY_USIZE, 0, ZELK_BLOB_NO_VALUE)).data,
+                  POINTER_WIDTH),
+            64u);
+  EXPECT_EQ(
+      FIELD(build_blob(ZELK_SHAPE_SET, {narrow}, kinds(ZELK_KEY_USIZE, 0, ZELK_BLOB_NO_VALUE)).data, POINTER_WIDTH),
+      0u);
 }
 
 TEST(Blob, MalformedRequestsComeBackAsPanics) {
@@ -141,7 +190,6 @@ TEST(Blob, MalformedRequestsComeBackAsPanics) {
        0,
        "zelk_build: a blob's values and its shape differ"},
       {ZELK_SHAPE_MAP, {u32(1), u32(2)}, one_u64, 0, "zelk_build: entries and hash state differ"},
-      {ZELK_SHAPE_ORDERED_MAP, {u32(1)}, one_u64, 0, "zelk_build: a blob is a map or a set"},
       {ZELK_SHAPE_SET,
        {bytes({1}), bytes({1, 2})},
        kinds(ZELK_KEY_BYTE_STRING, 1, ZELK_BLOB_NO_VALUE),

@@ -4,10 +4,10 @@
 // zelk::blob types read in place: the table that the macros and the source
 // form compute for the same entries (hash key, displacements, slot order),
 // as bytes. The layout is written out once, in the runtime crate's
-// zelk/src/blob/format.md; its numbers are in zelk/shared/vocabulary.h.
+// zelk_core/src/blob/format.md; its numbers are in zelk/shared/vocabulary.h.
 //
 // A request for it is zelk_table_build's (table_abi.h) with the flag
-// ZELK_FLAG_BLOB, for the map and set shapes; its values are data, not
+// ZELK_FLAG_BLOB, for every shape; its values are data, not
 // source, and table_abi.cpp decodes them into Values.
 
 #include <cstddef>
@@ -37,10 +37,12 @@ struct Written {
   std::uint64_t too_large = 0;
 };
 
-// The blob of `shape` (a map or a set) over the keys, placed as `state`
+// The blob of `shape` over the keys, placed as `state`
 // says, with the kinds and values of `values`. Byte-string keys are arrays
 // when `byte_arrays` is set. Throws shared::Panic for keys or values of
-// another kind than `values` gives, or a shape that does not match it.
+// another kind than `values` gives, or a shape that does not match it. The
+// ordered shapes hold an index from each slot to its entry, and their
+// records in the order of the entries.
 Written write_blob(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys, const Values& values,
                    const generator::HashState& state);
 

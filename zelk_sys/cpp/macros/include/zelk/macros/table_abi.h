@@ -26,7 +26,7 @@
 //   with ZELK_FLAG_FAST_HASH, the table of the fast hash (zelk::fast); not
 //   with ZELK_FLAG_BLOB, whose byte form follows the SipHash contract.
 //
-//   with ZELK_FLAG_BLOB (the byte form, blob.h; map and set shapes only),
+//   with ZELK_FLAG_BLOB (the byte form, blob.h; every shape),
 //   the values are data instead, and value_ends is empty:
 //   values   = key kind:u8 (ZELK_KEY_*), N:u32 (the length of byte-array
 //              keys, else 0), value kind:u8 (ZELK_KEY_*, or

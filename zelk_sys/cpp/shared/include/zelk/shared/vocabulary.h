@@ -137,13 +137,57 @@ enum ZelkKeyKind { ZELK_KEY_KINDS(ZELK_KEY_ENUMERATOR) };
 
 /*
  * The byte form of a table, read in place by the runtime's zelk::blob
- * types. Its layout is written out once, in zelk/src/blob/format.md of the
+ * types. Its layout is written out once, in zelk_core/src/blob/format.md of the
  * runtime crate; these are its numbers. The magic number is the bytes
  * 89 'Z' 'L' 'K' '\r' '\n' 1A '\n', read as a little-endian u64.
  */
 #define ZELK_BLOB_MAGIC 0x0a1a0a0d4b4c5a89ull
-#define ZELK_BLOB_VERSION 1u
+#define ZELK_BLOB_VERSION 2u
 #define ZELK_BLOB_HEADER_SIZE 48u
+
+/*
+ * The fields of a blob's header, in the order they lie: the offset of each,
+ * then its size in bytes. Every reader and writer of blobs names them, so
+ * that a field moved or added is one change here (and the format's version).
+ */
+enum ZelkBlobFieldOffset {
+  ZELK_BLOB_AT_MAGIC = 0,
+  ZELK_BLOB_AT_VERSION = 8,
+  ZELK_BLOB_AT_SHAPE = 10,
+  ZELK_BLOB_AT_KEY_KIND = 11,
+  ZELK_BLOB_AT_VALUE_KIND = 12,
+  ZELK_BLOB_AT_FLAGS = 13,
+  ZELK_BLOB_AT_POINTER_WIDTH = 14,
+  ZELK_BLOB_AT_HASH = 15,
+  ZELK_BLOB_AT_ARRAY_LEN = 16,
+  ZELK_BLOB_AT_ENTRIES = 20,
+  ZELK_BLOB_AT_HASH_KEY = 24,
+  ZELK_BLOB_AT_BUCKETS = 32,
+  ZELK_BLOB_AT_KEY_BYTES = 36,
+  ZELK_BLOB_AT_VALUE_BYTES = 40,
+  ZELK_BLOB_AT_RESERVED = 44
+};
+enum ZelkBlobFieldSize {
+  ZELK_BLOB_SIZE_MAGIC = 8,
+  ZELK_BLOB_SIZE_VERSION = 2,
+  ZELK_BLOB_SIZE_SHAPE = 1,
+  ZELK_BLOB_SIZE_KEY_KIND = 1,
+  ZELK_BLOB_SIZE_VALUE_KIND = 1,
+  ZELK_BLOB_SIZE_FLAGS = 1,
+  ZELK_BLOB_SIZE_POINTER_WIDTH = 1,
+  ZELK_BLOB_SIZE_HASH = 1,
+  ZELK_BLOB_SIZE_ARRAY_LEN = 4,
+  ZELK_BLOB_SIZE_ENTRIES = 4,
+  ZELK_BLOB_SIZE_HASH_KEY = 8,
+  ZELK_BLOB_SIZE_BUCKETS = 4,
+  ZELK_BLOB_SIZE_KEY_BYTES = 4,
+  ZELK_BLOB_SIZE_VALUE_BYTES = 4,
+  ZELK_BLOB_SIZE_RESERVED = 4
+};
+/* The flag of the header's flags field: byte-string keys are byte arrays. */
+#define ZELK_BLOB_FLAG_BYTE_ARRAYS 1u
+/* The hash field: the hash of the table's keys. 0 is the SipHash contract. */
+#define ZELK_BLOB_HASH_SIP 0u
 /* The value kind of a set's blob: its entries have no value. */
 #define ZELK_BLOB_NO_VALUE 255u
 /* The most bytes of keys, or of values, that a blob's 32-bit offsets address. */
