@@ -220,8 +220,7 @@ pub mod table {
     /// The reply is the table's byte form, a blob, and the values are data
     /// (`cpp/macros/include/zelk/macros/table_abi.h`).
     pub const FLAG_BLOB: u32 = 2;
-    /// The table of the fast hash (`zelk::fast`); source only, not with
-    /// [`FLAG_BLOB`].
+    /// The table of the fast hash (`zelk::fast`), as source or as a blob.
     pub const FLAG_FAST_HASH: u32 = 4;
 
     /// The numbers of the byte form, whose layout the runtime crate
@@ -271,6 +270,8 @@ pub mod table {
         pub const FLAG_BYTE_ARRAYS: u8 = 1;
         /// The hash field's value for the SipHash contract.
         pub const HASH_SIP: u8 = 0;
+        /// The hash field's value for the fast hash (`zelk::fast`).
+        pub const HASH_FAST: u8 = 1;
     }
 
     /// Key kinds as the request numbers them.

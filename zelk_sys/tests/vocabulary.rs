@@ -91,6 +91,7 @@ fn constants() -> Vec<(u64, &'static str, &'static str)> {
         blob_header::SIZE_RESERVED => ZELK_BLOB_SIZE_RESERVED,
         blob_header::FLAG_BYTE_ARRAYS => ZELK_BLOB_FLAG_BYTE_ARRAYS,
         blob_header::HASH_SIP => ZELK_BLOB_HASH_SIP,
+        blob_header::HASH_FAST => ZELK_BLOB_HASH_FAST,
         kind::STRING => ZELK_KEY_STRING,
         kind::BYTE_STRING => ZELK_KEY_BYTE_STRING,
         kind::CHAR => ZELK_KEY_CHAR,

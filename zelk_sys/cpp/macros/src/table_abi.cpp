@@ -295,11 +295,6 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
     throw zelk::shared::Panic("zelk_build: unknown flags");
   }
   const ZelkHashKind hash = (flags & ZELK_FLAG_FAST_HASH) != 0 ? ZELK_HASH_FAST : ZELK_HASH_SIP;
-  // A blob records no hash of its own yet: its readers follow the SipHash
-  // contract, and a blob of another hash would never find its keys.
-  if (hash == ZELK_HASH_FAST && (flags & ZELK_FLAG_BLOB) != 0) {
-    throw zelk::shared::Panic("zelk_build: a blob of the fast hash is not supported");
-  }
   const auto shape = static_cast<ZelkShape>(shape_code);
   const bool set = macro_of(shape).input == InputKind::Set;
   const std::vector<zelk::macros::ParsedKey> keys = table::decode_keys(request);
@@ -331,7 +326,7 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
   table::Solution solution = table::run_table(
       keys, value_texts, hash, [&](std::span<const ParsedKey> distinct, const generator::HashState& state) {
         if (data) {
-          bytes = blob::write_blob(shape, byte_arrays, distinct, *data, state);
+          bytes = blob::write_blob(shape, byte_arrays, distinct, *data, state, hash);
         } else {
           source = table::write_table(shape, byte_arrays, distinct, value_texts, state, hash);
         }

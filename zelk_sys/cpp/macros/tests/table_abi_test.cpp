@@ -288,10 +288,6 @@ TEST(TableAbi, MalformedRequestsComeBackAsPanics) {
   EXPECT_EQ(build(ZELK_SHAPE_SET, one_key, {"1"}).text(), "zelk_build: one value per entry");
   EXPECT_EQ(build(4, one_key).text(), "zelk_build: unknown table shape");
   EXPECT_EQ(build(ZELK_SHAPE_SET, one_key, {}, 8).text(), "zelk_build: unknown flags");
-  // A blob follows the SipHash contract: one of the fast hash would never
-  // find its keys, so it is refused rather than written.
-  EXPECT_EQ(build(ZELK_SHAPE_SET, one_key, {}, ZELK_FLAG_FAST_HASH | ZELK_FLAG_BLOB).text(),
-            "zelk_build: a blob of the fast hash is not supported");
   std::size_t bad_end = 5;
   ZelkReply reply = zelk_table_build(ZELK_SHAPE_MAP, 0, one_key.data(), one_key.size(), nullptr, 0, &bad_end, 1);
   EXPECT_EQ(reply.status, ZELK_STATUS_PANIC);

@@ -23,8 +23,8 @@
 //   values   = the value sources of a map's entries, one after another;
 //              value_ends[i] is where entry i's ends (none for a set)
 //
-//   with ZELK_FLAG_FAST_HASH, the table of the fast hash (zelk::fast); not
-//   with ZELK_FLAG_BLOB, whose byte form follows the SipHash contract.
+//   with ZELK_FLAG_FAST_HASH, the table of the fast hash (zelk::fast), as
+//   source or, with ZELK_FLAG_BLOB, as a blob that records the hash.
 //
 //   with ZELK_FLAG_BLOB (the byte form, blob.h; every shape),
 //   the values are data instead, and value_ends is empty:
