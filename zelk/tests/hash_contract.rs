@@ -4,6 +4,15 @@
 
 mod common;
 
+// The rows' codes and widths are not needed here.
+#[allow(dead_code)]
+mod header {
+    include!(concat!(
+        env!("CARGO_MANIFEST_DIR"),
+        "/../zelk_sys/tests/support/key_kind_rows.rs"
+    ));
+}
+
 use std::collections::BTreeMap;
 
 use zelk::fast::FastHash;
@@ -276,7 +285,17 @@ fn words_of_every_key_kind() {
         assert_eq!(hash(&msg[..], key), expected, "line {}: as bytes", row.line);
         kinds.insert(kind.to_string());
     }
-    assert_eq!(kinds.len(), 16, "{kinds:?}");
+    // The file names text and bytes keys `str` and `bytes`, the others by
+    // their type.
+    let core: std::collections::BTreeSet<String> = header::key_kind_rows()
+        .into_iter()
+        .map(|row| match row.type_name.as_str() {
+            "&str" => "str".to_owned(),
+            "&[u8]" => "bytes".to_owned(),
+            other => other.to_owned(),
+        })
+        .collect();
+    assert_eq!(kinds, core, "the kinds with vectors, and the core's kinds");
 }
 
 /// The fast hash of bytes of every length around its word boundaries, and

@@ -95,9 +95,13 @@ pub trait Value: sealed::Sealed {
     const KIND: u8;
 }
 
-// The value types are key types as well, encoded alike.
+// The value types are key types as well, encoded alike: every kind's type
+// and the owned forms of text and bytes.
 macro_rules! values {
-    ($($t:ty),* $(,)?) => {$(
+    ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
+        values!(@types $($t),*);
+    };
+    (@types $($t:ty),*) => {$(
         impl sealed::Sealed for $t {}
         impl Value for $t {
             const KIND: u8 = <$t as Key>::KIND;
@@ -108,10 +112,8 @@ macro_rules! values {
     )*};
 }
 
-values! {
-    &str, String, &[u8], Vec<u8>, char, bool,
-    u8, u16, u32, u64, u128, usize, i8, i16, i32, i64, i128, isize,
-}
+zelk_sys::with_key_kinds!(values);
+values!(@types String, Vec<u8>);
 
 impl sealed::Sealed for () {}
 /// The value of a set's entries: a [`SetBuilder`] is a [`MapBuilder`] of

@@ -127,7 +127,11 @@ impl Key for bool {
 // value as a negation of its magnitude, which reads back as itself also for
 // the type's minimum (-128i8).
 macro_rules! integer_keys {
-    ($($t:ty => $kind:ident as $wide:ty),* $(,)?) => {$(
+    ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
+        $(integer_keys!(@$form $kind, $t $(, $($stored)*)?);)*
+    };
+    (@own $kind:ident, $t:ty) => {};
+    (@integer $kind:ident, $t:ty, $wide:ty) => {
         impl sealed::Sealed for $t {}
         impl Key for $t {
             const KIND: u8 = kind::$kind;
@@ -136,15 +140,10 @@ macro_rules! integer_keys {
                 request.extend_from_slice(&(*self as $wide).to_le_bytes());
             }
         }
-    )*};
+    };
 }
 
-integer_keys! {
-    u8 => U8 as u8, u16 => U16 as u16, u32 => U32 as u32, u64 => U64 as u64, u128 => U128 as u128,
-    usize => USIZE as u64,
-    i8 => I8 as i8, i16 => I16 as i16, i32 => I32 as i32, i64 => I64 as i64, i128 => I128 as i128,
-    isize => ISIZE as i64,
-}
+zelk_sys::with_key_kinds!(integer_keys);
 
 #[cfg(test)]
 mod tests {
@@ -177,52 +176,24 @@ mod tests {
         assert_eq!(encode(false), [15, 0]);
     }
 
-    mod header {
-        include!(concat!(
-            env!("CARGO_MANIFEST_DIR"),
-            "/../zelk_sys/tests/support/key_kind_rows.rs"
-        ));
-    }
-
     #[test]
     fn every_kind_of_the_core_has_a_key_type_of_its_width() {
-        // (kind, bytes after the kind byte) of one key of each type, which
-        // is a blob's value type as well; text and bytes, with their length
-        // in front, are 0 bits wide in the core.
-        fn scalar<K: Key + crate::blob::Value>(key: K) -> (u8, usize) {
-            (<K as Key>::KIND, encode(key).len() - 1)
+        // Each row's type is a key of the row's kind and a blob value; its
+        // request bytes after the kind byte are the value at the core's
+        // width, or a text's or byte string's length (0 bits in the core)
+        // and bytes, none for the default.
+        fn row<K: Key + crate::blob::Value + Default>() -> (u8, usize) {
+            (<K as Key>::KIND, encode(K::default()).len() - 1)
         }
-        fn text<K: Key + crate::blob::Value>() -> (u8, usize) {
-            (<K as Key>::KIND, 0)
+        macro_rules! rows {
+            ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
+                [$(($name, row::<$t>(), ($code, if $bits == 0 { 8 } else { $bits / 8 }))),*]
+            };
         }
-        let keys = [
-            text::<&str>(),
-            text::<&[u8]>(),
-            scalar('a'),
-            scalar(true),
-            scalar(0u8),
-            scalar(0u16),
-            scalar(0u32),
-            scalar(0u64),
-            scalar(0u128),
-            scalar(0usize),
-            scalar(0i8),
-            scalar(0i16),
-            scalar(0i32),
-            scalar(0i64),
-            scalar(0i128),
-            scalar(0isize),
-        ];
-        let rows = header::key_kind_rows();
+        let rows = zelk_sys::with_key_kinds!(rows);
         assert_eq!(rows.len(), usize::from(zelk_sys::table::kind::COUNT));
-        for row in rows {
-            let key = keys.iter().find(|key| key.0 == row.code);
-            assert_eq!(
-                key,
-                Some(&(row.code, row.bits / 8)),
-                "the key type of {}",
-                row.type_name
-            );
+        for (name, key, row) in rows {
+            assert_eq!(key, row, "the key type of {name}");
         }
     }
 }

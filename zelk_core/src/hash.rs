@@ -171,37 +171,46 @@ impl ZelkHash for bool {
 // host, so machine-word keys are 8 bytes wide on every target. A signed
 // value's bits are those of its two's complement.
 macro_rules! integer_hashes {
-    ($($t:ty => $words:ident(|$v:ident| $bits:expr)),* $(,)?) => {$(
+    ($($kind:ident = $code:literal, $name:literal, $width:literal, $form:ident $(($($types:tt)*))?;)*) => {
+        $(integer_hashes!(@$form $(($($types)*))?);)*
+    };
+    (@own) => {};
+    (@integer ($t:ty, $wide:ty, $bits:ty)) => {
         impl ZelkHash for $t {
             #[inline]
+            #[allow(clippy::cast_lossless, clippy::cast_sign_loss)]
             fn zelk_hash(&self, state: &mut SipHasher13) {
-                let $v = *self;
-                state.write(&$bits.to_le_bytes());
+                state.write(&(*self as $wide as $bits).to_le_bytes());
             }
 
             #[inline(always)]
+            #[allow(clippy::cast_lossless, clippy::cast_sign_loss)]
             fn zelk_hash_one(&self, key: u64) -> Hashes {
-                let $v = *self;
-                $words(key, $bits)
+                (*self as $wide as $bits).words(key)
+            }
+        }
+    };
+}
+
+/// The one-pass words of a value of each width.
+trait Words {
+    fn words(self, key: u64) -> Hashes;
+}
+
+macro_rules! words {
+    ($($bits:ty => $words:ident),* $(,)?) => {$(
+        impl Words for $bits {
+            #[inline(always)]
+            fn words(self, key: u64) -> Hashes {
+                $words(key, self)
             }
         }
     )*};
 }
 
-integer_hashes! {
-    u8 => u8_words(|v| v),
-    i8 => u8_words(|v| v.cast_unsigned()),
-    u16 => u16_words(|v| v),
-    i16 => u16_words(|v| v.cast_unsigned()),
-    u32 => u32_words(|v| v),
-    i32 => u32_words(|v| v.cast_unsigned()),
-    u64 => u64_words(|v| v),
-    i64 => u64_words(|v| v.cast_unsigned()),
-    u128 => u128_words(|v| v),
-    i128 => u128_words(|v| v.cast_unsigned()),
-    usize => u64_words(|v| v as u64),
-    isize => u64_words(|v| (v as i64).cast_unsigned()),
-}
+words! { u8 => u8_words, u16 => u16_words, u32 => u32_words, u64 => u64_words, u128 => u128_words }
+
+crate::key_kinds::with_key_kinds!(integer_hashes);
 
 impl<T: ?Sized + ZelkHash> ZelkHash for &T {
     #[inline]

@@ -180,6 +180,7 @@ pub mod fast;
 mod hash;
 pub mod hashed;
 mod iter;
+mod key_kinds;
 mod map;
 mod ordered_map;
 mod ordered_set;

@@ -274,27 +274,9 @@ pub mod table {
         pub const HASH_FAST: u8 = 1;
     }
 
-    /// Key kinds as the request numbers them.
-    pub mod kind {
-        pub const STRING: u8 = 0;
-        pub const BYTE_STRING: u8 = 1;
-        pub const CHAR: u8 = 2;
-        pub const I8: u8 = 3;
-        pub const I16: u8 = 4;
-        pub const I32: u8 = 5;
-        pub const I64: u8 = 6;
-        pub const I128: u8 = 7;
-        pub const ISIZE: u8 = 8;
-        pub const U8: u8 = 9;
-        pub const U16: u8 = 10;
-        pub const U32: u8 = 11;
-        pub const U64: u8 = 12;
-        pub const U128: u8 = 13;
-        pub const USIZE: u8 = 14;
-        pub const BOOL: u8 = 15;
-        /// The number of kinds, one more than the last.
-        pub const COUNT: u8 = 16;
-    }
+    // `kind`, the key kinds' numbers, and `with_key_kinds!`, from the
+    // header's rows.
+    include!(concat!(env!("OUT_DIR"), "/key_kinds.rs"));
 
     /// Checks the keys for duplicates, searches their hash state and writes
     /// the table expression of `shape` ([`zelk_table_build`]), its reply

@@ -18,7 +18,18 @@ macro_rules! constants {
 fn constants() -> Vec<(u64, &'static str, &'static str)> {
     use zelk_sys::table::{self, blob_header, kind};
     use zelk_sys::{delimiter, hash, spacing, suffix, tag};
-    constants![
+    // The build script writes the kinds' constants from the header's rows;
+    // each is checked against the header's enumerator all the same.
+    macro_rules! kinds {
+        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
+            [$((
+                u64::from(kind::$kind),
+                concat!("kind::", stringify!($kind)),
+                concat!("ZELK_KEY_", stringify!($kind)),
+            )),*]
+        };
+    }
+    let mut all = constants![
         zelk_sys::STATUS_OK => ZELK_STATUS_OK,
         zelk_sys::STATUS_PANIC => ZELK_STATUS_PANIC,
         zelk_sys::STATUS_OUT_OF_MEMORY => ZELK_STATUS_OUT_OF_MEMORY,
@@ -92,24 +103,10 @@ fn constants() -> Vec<(u64, &'static str, &'static str)> {
         blob_header::FLAG_BYTE_ARRAYS => ZELK_BLOB_FLAG_BYTE_ARRAYS,
         blob_header::HASH_SIP => ZELK_BLOB_HASH_SIP,
         blob_header::HASH_FAST => ZELK_BLOB_HASH_FAST,
-        kind::STRING => ZELK_KEY_STRING,
-        kind::BYTE_STRING => ZELK_KEY_BYTE_STRING,
-        kind::CHAR => ZELK_KEY_CHAR,
-        kind::I8 => ZELK_KEY_I8,
-        kind::I16 => ZELK_KEY_I16,
-        kind::I32 => ZELK_KEY_I32,
-        kind::I64 => ZELK_KEY_I64,
-        kind::I128 => ZELK_KEY_I128,
-        kind::ISIZE => ZELK_KEY_ISIZE,
-        kind::U8 => ZELK_KEY_U8,
-        kind::U16 => ZELK_KEY_U16,
-        kind::U32 => ZELK_KEY_U32,
-        kind::U64 => ZELK_KEY_U64,
-        kind::U128 => ZELK_KEY_U128,
-        kind::USIZE => ZELK_KEY_USIZE,
-        kind::BOOL => ZELK_KEY_BOOL,
         kind::COUNT => ZELK_KEY_KIND_COUNT,
-    ]
+    ];
+    all.extend(zelk_sys::with_key_kinds!(kinds));
+    all
 }
 
 /// The text constants, checked by the C++ compile (C cannot compare
@@ -159,12 +156,21 @@ fn header_names() -> Vec<String> {
     names
 }
 
-/// The number of `pub const` items of the crate's source.
+/// The number of `pub const` items of the crate's source, with those the
+/// build script writes.
 fn crate_constant_count() -> usize {
-    let text = std::fs::read_to_string(manifest_dir().join("src/lib.rs")).expect("reading lib.rs");
-    text.lines()
-        .filter(|line| line.trim_start().starts_with("pub const "))
-        .count()
+    [
+        manifest_dir().join("src/lib.rs"),
+        PathBuf::from(concat!(env!("OUT_DIR"), "/key_kinds.rs")),
+    ]
+    .iter()
+    .map(|path| {
+        let text = std::fs::read_to_string(path).expect("reading the crate's source");
+        text.lines()
+            .filter(|line| line.trim_start().starts_with("pub const "))
+            .count()
+    })
+    .sum()
 }
 
 /// A C string literal of `text`, every byte escaped.

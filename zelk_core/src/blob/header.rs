@@ -79,7 +79,7 @@ const KEYS_PER_BUCKET: u32 = 5;
 /// The value kind of a set.
 pub(crate) const NO_VALUE: u8 = 255;
 /// The key kind of byte strings, which byte-array keys share.
-pub(crate) const BYTES: u8 = super::key_kinds::kind::BYTE_STRING;
+pub(crate) const BYTES: u8 = crate::key_kinds::kind::BYTE_STRING;
 const FLAG_BYTE_ARRAYS: u8 = 1;
 
 /// Why [`Map::new`](crate::blob::Map::new) or
@@ -258,7 +258,7 @@ const fn put_number(buf: &mut [u8; SENTENCE], at: usize, n: u64) -> usize {
 impl core::error::Error for Error {}
 
 macro_rules! kind_messages {
-    ($($kind:ident = $code:literal, $name:literal, $width:literal;)*) => {
+    ($($kind:ident = $code:literal, $name:literal, $width:literal, $form:ident $(($($types:tt)*))?;)*) => {
         const fn key_message(code: u8, array: bool) -> &'static str {
             if array {
                 return "zelk::blob: the blob's keys are byte arrays `[u8; N]`, not of the static's key type";
@@ -278,7 +278,7 @@ macro_rules! kind_messages {
     };
 }
 
-super::key_kinds::with_key_kinds!(kind_messages);
+crate::key_kinds::with_key_kinds!(kind_messages);
 
 /// What the static's type expects of a blob.
 pub(crate) struct Expected {

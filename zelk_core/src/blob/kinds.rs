@@ -6,8 +6,8 @@
 use core::fmt::Debug;
 use core::hash::Hash;
 
-use super::key_kinds::{kind, width};
 use crate::fast::FastHash;
+use crate::key_kinds::{kind, width};
 
 mod sealed {
     pub trait Sealed {}
@@ -232,16 +232,20 @@ macro_rules! scalars {
 // target's width cannot hold reads as no value (a blob that has one is
 // refused by `new` on such a target).
 macro_rules! integers {
-    ($($t:ty => $kind:ident as $wide:ty),* $(,)?) => {
-        // The rows' widths are the ones the reads below take.
-        $(const _: () = assert!(width(kind::$kind) == size_of::<$wide>());)*
-        scalars! {$(
+    ($($kind:ident = $code:literal, $name:literal, $width:literal, $form:ident $(($($types:tt)*))?;)*) => {
+        $(integers!(@$form $kind $(($($types)*))?);)*
+    };
+    (@own $kind:ident) => {};
+    (@integer $kind:ident ($t:ty, $wide:ty, $bits:ty)) => {
+        // The row's width is the one the reads below take.
+        const _: () = assert!(width(kind::$kind) == size_of::<$wide>());
+        scalars! {
             $t => kind::$kind,
                 |part| <$t>::try_from(<$wide>::from_le_bytes(*chunk::<{ size_of::<$wide>() }>(part)?))
                     .map_err(|_| NOT_OF_TYPE),
                 |query, part| chunk::<{ size_of::<$wide>() }>(part)
                     .is_ok_and(|b| <$wide>::from_le_bytes(*b) == *query as $wide);
-        )*}
+        }
     };
 }
 
@@ -258,9 +262,4 @@ scalars! {
         |query, part| part.first() == Some(&u8::from(*query));
 }
 
-integers! {
-    i8 => I8 as i8, i16 => I16 as i16, i32 => I32 as i32, i64 => I64 as i64, i128 => I128 as i128,
-    isize => ISIZE as i64,
-    u8 => U8 as u8, u16 => U16 as u16, u32 => U32 as u32, u64 => U64 as u64, u128 => U128 as u128,
-    usize => USIZE as u64,
-}
+crate::key_kinds::with_key_kinds!(integers);

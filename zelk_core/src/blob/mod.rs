@@ -103,7 +103,6 @@
 #![doc = include_str!("format.md")]
 
 mod header;
-mod key_kinds;
 mod kinds;
 mod map;
 mod set;

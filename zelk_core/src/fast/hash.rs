@@ -173,46 +173,51 @@ impl FastHash for bool {
     }
 }
 
-// Each integer: its bits, little-endian at its full width, as the SipHash
-// tables feed them; machine-word keys as 8 bytes on every target.
+// The integers, from their rows (`key_kinds.rs`): each gives the words of
+// its bits, little-endian at its full width, as the SipHash tables feed
+// them; machine-word keys as 8 bytes on every target.
 macro_rules! integer_fast_hashes {
-    ($($t:ty => |$v:ident| $bits:expr, $width:expr);* $(;)?) => {$(
+    ($($kind:ident = $code:literal, $name:literal, $width:literal, $form:ident $(($($types:tt)*))?;)*) => {
+        $(integer_fast_hashes!(@$form $(($($types)*))?);)*
+    };
+    (@own) => {};
+    (@integer ($t:ty, $wide:ty, $bits:ty)) => {
         impl FastHash for $t {
             #[inline(always)]
+            #[allow(clippy::cast_lossless, clippy::cast_sign_loss)]
             fn fast_hash_one(&self, key: u64) -> Hashes {
-                let $v = *self;
-                fast_int_words(key, $bits, $width)
+                (*self as $wide as $bits).fast_words(key)
+            }
+        }
+    };
+}
+
+/// The fast words of an unsigned integer of each width.
+trait FastWords {
+    fn fast_words(self, key: u64) -> Hashes;
+}
+
+macro_rules! fast_words {
+    ($($bits:ty),*) => {$(
+        impl FastWords for $bits {
+            #[inline(always)]
+            fn fast_words(self, key: u64) -> Hashes {
+                fast_int_words(key, u64::from(self), core::mem::size_of::<$bits>())
             }
         }
     )*};
 }
 
-integer_fast_hashes! {
-    u8 => |v| u64::from(v), 1;
-    i8 => |v| u64::from(v.cast_unsigned()), 1;
-    u16 => |v| u64::from(v), 2;
-    i16 => |v| u64::from(v.cast_unsigned()), 2;
-    u32 => |v| u64::from(v), 4;
-    i32 => |v| u64::from(v.cast_unsigned()), 4;
-    u64 => |v| v, 8;
-    i64 => |v| v.cast_unsigned(), 8;
-    usize => |v| v as u64, 8;
-    isize => |v| (v as i64).cast_unsigned(), 8;
-}
+fast_words!(u8, u16, u32, u64);
 
-impl FastHash for u128 {
+impl FastWords for u128 {
     #[inline(always)]
-    fn fast_hash_one(&self, key: u64) -> Hashes {
-        fast_u128_words(key, *self)
+    fn fast_words(self, key: u64) -> Hashes {
+        fast_u128_words(key, self)
     }
 }
 
-impl FastHash for i128 {
-    #[inline(always)]
-    fn fast_hash_one(&self, key: u64) -> Hashes {
-        fast_u128_words(key, self.cast_unsigned())
-    }
-}
+crate::key_kinds::with_key_kinds!(integer_fast_hashes);
 
 impl<T: ?Sized + FastHash> FastHash for &T {
     #[inline(always)]

@@ -206,8 +206,9 @@ TEST(Blob, MalformedRequestsComeBackAsPanics) {
   one_u32_as_u64.insert(one_u32_as_u64.end(), u32_record.begin(), u32_record.end());
   const std::vector<Row> rows = {
       {ZELK_SHAPE_SET, {u32(1)}, {}, 0, "zelk_build: a blob request without its kinds"},
-      {ZELK_SHAPE_SET, {u32(1)}, kinds(16, 0, ZELK_BLOB_NO_VALUE), 0, "zelk_build: unknown key kind"},
-      {ZELK_SHAPE_MAP, {u32(1)}, kinds(ZELK_KEY_U32, 0, 16), 0, "zelk_build: unknown value kind"},
+      // ZELK_KEY_KIND_COUNT: the first number no kind has.
+      {ZELK_SHAPE_SET, {u32(1)}, kinds(ZELK_KEY_KIND_COUNT, 0, ZELK_BLOB_NO_VALUE), 0, "zelk_build: unknown key kind"},
+      {ZELK_SHAPE_MAP, {u32(1)}, kinds(ZELK_KEY_U32, 0, ZELK_KEY_KIND_COUNT), 0, "zelk_build: unknown value kind"},
       {ZELK_SHAPE_MAP, {u32(1)}, one_u32_as_u64, 0, "zelk_build: a value of another kind than the table's"},
       {ZELK_SHAPE_SET,
        {u32(1)},

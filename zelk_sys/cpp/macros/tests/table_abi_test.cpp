@@ -267,7 +267,8 @@ TEST(TableAbi, MalformedRequestsComeBackAsPanics) {
     std::string message;
   };
   const std::vector<Row> rows = {
-      {{16}, "zelk_build: unknown key kind in key records"},
+      // ZELK_KEY_KIND_COUNT: the first number no kind has.
+      {{ZELK_KEY_KIND_COUNT}, "zelk_build: unknown key kind in key records"},
       {{0, 5, 0, 0, 0, 0, 0, 0, 0, 'a'}, "zelk_build: truncated key records"},
       {{0, 1, 0}, "zelk_build: truncated key records"},
       {{0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}, "zelk_build: truncated key records"},

@@ -5,10 +5,12 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "zelk/macros/utf8.h"
 #include "zelk/shared/fast_hash.h"
+#include "zelk/shared/vocabulary.h"
 #include "zelk/test_support/contract_file.h"
 
 namespace zelk::shared {
@@ -122,35 +124,46 @@ shared::u128 decode_integer(const std::string& lit, const std::string& suffix) {
   return negative ? -v : v;
 }
 
-// Calls f with the key value of the row, as the C++ type of its kind.
-// f takes its encoding, its words and its words under the fast hash.
+// The C++ type of an integer kind's values, by its row's width and sign.
+template <unsigned Bits, bool Signed>
+using IntegerOf = std::conditional_t<
+    Bits == 8, std::conditional_t<Signed, std::int8_t, std::uint8_t>,
+    std::conditional_t<
+        Bits == 16, std::conditional_t<Signed, std::int16_t, std::uint16_t>,
+        std::conditional_t<Bits == 32, std::conditional_t<Signed, std::int32_t, std::uint32_t>,
+                           std::conditional_t<Bits == 64, std::conditional_t<Signed, std::int64_t, std::uint64_t>,
+                                              std::conditional_t<Signed, i128, u128>>>>>;
+
+// Calls f with the key value of the row, as the C++ type of its kind: an
+// integer's from its row of ZELK_KEY_KINDS, by its suffix, which the kinds
+// without one never match. f takes its encoding, its words and its words
+// under the fast hash.
 void with_key_value(const ContractRecord& r, const std::function<void(std::vector<std::uint8_t>, Hashes, Hashes)>& f) {
   const std::string& kind = r.at("kind");
   const std::string& lit = r.at("lit");
   const std::uint64_t key = r.number("key");
   auto run = [&](const auto& value) { f(encoding_of(value), hash(value, key), fast_hash(value, key)); };
-  const shared::u128 v =
-      (kind == "str" || kind == "bytes" || kind == "char" || kind == "bool") ? 0 : decode_integer(lit, kind);
   if (kind == "str") run(decode_text(lit));
   else if (kind == "bytes") {
     const std::string text = decode_text(lit.substr(1));
     run(std::vector<std::uint8_t>(text.begin(), text.end()));
   } else if (kind == "char") run(decode_char(lit));
   else if (kind == "bool") run(lit == "true");
-  else if (kind == "i8") run(static_cast<std::int8_t>(v));
-  else if (kind == "i16") run(static_cast<std::int16_t>(v));
-  else if (kind == "i32") run(static_cast<std::int32_t>(v));
-  else if (kind == "i64" || kind == "isize") run(static_cast<std::int64_t>(v));
-  else if (kind == "i128") run(static_cast<shared::i128>(v));
-  else if (kind == "u8") run(static_cast<std::uint8_t>(v));
-  else if (kind == "u16") run(static_cast<std::uint16_t>(v));
-  else if (kind == "u32") run(static_cast<std::uint32_t>(v));
-  else if (kind == "u64" || kind == "usize") run(static_cast<std::uint64_t>(v));
-  else if (kind == "u128") run(v);
-  else FAIL() << "line " << r.line << ": unknown kind " << kind;
+  else {
+    bool known = false;
+#define ZELK_INTEGER_KIND(name, cxx, code, type, suffix, bits, is_signed)         \
+  if (kind == suffix) {                                                           \
+    known = true;                                                                 \
+    run(static_cast<IntegerOf<bits, is_signed != 0>>(decode_integer(lit, kind))); \
+  }
+    ZELK_KEY_KINDS(ZELK_INTEGER_KIND)
+#undef ZELK_INTEGER_KIND
+    if (!known) FAIL() << "line " << r.line << ": unknown kind " << kind;
+  }
 }
 
 TEST(KeyHashing, WordsRowsGiveTheirEncodingAndWords) {
+  std::set<std::string> kinds;
   for (const ContractRecord& r : read_contract("words")) {
     const Hashes expected{static_cast<std::uint32_t>(r.number("selector")),
                           static_cast<std::uint32_t>(r.number("factor")),
@@ -159,7 +172,10 @@ TEST(KeyHashing, WordsRowsGiveTheirEncodingAndWords) {
       EXPECT_EQ(encoding, from_hex(r.at("msg"))) << "line " << r.line << " " << r.at("lit");
       EXPECT_EQ(words, expected) << "line " << r.line << " " << r.at("lit");
     });
+    kinds.insert(r.at("kind"));
   }
+  // Every kind of the vocabulary has its vectors.
+  EXPECT_EQ(kinds.size(), std::size_t{ZELK_KEY_KIND_COUNT});
 }
 
 Hashes words_of_row(const ContractRecord& r) {

@@ -1,32 +1,38 @@
-//! The kinds of blob keys and values, a row each: the one list of them in
-//! Rust, from which the blob types' `KIND` and `WIDTH` and the reader's
-//! messages come. The numbers are those of the core's requests (`zelk_sys`'s
-//! `table::kind`), which the tests below compare.
+//! The kinds of keys (and of blob values), a row each: the one list of them
+//! in Rust, from which the blob types' `KIND` and `WIDTH`, the blob reader's
+//! messages and the integers' blob and hash impls come. The numbers are
+//! those of the core's requests (`zelk_sys`'s `table::kind`), which the
+//! tests below compare.
 
-/// Calls the macro `$then` with every row, `NAME = code, "type", width;`:
-/// the kind's number, the Rust type as messages name it, and the bytes of
-/// its part of a record (a text's or byte string's offset and length into
-/// its area, a scalar at its width; `isize` and `usize` at 8). A new kind
-/// comes last, with the number the core gives it.
+/// Calls the macro `$then` with every row, `NAME = code, "type", width,
+/// form;`: the kind's number, the Rust type as messages name it, the bytes
+/// of its part of a record (a text's or byte string's offset and length
+/// into its area, a scalar at its width; `isize` and `usize` at 8), and how
+/// its code is made. `integer(type, stored, bits)` is an integer, whose
+/// blob impls (`blob/kinds.rs`) and `ZelkHash` (`hash.rs`) come from the
+/// row: it is stored and hashed as its value in `stored` (`isize` as
+/// `i64`), whose bits as unsigned are `bits`. `own` is a kind with code of
+/// its own in each of those files. A new kind comes last, with the number
+/// the core gives it.
 macro_rules! with_key_kinds {
     ($then:ident) => {
         $then! {
-            STRING = 0, "&str", 8;
-            BYTE_STRING = 1, "&[u8]", 8;
-            CHAR = 2, "char", 4;
-            I8 = 3, "i8", 1;
-            I16 = 4, "i16", 2;
-            I32 = 5, "i32", 4;
-            I64 = 6, "i64", 8;
-            I128 = 7, "i128", 16;
-            ISIZE = 8, "isize", 8;
-            U8 = 9, "u8", 1;
-            U16 = 10, "u16", 2;
-            U32 = 11, "u32", 4;
-            U64 = 12, "u64", 8;
-            U128 = 13, "u128", 16;
-            USIZE = 14, "usize", 8;
-            BOOL = 15, "bool", 1;
+            STRING = 0, "&str", 8, own;
+            BYTE_STRING = 1, "&[u8]", 8, own;
+            CHAR = 2, "char", 4, own;
+            I8 = 3, "i8", 1, integer(i8, i8, u8);
+            I16 = 4, "i16", 2, integer(i16, i16, u16);
+            I32 = 5, "i32", 4, integer(i32, i32, u32);
+            I64 = 6, "i64", 8, integer(i64, i64, u64);
+            I128 = 7, "i128", 16, integer(i128, i128, u128);
+            ISIZE = 8, "isize", 8, integer(isize, i64, u64);
+            U8 = 9, "u8", 1, integer(u8, u8, u8);
+            U16 = 10, "u16", 2, integer(u16, u16, u16);
+            U32 = 11, "u32", 4, integer(u32, u32, u32);
+            U64 = 12, "u64", 8, integer(u64, u64, u64);
+            U128 = 13, "u128", 16, integer(u128, u128, u128);
+            USIZE = 14, "usize", 8, integer(usize, u64, u64);
+            BOOL = 15, "bool", 1, own;
         }
     };
 }
@@ -40,7 +46,7 @@ pub(crate) struct Row {
 }
 
 macro_rules! rows {
-    ($($kind:ident = $code:literal, $name:literal, $width:literal;)*) => {
+    ($($kind:ident = $code:literal, $name:literal, $width:literal, $form:ident $(($($types:tt)*))?;)*) => {
         /// Each kind's number, by its name.
         pub(crate) mod kind {
             $(pub(crate) const $kind: u8 = $code;)*
@@ -84,7 +90,7 @@ mod tests {
     /// Every row as (code, type name, width).
     fn rows() -> Vec<(u8, &'static str, usize)> {
         macro_rules! list {
-            ($($kind:ident = $code:literal, $name:literal, $width:literal;)*) => {
+            ($($kind:ident = $code:literal, $name:literal, $width:literal, $form:ident $(($($types:tt)*))?;)*) => {
                 vec![$(($code, $name, $width)),*]
             };
         }
@@ -95,7 +101,7 @@ mod tests {
     fn every_row_has_the_number_of_zelk_sys() {
         // A row named as no constant of zelk_sys fails the compile.
         macro_rules! compare {
-            ($($kind:ident = $code:literal, $name:literal, $width:literal;)*) => {
+            ($($kind:ident = $code:literal, $name:literal, $width:literal, $form:ident $(($($types:tt)*))?;)*) => {
                 $(assert_eq!($code, kind::$kind, "{} ({})", stringify!($kind), $name);)*
             };
         }
@@ -166,24 +172,23 @@ mod tests {
         fn row_of<K: Key>() -> (u8, &'static str, usize) {
             (K::KIND, core::any::type_name::<K>(), K::WIDTH)
         }
-        let keys = [
+        // The integers' key types come from their rows; the others' are
+        // named here.
+        macro_rules! integer_keys {
+            ($($kind:ident = $code:literal, $name:literal, $width:literal, $form:ident $(($($types:tt)*))?;)*) => {
+                vec![$(integer_keys!(@$form $(($($types)*))?)),*]
+            };
+            (@own) => { None };
+            (@integer ($t:ty, $wide:ty, $bits:ty)) => { Some(row_of::<$t>()) };
+        }
+        let integers: Vec<Option<(u8, &str, usize)>> = with_key_kinds!(integer_keys);
+        let mut keys = vec![
             row_of::<&'static str>(),
             row_of::<&'static [u8]>(),
             row_of::<char>(),
-            row_of::<i8>(),
-            row_of::<i16>(),
-            row_of::<i32>(),
-            row_of::<i64>(),
-            row_of::<i128>(),
-            row_of::<isize>(),
-            row_of::<u8>(),
-            row_of::<u16>(),
-            row_of::<u32>(),
-            row_of::<u64>(),
-            row_of::<u128>(),
-            row_of::<usize>(),
             row_of::<bool>(),
         ];
+        keys.extend(integers.into_iter().flatten());
         for row in rows() {
             let key = keys.iter().find(|key| key.0 == row.0);
             assert_eq!(key, Some(&row), "the key type of kind {}", row.0);
