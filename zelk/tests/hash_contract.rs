@@ -268,6 +268,19 @@ fn typed_words<S: Scheme>(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes
     }
 }
 
+/// The core's kinds as the vectors file names them: text and bytes keys
+/// `str` and `bytes`, the others by their type.
+fn core_kinds() -> std::collections::BTreeSet<String> {
+    header::key_kind_rows()
+        .into_iter()
+        .map(|row| match row.type_name.as_str() {
+            "&str" => "str".to_owned(),
+            "&[u8]" => "bytes".to_owned(),
+            other => other.to_owned(),
+        })
+        .collect()
+}
+
 #[test]
 fn words_of_every_key_kind() {
     let mut kinds = std::collections::BTreeSet::new();
@@ -285,16 +298,7 @@ fn words_of_every_key_kind() {
         assert_eq!(hash(&msg[..], key), expected, "line {}: as bytes", row.line);
         kinds.insert(kind.to_string());
     }
-    // The file names text and bytes keys `str` and `bytes`, the others by
-    // their type.
-    let core: std::collections::BTreeSet<String> = header::key_kind_rows()
-        .into_iter()
-        .map(|row| match row.type_name.as_str() {
-            "&str" => "str".to_owned(),
-            "&[u8]" => "bytes".to_owned(),
-            other => other.to_owned(),
-        })
-        .collect();
+    let core = core_kinds();
     assert_eq!(kinds, core, "the kinds with vectors, and the core's kinds");
 }
 
@@ -326,7 +330,11 @@ fn fast_words_of_bytes_and_of_every_key_kind() {
         );
         kinds.insert(kind.to_string());
     }
-    assert_eq!(kinds.len(), 16, "{kinds:?}");
+    assert_eq!(
+        kinds,
+        core_kinds(),
+        "the kinds with fast vectors, and the core's kinds"
+    );
 }
 
 /// A key, found through a borrowed form, hashes like the key type itself.

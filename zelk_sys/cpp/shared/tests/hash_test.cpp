@@ -211,7 +211,7 @@ TEST(FastHash, WordsOfEveryKeyKind) {
     });
     kinds.insert(r.at("kind"));
   }
-  EXPECT_EQ(kinds.size(), 16u);
+  EXPECT_EQ(kinds.size(), std::size_t{ZELK_KEY_KIND_COUNT});
 }
 
 // The bucket is the high half of selector * buckets: every bucket below
