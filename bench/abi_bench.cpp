@@ -75,7 +75,7 @@ BENCHMARK(BM_EncodeReply)->Unit(benchmark::kMillisecond);
 void BM_WholeCall(benchmark::State& state) {
   const Fixture& f = fixture();
   for (auto _ : state) {
-    ZelkReply reply = zelk_macros_expand("zelk_map", 8, f.request.data(), f.request.size());
+    ZelkReply reply = zelk_macros_expand("zelk_map", 8, ZELK_HASH_SIP, f.request.data(), f.request.size());
     if (reply.status != ZELK_STATUS_OK) state.SkipWithError("the call failed");
     zelk_free(reply.data, reply.len);
   }

@@ -100,6 +100,17 @@ void BM_GenerateHash(benchmark::State& state) {
   report(state, k.size(), result);
 }
 
+// The same keys under the fast hash of zelk::fast.
+void BM_GenerateFastHash(benchmark::State& state) {
+  const auto& k = keys(static_cast<std::size_t>(state.range(0)));
+  HashState result;
+  for (auto _ : state) {
+    result = zelk::generator::generate_hash(k, zelk::generator::HashPolicy::fast);
+    benchmark::DoNotOptimize(result.map.data());
+  }
+  report(state, k.size(), result);
+}
+
 void BM_ReferenceSearch(benchmark::State& state) {
   const auto& k = keys(static_cast<std::size_t>(state.range(0)));
   HashState result;
@@ -123,6 +134,7 @@ void BM_GenerateHashCrowdedBucket(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GenerateHash)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateFastHash)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceSearch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateHashCrowdedBucket)
     ->Args({100000, 2000})

@@ -44,7 +44,7 @@ struct Job {
 
 void* run(void* arg) {
   auto* job = static_cast<Job*>(arg);
-  ZelkReply r = zelk_macros_expand("zelk_map", 8, job->request->data(), job->request->size());
+  ZelkReply r = zelk_macros_expand("zelk_map", 8, ZELK_HASH_SIP, job->request->data(), job->request->size());
   std::string reply(reinterpret_cast<const char*>(r.data), r.len);
   job->expanded = r.status == ZELK_STATUS_OK && reply.find("compile_error") == std::string::npos;
   zelk_free(r.data, r.len);

@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const zelk::macros::MacroDecl& decl = zelk::macros::kMacros[data[0] % zelk::macros::kMacros.size()];
   const std::string_view name = decl.name;
-  ZelkReply reply = zelk_macros_expand(name.data(), name.size(), data + 1, size - 1);
+  // The byte's next bit picks the table's hash, so both searches are fuzzed.
+  const std::uint8_t hash = (data[0] / zelk::macros::kMacros.size()) % 2 == 0 ? ZELK_HASH_SIP : ZELK_HASH_FAST;
+  ZelkReply reply = zelk_macros_expand(name.data(), name.size(), hash, data + 1, size - 1);
   check(reply.data != nullptr && (reply.status == ZELK_STATUS_OK || reply.status == ZELK_STATUS_PANIC));
   if (reply.status == ZELK_STATUS_PANIC) {
     check(reply.len > 0);

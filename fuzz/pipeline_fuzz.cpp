@@ -1,5 +1,5 @@
-// Whole-pipeline fuzz target: the first byte picks one of the four macros,
-// the rest is lexed as its input and expanded. Expected outcomes are an
+// Whole-pipeline fuzz target: the first byte picks one of the four macros
+// and the table's hash, the rest is lexed as its input and expanded. Expected outcomes are an
 // expansion, compile_error! tokens, a lexical error or the system's own
 // panic; anything else (a crash, a sanitizer report, a foreign exception)
 // is a fault.
@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zelk::host::LexResult lexed = zelk::host::lex(source, zelk::host::ByteRange{0, source.size()}, spans);
   if (!lexed.ok()) return 0;
   try {
-    zelk::macros::TokenStream out = zelk::macros::expand(decl, lexed.stream(), zelk::host::SpanTable::kCallSite);
+    const ZelkHashKind hash = (data[0] / zelk::macros::kMacros.size()) % 2 == 0 ? ZELK_HASH_SIP : ZELK_HASH_FAST;
+    zelk::macros::TokenStream out =
+        zelk::macros::expand(decl, lexed.stream(), zelk::host::SpanTable::kCallSite, nullptr, hash);
     (void)out;
   } catch (const zelk::shared::Panic&) {
     // A panic is the documented outcome for keys that do not fit their type.

@@ -25,7 +25,8 @@ void check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const std::uint32_t shape = data[0] % 5;  // 4 is not a shape
-  const std::uint32_t flags = data[1] % 5;  // 1 byte arrays, 2 the byte form; 4 is not a flag
+  // 1 byte arrays, 2 the byte form, 4 the fast hash; 8 is not a flag.
+  const std::uint32_t flags = data[1] % 9;
   const bool blob = (flags & ZELK_FLAG_BLOB) != 0;
   const bool map = shape == ZELK_SHAPE_MAP || shape == ZELK_SHAPE_ORDERED_MAP;
   const std::uint8_t* keys = data + 2;
@@ -70,9 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(reply.status <= ZELK_STATUS_TOO_LARGE);
   check((reply.data == nullptr) == (reply.status == ZELK_STATUS_OUT_OF_MEMORY));
   if (reply.status == ZELK_STATUS_OK && blob) {
-    check(decodes && shape <= ZELK_SHAPE_ORDERED_SET && flags < 4);
+    check(decodes && shape <= ZELK_SHAPE_ORDERED_SET &&
+          (flags & ~std::uint32_t{ZELK_FLAG_BYTE_ARRAYS | ZELK_FLAG_BLOB | ZELK_FLAG_FAST_HASH}) == 0);
     const std::uint8_t* b = reply.data;
     check(reply.len >= ZELK_BLOB_HEADER_SIZE);
+    check(reply.data[ZELK_BLOB_AT_HASH] ==
+          ((flags & ZELK_FLAG_FAST_HASH) != 0 ? ZELK_BLOB_HASH_FAST : ZELK_BLOB_HASH_SIP));
     // A header field, by its names in vocabulary.h.
     auto field = [&](std::size_t at, std::size_t size) {
       std::uint64_t v = 0;
@@ -97,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            FIELD(KEY_BYTES) + FIELD(VALUE_BYTES));
 #undef FIELD
   } else if (reply.status == ZELK_STATUS_OK) {
-    check(decodes && shape < 4 && flags < 2);
+    check(decodes && shape < 4 && (flags & ~std::uint32_t{ZELK_FLAG_BYTE_ARRAYS | ZELK_FLAG_FAST_HASH}) == 0);
     try {
       zelk::host::lex_input(std::string(reinterpret_cast<const char*>(reply.data), reply.len));
     } catch (const std::exception&) {

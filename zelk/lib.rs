@@ -43,3 +43,18 @@ pub use zelk_core::*;
 #[cfg_attr(docsrs, doc(cfg(feature = "macros")))]
 #[doc(inline)]
 pub use zelk_macros::{zelk_map, zelk_ordered_map, zelk_ordered_set, zelk_set};
+
+/// The tables of the fast hash: [`zelk_core::fast`], whose page tells the
+/// hash and when to choose it, with its four macros.
+pub mod fast {
+    #[doc(inline)]
+    pub use zelk_core::fast::*;
+
+    #[cfg(feature = "macros")]
+    #[cfg_attr(docsrs, doc(cfg(feature = "macros")))]
+    #[doc(inline)]
+    pub use zelk_macros::{
+        fast_zelk_map as zelk_map, fast_zelk_ordered_map as zelk_ordered_map,
+        fast_zelk_ordered_set as zelk_ordered_set, fast_zelk_set as zelk_set,
+    };
+}

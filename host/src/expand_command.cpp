@@ -33,7 +33,9 @@ const char* const kExpandHelp =
     "standard input when FILE is absent or \"-\") holds the whole call, with any of\n"
     "the three delimiters and an optional path in front, for example\n"
     "    zelk_macros::zelk_map! { \"a\" => 1, \"b\" => 2 }\n"
-    "The call site of the expansion is the whole call.\n"
+    "A path through `fast` (zelk::fast::zelk_map! { ... }) expands a table of the fast\n"
+    "hash, as the macros of zelk::fast do. The call site of the expansion is the whole\n"
+    "call.\n"
     "\n"
     "Output:\n"
     "  success       the expansion as Rust source text on standard output, tokens\n"
@@ -126,6 +128,7 @@ struct Invocation {
   const macros::MacroDecl* decl = nullptr;
   const TokenTree* body = nullptr;
   ByteRange range;
+  ZelkHashKind hash = ZELK_HASH_SIP;  // ZELK_HASH_FAST for a path through `fast`
 };
 
 struct SyntaxError {
@@ -146,7 +149,13 @@ std::variant<Invocation, SyntaxError> find_invocation(const TokenStream& s, cons
   std::size_t i = 0;
   if (is_path_separator(s, i)) i += 2;
   if (i >= s.size() || !s[i].is_ident()) return SyntaxError{expected, at(i)};
-  while (is_path_separator(s, i + 1) && i + 3 < s.size() && s[i + 3].is_ident()) i += 3;
+  // A path through `fast` (`zelk::fast::zelk_map!`) names the macros of
+  // the fast tables, as it does in a program.
+  ZelkHashKind hash = ZELK_HASH_SIP;
+  while (is_path_separator(s, i + 1) && i + 3 < s.size() && s[i + 3].is_ident()) {
+    if (s[i].is_keyword("fast")) hash = ZELK_HASH_FAST;
+    i += 3;
+  }
   const TokenTree& name = s[i];
   ++i;
   if (i >= s.size() || !s[i].is_punct('!')) return SyntaxError{expected, at(i)};
@@ -163,7 +172,7 @@ std::variant<Invocation, SyntaxError> find_invocation(const TokenStream& s, cons
   if (decl == nullptr) {
     return SyntaxError{"cannot find macro `" + name.text + "` in this scope", spans.range(name.span)};
   }
-  return Invocation{decl, &body, ByteRange{spans.range(s.front().span).begin, spans.range(body.span).end}};
+  return Invocation{decl, &body, ByteRange{spans.range(s.front().span).begin, spans.range(body.span).end}, hash};
 }
 
 // The compile_error! invocations of an output, as the compiler reads them:
@@ -290,7 +299,7 @@ int expand_command(const std::vector<std::string>& args, std::istream& in, std::
   StepTimes times;
   TokenStream output;
   try {
-    output = macros::expand(*call.decl, call.body->stream, call_site, &times);
+    output = macros::expand(*call.decl, call.body->stream, call_site, &times, call.hash);
   } catch (const std::bad_alloc&) {
     // As the proc-macro crate words its reply ZELK_STATUS_OUT_OF_MEMORY.
     err << render_panic(source, call.range, ZELK_OUT_OF_MEMORY_MESSAGE);

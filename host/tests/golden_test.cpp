@@ -17,6 +17,7 @@
 #include "zelk/host/lexer.h"
 #include "zelk/macros/input.h"
 #include "zelk/macros/parser.h"
+#include "zelk/shared/fast_hash.h"
 #include "zelk/shared/hash.h"
 #include "zelk/test_support/files.h"
 
@@ -65,6 +66,7 @@ struct Table {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> disps;
   std::vector<std::size_t> idxs;  // ordered kinds only
   bool ordered = false;
+  bool fast = false;                    // a table of zelk::fast
   std::vector<macros::ParsedKey> keys;  // in the order of "entries"
 };
 
@@ -75,19 +77,22 @@ std::uint64_t number(const TokenTree& literal, std::string_view suffix) {
 }
 
 // `zelk::Map { key: K, disps: &[...], [idxs: &[...],] entries: &[...], }`,
-// possibly inside `zelk::Set { map: ... }`.
+// possibly inside `zelk::Set { map: ... }`; `zelk::fast::Map` and the rest
+// for a table of the fast hash.
 Table read_table(const TokenStream& expansion) {
   Table table;
   const TokenStream* top = &expansion;
   TokenStream inner;
   EXPECT_GE(top->size(), 5u);
-  if ((*top)[3].text == "Set" || (*top)[3].text == "OrderedSet") {
-    const TokenStream& body = (*top)[4].stream;
+  table.fast = (*top)[3].text == "fast";
+  const std::size_t type = table.fast ? 6 : 3;  // the type's name after the path
+  if ((*top)[type].text == "Set" || (*top)[type].text == "OrderedSet") {
+    const TokenStream& body = (*top)[type + 1].stream;
     inner.assign(body.begin() + 2, body.end());
     top = &inner;
   }
-  table.ordered = (*top)[3].text == "OrderedMap";
-  const TokenStream& body = (*top)[4].stream;
+  table.ordered = (*top)[type].text == "OrderedMap";
+  const TokenStream& body = (*top)[type + 1].stream;
   table.key = number(body[2], "u64");
   for (const TokenTree& pair : body[7].stream) {
     if (!pair.is_group()) continue;
@@ -118,8 +123,10 @@ void check_table(const Table& table, const std::string& name) {
   if (table.ordered) { ASSERT_EQ(table.idxs.size(), n) << name; }
   std::vector<bool> seen(n, false);
   for (std::size_t position = 0; position < n; ++position) {
-    shared::Hashes h = shared::hash(table.keys[position], table.key);
-    auto bucket = h.selector % static_cast<std::uint32_t>(table.disps.size());
+    const auto buckets = static_cast<std::uint32_t>(table.disps.size());
+    const shared::Hashes h =
+        table.fast ? shared::fast_hash(table.keys[position], table.key) : shared::hash(table.keys[position], table.key);
+    const std::uint32_t bucket = table.fast ? shared::fast_bucket(h.selector, buckets) : h.selector % buckets;
     auto [first, second] = table.disps[bucket];
     std::size_t slot = shared::displace(h.factor, h.addend, first, second) % static_cast<std::uint32_t>(n);
     std::size_t held = table.ordered ? table.idxs[slot] : slot;

@@ -55,7 +55,7 @@ Outcome through_zelk_expand(const std::string& body) {
 Outcome through_the_c_entry(const std::string& body) {
   LexedInput in = lex_input("\"k\" => " + body);
   std::vector<std::uint8_t> request = macros::wire::encode_request(in.stream, in.spans.size());
-  ZelkReply r = zelk_macros_expand("zelk_map", 8, request.data(), request.size());
+  ZelkReply r = zelk_macros_expand("zelk_map", 8, ZELK_HASH_SIP, request.data(), request.size());
   std::string reply(reinterpret_cast<const char*>(r.data), r.len);
   const std::uint32_t status = r.status;
   zelk_free(r.data, r.len);

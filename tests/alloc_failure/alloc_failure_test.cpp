@@ -160,7 +160,7 @@ TEST(AllocationFailure, TheCEntryPointRepliesAtEveryFailurePoint) {
     }
     const std::vector<std::uint8_t> request = zelk::macros::wire::encode_request(in.stream, in.spans.size());
     auto expand = [&] {
-      return zelk_macros_expand(call.name.data(), call.name.size(), request.data(), request.size());
+      return zelk_macros_expand(call.name.data(), call.name.size(), ZELK_HASH_SIP, request.data(), request.size());
     };
     ZelkReply reference{};
     const std::uint64_t total = with_failure_at(0, [&] { reference = expand(); });

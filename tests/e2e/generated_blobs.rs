@@ -6,6 +6,7 @@ use std::fs;
 use std::path::Path;
 
 use zelk_build::blob::{MapBuilder, OrderedMapBuilder, OrderedSetBuilder, SetBuilder, Table};
+use zelk_build::Hash;
 use zelk_build::Key;
 
 use crate::generated_keys as keys;
@@ -17,31 +18,51 @@ fn write(dir: &Path, name: &str, table: Result<Table, zelk_build::Error>) {
 
 /// A set and an ordered set of the keys.
 fn set<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>) {
+    set_of(dir, name, keys, Hash::Sip);
+}
+
+/// The same under `hash`.
+fn set_of<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>, hash: Hash) {
     write(
         dir,
         &format!("{name}_set"),
-        keys.iter().cloned().collect::<SetBuilder<K>>().build(),
+        keys.iter()
+            .cloned()
+            .collect::<SetBuilder<K>>()
+            .hash(hash)
+            .build(),
     );
     write(
         dir,
         &format!("{name}_ordered_set"),
-        keys.into_iter().collect::<OrderedSetBuilder<K>>().build(),
+        keys.into_iter()
+            .collect::<OrderedSetBuilder<K>>()
+            .hash(hash)
+            .build(),
     );
 }
 
 /// A map and an ordered map of the keys to their positions (`u32`), as
 /// generated_tables.rs writes them.
 fn map<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>) {
+    map_of(dir, name, keys, Hash::Sip);
+}
+
+/// The same under `hash`.
+fn map_of<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>, hash: Hash) {
     let entries = || keys.iter().cloned().zip(0u32..);
     write(
         dir,
         &format!("{name}_map"),
-        entries().collect::<MapBuilder<K, u32>>().build(),
+        entries().collect::<MapBuilder<K, u32>>().hash(hash).build(),
     );
     write(
         dir,
         &format!("{name}_ordered_map"),
-        entries().collect::<OrderedMapBuilder<K, u32>>().build(),
+        entries()
+            .collect::<OrderedMapBuilder<K, u32>>()
+            .hash(hash)
+            .build(),
     );
 }
 
@@ -114,6 +135,27 @@ pub fn write_all(dir: &Path, tables: &Path) {
     set(dir, "lint_chars", keys::hostile_chars());
     set(dir, "lint_u128s", keys::large_u128s());
     set(dir, "lint_arrays", keys::large_arrays());
+    // The fast hash's, beside the fast source tables of generated_tables.rs.
+    map_of(
+        dir,
+        "fast_lint_strings",
+        keys::hostile_strings(),
+        Hash::Fast,
+    );
+    map_of(dir, "fast_lint_u64s", keys::large_u64s(), Hash::Fast);
+    set_of(
+        dir,
+        "fast_lint_strings",
+        keys::hostile_strings(),
+        Hash::Fast,
+    );
+    set_of(
+        dir,
+        "fast_lint_byte_strings",
+        keys::hostile_byte_strings(),
+        Hash::Fast,
+    );
+    set_of(dir, "fast_lint_i128s", keys::large_i128s(), Hash::Fast);
 
     let colors: MapBuilder<String, u32> = colors(tables).into_iter().collect();
     write(dir, "colors_map", colors.build());

@@ -4,7 +4,7 @@
 use std::fs;
 use std::path::Path;
 
-use zelk_build::{Key, MapBuilder, OrderedMapBuilder, OrderedSetBuilder, SetBuilder};
+use zelk_build::{Hash, Key, MapBuilder, OrderedMapBuilder, OrderedSetBuilder, SetBuilder};
 
 use crate::generated_keys as keys;
 use crate::value_comments;
@@ -16,20 +16,37 @@ fn write(dir: &Path, name: &str, table: Result<zelk_build::Table, zelk_build::Er
 }
 
 fn sets<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>) {
+    sets_of(dir, name, keys, Hash::Sip);
+}
+
+/// The sets of the keys under `hash`.
+fn sets_of<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>, hash: Hash) {
     write(
         dir,
         &format!("{name}_set"),
-        keys.iter().cloned().collect::<SetBuilder<K>>().build(),
+        keys.iter()
+            .cloned()
+            .collect::<SetBuilder<K>>()
+            .hash(hash)
+            .build(),
     );
     write(
         dir,
         &format!("{name}_ordered_set"),
-        keys.into_iter().collect::<OrderedSetBuilder<K>>().build(),
+        keys.into_iter()
+            .collect::<OrderedSetBuilder<K>>()
+            .hash(hash)
+            .build(),
     );
 }
 
 /// Maps of the keys to their positions (`u32`).
 fn maps<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>) {
+    maps_of(dir, name, keys, Hash::Sip);
+}
+
+/// The maps of the keys to their positions under `hash`.
+fn maps_of<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>, hash: Hash) {
     let entries = || {
         keys.iter()
             .cloned()
@@ -39,12 +56,15 @@ fn maps<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>) {
     write(
         dir,
         &format!("{name}_map"),
-        entries().collect::<MapBuilder<K>>().build(),
+        entries().collect::<MapBuilder<K>>().hash(hash).build(),
     );
     write(
         dir,
         &format!("{name}_ordered_map"),
-        entries().collect::<OrderedMapBuilder<K>>().build(),
+        entries()
+            .collect::<OrderedMapBuilder<K>>()
+            .hash(hash)
+            .build(),
     );
 }
 
@@ -77,6 +97,27 @@ pub fn write_all(dir: &Path) {
     sets(dir, "lint_u16s", keys::large_u16s());
     sets(dir, "lint_arrays", keys::large_arrays());
     sets(dir, "lint_bools", keys::bools());
+    // The same source under the fast hash, which names zelk::fast's types.
+    sets_of(
+        dir,
+        "fast_lint_strings",
+        keys::hostile_strings(),
+        Hash::Fast,
+    );
+    maps_of(
+        dir,
+        "fast_lint_strings",
+        keys::hostile_strings(),
+        Hash::Fast,
+    );
+    sets_of(
+        dir,
+        "fast_lint_byte_strings",
+        keys::hostile_byte_strings(),
+        Hash::Fast,
+    );
+    maps_of(dir, "fast_lint_u64s", keys::large_u64s(), Hash::Fast);
+    sets_of(dir, "fast_lint_i128s", keys::large_i128s(), Hash::Fast);
 
     // Values with comments (tests/value_comments.rs), keyed by position.
     let numbers = value_comments::NUMBERS

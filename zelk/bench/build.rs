@@ -13,7 +13,7 @@ use std::process::Command;
 
 /// The tables written by a macro for every set: the name of the `static`
 /// and the path of the crate or module whose `zelk_map!` and `Map` build it.
-const MACRO_TABLES: &[(&str, &str)] = &[("ZELK", "zelk")];
+const MACRO_TABLES: &[(&str, &str)] = &[("ZELK", "zelk"), ("FAST", "zelk::fast")];
 
 /// A `match` arm a key is affordable up to this many keys: rustc needs
 /// more than 20 GB for one flat `match` of 100,000 string arms.

@@ -262,7 +262,11 @@ fn new_refuses_what_is_not_a_table_of_its_type() {
         ("a set's blob", set, ErrorKind::Shape),
         ("u64 keys", edit(at::KEY_KIND, 12), ErrorKind::KeyKind),
         ("i32 values", edit(at::VALUE_KIND, 5), ErrorKind::ValueKind),
-        ("another hash", edit(at::HASH, 1), ErrorKind::Hash),
+        (
+            "a hash this zelk does not compute",
+            edit(at::HASH, 2),
+            ErrorKind::Hash,
+        ),
         (
             "a reserved byte",
             edit(at::RESERVED, 1),

@@ -15,7 +15,9 @@ mod header {
 
 use std::collections::BTreeMap;
 
-use zelk::{hash, Hashes, Map, OrderedMap, OrderedSet, Set, SipHasher, SipHasher13, ZelkHash};
+use zelk::fast::FastHash;
+use zelk::hashed::{self, Fast, HashKind, HashedBy, Sip};
+use zelk::{hash, Hashes, SipHasher, SipHasher13, ZelkHash};
 
 struct Row {
     line: usize,
@@ -191,12 +193,33 @@ fn integer_literal(lit: &str, suffix: &str) -> i128 {
         .unwrap_or_else(|_| digits.parse::<u128>().unwrap() as i128)
 }
 
-fn typed_words(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes {
+/// The hash a test checks: the SipHash contract or the fast hash.
+trait Scheme {
+    fn words<T: ?Sized + FastHash>(value: &T, key: u64) -> Hashes;
+}
+
+struct SipScheme;
+
+impl Scheme for SipScheme {
+    fn words<T: ?Sized + FastHash>(value: &T, key: u64) -> Hashes {
+        hash(value, key)
+    }
+}
+
+struct FastScheme;
+
+impl Scheme for FastScheme {
+    fn words<T: ?Sized + FastHash>(value: &T, key: u64) -> Hashes {
+        zelk::fast::hash(value, key)
+    }
+}
+
+fn typed_words<S: Scheme>(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes {
     macro_rules! int {
         ($ty:ty) => {{
             let value = <$ty>::from_le_bytes(msg.try_into().unwrap());
             assert_eq!(value as i128, integer_literal(lit, kind), "{lit}");
-            hash(&value, key)
+            S::words(&value, key)
         }};
     }
     match kind {
@@ -206,12 +229,12 @@ fn typed_words(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes {
                 text,
                 unescape(lit.strip_prefix('"').unwrap().strip_suffix('"').unwrap())
             );
-            hash(text, key)
+            S::words(text, key)
         }
         "bytes" => {
             let body = lit.strip_prefix("b\"").unwrap().strip_suffix('"').unwrap();
             assert_eq!(msg, body.as_bytes());
-            hash(msg, key)
+            S::words(msg, key)
         }
         "char" => {
             let c = char::from_u32(u32::from_le_bytes(msg.try_into().unwrap())).unwrap();
@@ -219,7 +242,7 @@ fn typed_words(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes {
                 c.to_string(),
                 unescape(lit.strip_prefix('\'').unwrap().strip_suffix('\'').unwrap())
             );
-            hash(&c, key)
+            S::words(&c, key)
         }
         "bool" => {
             let b = match lit {
@@ -227,7 +250,7 @@ fn typed_words(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes {
                 "false" => false,
                 _ => panic!("{lit}"),
             };
-            hash(&b, key)
+            S::words(&b, key)
         }
         "i8" => int!(i8),
         "i16" => int!(i16),
@@ -245,6 +268,19 @@ fn typed_words(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes {
     }
 }
 
+/// The core's kinds as the vectors file names them: text and bytes keys
+/// `str` and `bytes`, the others by their type.
+fn core_kinds() -> std::collections::BTreeSet<String> {
+    header::key_kind_rows()
+        .into_iter()
+        .map(|row| match row.type_name.as_str() {
+            "&str" => "str".to_owned(),
+            "&[u8]" => "bytes".to_owned(),
+            other => other.to_owned(),
+        })
+        .collect()
+}
+
 #[test]
 fn words_of_every_key_kind() {
     let mut kinds = std::collections::BTreeSet::new();
@@ -254,7 +290,7 @@ fn words_of_every_key_kind() {
         let kind = row.get("kind");
         let expected = row.words();
         assert_eq!(
-            typed_words(kind, row.get("lit"), &msg, key),
+            typed_words::<SipScheme>(kind, row.get("lit"), &msg, key),
             expected,
             "line {}",
             row.line
@@ -262,17 +298,43 @@ fn words_of_every_key_kind() {
         assert_eq!(hash(&msg[..], key), expected, "line {}: as bytes", row.line);
         kinds.insert(kind.to_string());
     }
-    // The file names text and bytes keys `str` and `bytes`, the others by
-    // their type.
-    let core: std::collections::BTreeSet<String> = header::key_kind_rows()
-        .into_iter()
-        .map(|row| match row.type_name.as_str() {
-            "&str" => "str".to_owned(),
-            "&[u8]" => "bytes".to_owned(),
-            other => other.to_owned(),
-        })
-        .collect();
+    let core = core_kinds();
     assert_eq!(kinds, core, "the kinds with vectors, and the core's kinds");
+}
+
+/// The fast hash of bytes of every length around its word boundaries, and
+/// of every key kind, as the vectors give them.
+#[test]
+fn fast_words_of_bytes_and_of_every_key_kind() {
+    let rows_of_bytes = rows("fast");
+    assert!(rows_of_bytes.len() > 100);
+    for row in rows_of_bytes {
+        let msg = unhex(row.get("msg"));
+        let key = row.num("key");
+        assert_eq!(
+            zelk::fast::hash(&msg[..], key),
+            row.words(),
+            "line {}",
+            row.line
+        );
+    }
+    let mut kinds = std::collections::BTreeSet::new();
+    for row in rows("fastwords") {
+        let msg = unhex(row.get("msg"));
+        let kind = row.get("kind");
+        assert_eq!(
+            typed_words::<FastScheme>(kind, row.get("lit"), &msg, row.num("key")),
+            row.words(),
+            "line {}",
+            row.line
+        );
+        kinds.insert(kind.to_string());
+    }
+    assert_eq!(
+        kinds,
+        core_kinds(),
+        "the kinds with fast vectors, and the core's kinds"
+    );
 }
 
 /// A key, found through a borrowed form, hashes like the key type itself.
@@ -320,7 +382,16 @@ fn zelk_hash_writes_the_encoding() {
 /// looks for it, in all four table types.
 #[test]
 fn generator_layouts_look_up() {
-    for row in rows("state") {
+    layouts_look_up::<Sip>("state");
+    layouts_look_up::<Fast>("faststate");
+}
+
+fn layouts_look_up<H: HashKind>(kind: &str)
+where
+    str: HashedBy<H>,
+    &'static str: HashedBy<H>,
+{
+    for row in rows(kind) {
         let keys: Vec<&'static str> = match row.get("keys") {
             "" => Vec::new(),
             list => list
@@ -348,26 +419,26 @@ fn generator_layouts_look_up() {
         let slot_entries = common::leak(map.iter().map(|&i| (keys[i], i)).collect());
         let written = common::leak(keys.iter().enumerate().map(|(i, &k)| (k, i)).collect());
         let idxs = common::leak(map.clone());
-        let m = Map {
+        let m = hashed::Map::<_, _, H> {
             key,
             disps,
             entries: slot_entries,
         };
-        let om = OrderedMap {
+        let om = hashed::OrderedMap::<_, _, H> {
             key,
             disps,
             idxs,
             entries: written,
         };
-        let s = Set {
-            map: Map {
+        let s = hashed::Set::<_, H> {
+            map: hashed::Map {
                 key,
                 disps,
                 entries: common::leak(map.iter().map(|&i| (keys[i], ())).collect()),
             },
         };
-        let os = OrderedSet {
-            map: OrderedMap {
+        let os = hashed::OrderedSet::<_, H> {
+            map: hashed::OrderedMap {
                 key,
                 disps,
                 idxs,

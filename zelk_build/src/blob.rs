@@ -57,7 +57,7 @@ use std::marker::PhantomData;
 
 use zelk_sys::table as sys;
 
-use crate::{cpp, Error, Key};
+use crate::{cpp, Error, Hash, Key};
 
 mod sealed {
     pub trait Sealed {}
@@ -257,6 +257,7 @@ struct Request {
     keys: Vec<u8>,
     values: Vec<u8>,
     len: usize,
+    hash: Hash,
 }
 
 impl Request {
@@ -275,15 +276,19 @@ impl Request {
             keys: Vec::new(),
             values,
             len: 0,
+            hash: Hash::Sip,
         }
     }
 
     fn build<K: Key>(&self, shape: u32) -> Result<Table, Error> {
-        let flags = if K::BYTE_ARRAY {
+        let mut flags = if K::BYTE_ARRAY {
             sys::FLAG_BYTE_ARRAYS
         } else {
             0
         };
+        if self.hash == Hash::Fast {
+            flags |= sys::FLAG_FAST_HASH;
+        }
         let bytes = cpp::build_blob(shape, flags, &self.keys, self.len, &self.values)?;
         Ok(Table { bytes })
     }
@@ -402,6 +407,23 @@ impl<K: Key, V: Value, O: Order> Builder<K, V, O> {
     /// ```
     pub fn is_empty(&self) -> bool {
         self.request.len == 0
+    }
+
+    /// The hash of the table: [`Hash::Sip`](crate::Hash::Sip), the default,
+    /// or [`Hash::Fast`](crate::Hash::Fast), the table of `zelk::fast`'s
+    /// macros. The blob records it, and `zelk::blob` reads either.
+    ///
+    /// ```
+    /// let mut map = zelk_build::blob::MapBuilder::new();
+    /// map.entry("png", 1u8).hash(zelk_build::Hash::Fast);
+    /// let bytes = map.build()?.to_bytes();
+    /// # use zelk_sys::table::blob_header::{AT_HASH, HASH_FAST};
+    /// assert_eq!(bytes[AT_HASH as usize], HASH_FAST);
+    /// # Ok::<(), zelk_build::Error>(())
+    /// ```
+    pub fn hash(&mut self, hash: Hash) -> &mut Self {
+        self.request.hash = hash;
+        self
     }
 
     /// The blob of these entries, or the error that they give: a key added
@@ -566,6 +588,18 @@ impl<K: Key, O: Order> KeyBuilder<K, O> {
     /// ```
     pub fn is_empty(&self) -> bool {
         self.map.is_empty()
+    }
+
+    /// The hash of the table, as [`Builder::hash`] sets it.
+    ///
+    /// ```
+    /// let mut set = zelk_build::blob::SetBuilder::new();
+    /// set.key('a').hash(zelk_build::Hash::Fast);
+    /// assert!(set.build().is_ok());
+    /// ```
+    pub fn hash(&mut self, hash: Hash) -> &mut Self {
+        self.map.hash(hash);
+        self
     }
 
     /// The blob of these keys, or the error that they give: a key added

@@ -4,7 +4,7 @@
 //! added (a key and its value source, or a key alone) and in the words of
 //! its docs; `builder!` writes the rest once for all of them.
 
-use crate::{cpp, Error, Key, Table};
+use crate::{cpp, Error, Hash, Key, Table};
 use zelk_sys::table as sys;
 
 /// The keys and value sources of a builder, in the order added. The values
@@ -15,6 +15,7 @@ pub(crate) struct Entries<K> {
     keys: Vec<K>,
     values: String,
     ends: Vec<usize>,
+    hash: Hash,
 }
 
 impl<K: Key> Entries<K> {
@@ -23,6 +24,7 @@ impl<K: Key> Entries<K> {
             keys: Vec::with_capacity(capacity),
             values: String::new(),
             ends: Vec::new(),
+            hash: Hash::Sip,
         }
     }
 
@@ -39,17 +41,24 @@ impl<K: Key> Entries<K> {
         self.keys.len()
     }
 
+    pub(crate) fn set_hash(&mut self, hash: Hash) {
+        self.hash = hash;
+    }
+
     /// The table of `shape` (a `sys::SHAPE_*` code) over the entries.
     pub(crate) fn build(&self, shape: u32) -> Result<Table, Error> {
         let mut request = Vec::new();
         for key in &self.keys {
             key.encode(&mut request);
         }
-        let flags = if K::BYTE_ARRAY {
+        let mut flags = if K::BYTE_ARRAY {
             sys::FLAG_BYTE_ARRAYS
         } else {
             0
         };
+        if self.hash == Hash::Fast {
+            flags |= sys::FLAG_FAST_HASH;
+        }
         cpp::build(
             shape,
             flags,
@@ -189,6 +198,23 @@ macro_rules! builder {
             /// ```
             pub fn is_empty(&self) -> bool {
                 self.entries.len() == 0
+            }
+
+            /// The hash of the table: [`Hash::Sip`](crate::Hash::Sip), the
+            /// default, writes the table of the crate's root (`zelk::Map`
+            /// and the rest); [`Hash::Fast`](crate::Hash::Fast) the same
+            /// table of `zelk::fast`, as the macros of `zelk::fast` write it.
+            ///
+            /// ```
+            #[doc = concat!("let mut ", stringify!($var), " = zelk_build::", stringify!($name), "::new();")]
+            #[doc = $add_key]
+            #[doc = concat!(stringify!($var), ".hash(zelk_build::Hash::Fast);")]
+            #[doc = concat!("assert!(", stringify!($var), ".build()?.as_str().starts_with(\"zelk::__build::fast::\"));")]
+            /// # Ok::<(), zelk_build::Error>(())
+            /// ```
+            pub fn hash(&mut self, hash: $crate::Hash) -> &mut Self {
+                self.entries.set_hash(hash);
+                self
             }
 
             #[doc = concat!("The source of the `", $type_name, "` expression that `", $macro_name, "` gives for")]

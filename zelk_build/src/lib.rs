@@ -113,6 +113,19 @@ use zelk_sys::table as sys;
 /// core's limits.h), for the message of [`Error::NestedTooDeep`].
 const MAX_NESTING: usize = 256;
 
+/// The hash of a table that a builder writes ([`MapBuilder::hash`] and the
+/// rest).
+#[derive(Clone, Copy, Debug, Default, PartialEq, Eq, Hash)]
+pub enum Hash {
+    /// The SipHash contract of `zelk::Map` and the rest, which another
+    /// program can compute the same way.
+    #[default]
+    Sip,
+    /// The hash of `zelk::fast::Map` and the rest, built for the speed of
+    /// lookups alone.
+    Fast,
+}
+
 /// Why a table could not be built. Nothing is written for a table with an
 /// error.
 ///

@@ -44,26 +44,31 @@ pub(crate) const fn bytes_eq(a: &[u8], b: &[u8]) -> bool {
     load16(a, n - 16) == load16(b, n - 16)
 }
 
+/// The `N` bytes of `bytes` at `at`, or zeros past its end. Checked, so
+/// that no panic path is left in a lookup: every caller reads within the
+/// key. The key compare here and the fast hash read their words with it.
+#[inline(always)]
+pub(crate) const fn chunk<const N: usize>(bytes: &[u8], at: usize) -> [u8; N] {
+    let Some((_, rest)) = bytes.split_at_checked(at) else {
+        return [0; N];
+    };
+    match rest.first_chunk::<N>() {
+        Some(word) => *word,
+        None => [0; N],
+    }
+}
+
 #[inline(always)]
 const fn load4(bytes: &[u8], at: usize) -> u32 {
-    match bytes.split_at(at).1.first_chunk::<4>() {
-        Some(word) => u32::from_ne_bytes(*word),
-        None => 0,
-    }
+    u32::from_ne_bytes(chunk(bytes, at))
 }
 
 #[inline(always)]
 const fn load8(bytes: &[u8], at: usize) -> u64 {
-    match bytes.split_at(at).1.first_chunk::<8>() {
-        Some(word) => u64::from_ne_bytes(*word),
-        None => 0,
-    }
+    u64::from_ne_bytes(chunk(bytes, at))
 }
 
 #[inline(always)]
 const fn load16(bytes: &[u8], at: usize) -> u128 {
-    match bytes.split_at(at).1.first_chunk::<16>() {
-        Some(word) => u128::from_ne_bytes(*word),
-        None => 0,
-    }
+    u128::from_ne_bytes(chunk(bytes, at))
 }

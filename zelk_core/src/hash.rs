@@ -2,6 +2,7 @@
 //! and how those words and a displacement pair give a slot.
 
 use crate::eq::bytes_eq;
+use crate::fast::hash::fast_bucket;
 use crate::sip::{sip13_bytes, sip13_short, sip13_u128, sip13_u64, SipHasher13};
 
 /// A type whose values can be looked up in a zelk table.
@@ -331,17 +332,30 @@ pub const fn displace(factor: u32, addend: u32, first: u32, second: u32) -> u32 
 }
 
 /// The slot of a key with words `hashes` in a table with `disps` and `len`
-/// slots, or `None` for a table with no slots or no buckets.
-/// A `const fn`, for the lookups in constant expressions too.
+/// slots, or `None` for a table with no slots or no buckets. The bucket is
+/// the selector's remainder, or with `range_buckets` (the fast hash) the
+/// high half of `selector * buckets`. A `const fn`, for the lookups in
+/// constant expressions too.
 #[inline(always)]
 #[allow(clippy::cast_possible_truncation)]
-pub(crate) const fn slot(hashes: Hashes, disps: &[(u32, u32)], len: usize) -> Option<usize> {
+pub(crate) const fn slot(
+    hashes: Hashes,
+    disps: &[(u32, u32)],
+    len: usize,
+    range_buckets: bool,
+) -> Option<usize> {
     // Bucket and slot numbers are remainders of u32 values; a length that does
     // not fit in u32 cannot come from the generator.
     if disps.is_empty() || len == 0 || disps.len() > u32::MAX as usize || len > u32::MAX as usize {
         return None;
     }
-    let (first, second) = disps[(hashes.selector % disps.len() as u32) as usize];
+    let buckets = disps.len() as u32;
+    let bucket = if range_buckets {
+        fast_bucket(hashes.selector, buckets)
+    } else {
+        hashes.selector % buckets
+    };
+    let (first, second) = disps[bucket as usize];
     Some((displace(hashes.factor, hashes.addend, first, second) % len as u32) as usize)
 }
 

@@ -14,6 +14,11 @@
 //! the macros beside it: depend on `zelk`, and the paths are `zelk::Map` and
 //! the rest, as below.
 //!
+//! The same four tables and macros under a hash built for speed alone are
+//! in [`fast`]: `use zelk::fast::{zelk_map, Map};` is the whole switch, and
+//! lookups take about half the time of these tables' (see [`fast`] for when
+//! to choose which).
+//!
 //! Tables too large to compile as source (hundreds of thousands of
 //! entries) are read in place from bytes instead: [`blob::Map`],
 //! [`blob::Set`], [`blob::OrderedMap`] and [`blob::OrderedSet`] over a blob
@@ -171,7 +176,9 @@
 
 pub mod blob;
 mod eq;
+pub mod fast;
 mod hash;
+pub mod hashed;
 mod iter;
 mod key_kinds;
 mod map;
@@ -185,11 +192,28 @@ pub use crate::hash::{displace, hash, Hashes, ZelkHash};
 pub use crate::iter::{
     Difference, Intersection, Iter, Keys, SetIter, SymmetricDifference, Union, Values,
 };
-pub use crate::map::Map;
-pub use crate::ordered_map::OrderedMap;
-pub use crate::ordered_set::OrderedSet;
-pub use crate::set::Set;
 pub use crate::sip::{SipHasher, SipHasher13};
+
+/// A static map built at compile time by [`zelk_map!`](crate#macros), with a
+/// minimal perfect hash over its keys under the SipHash contract: a lookup
+/// hashes the key once and compares it with the one entry that can hold it.
+/// Its methods are those of [`hashed::Map`]; [`fast::Map`] is the same map
+/// under the fast hash.
+pub type Map<K, V> = hashed::Map<K, V, hashed::Sip>;
+
+/// A static set built at compile time by [`zelk_set!`](crate#macros): a
+/// [`Map`] whose values are `()`. Its methods are those of [`hashed::Set`].
+pub type Set<T> = hashed::Set<T, hashed::Sip>;
+
+/// A static map built at compile time by
+/// [`zelk_ordered_map!`](crate#macros), iterated in the order written. Its
+/// methods are those of [`hashed::OrderedMap`].
+pub type OrderedMap<K, V> = hashed::OrderedMap<K, V, hashed::Sip>;
+
+/// A static set built at compile time by
+/// [`zelk_ordered_set!`](crate#macros), iterated in the order written. Its
+/// methods are those of [`hashed::OrderedSet`].
+pub type OrderedSet<T> = hashed::OrderedSet<T, hashed::Sip>;
 
 /// The names that tables written by `zelk_build` use: aliases of the public
 /// types. A table is the user's own source, so `zelk::Map { .. }` in it
@@ -202,6 +226,14 @@ pub mod __build {
     pub type OrderedMap<K, V> = crate::OrderedMap<K, V>;
     pub type Set<T> = crate::Set<T>;
     pub type OrderedSet<T> = crate::OrderedSet<T>;
+
+    /// The same for the tables of the fast hash.
+    pub mod fast {
+        pub type Map<K, V> = crate::fast::Map<K, V>;
+        pub type OrderedMap<K, V> = crate::fast::OrderedMap<K, V>;
+        pub type Set<T> = crate::fast::Set<T>;
+        pub type OrderedSet<T> = crate::fast::OrderedSet<T>;
+    }
 }
 
 /// Builds a [`Map`]: a read-only hash map whose entries are fixed at compile

@@ -3,9 +3,11 @@
 use core::borrow::Borrow;
 use core::fmt;
 use core::hash::{Hash, Hasher};
+use core::marker::PhantomData;
 use core::ops::Index;
 
 use crate::hash::ZelkHash;
+use crate::hashed::{HashKind, HashedBy, Seeded};
 use crate::iter::{Iter, Keys, Values};
 use crate::table::Table;
 
@@ -39,16 +41,16 @@ use crate::table::Table;
 /// }
 /// # }
 /// ```
-pub struct Map<K: 'static, V: 'static> {
+pub struct Map<K: 'static, V: 'static, H: HashKind> {
     #[doc(hidden)]
-    pub key: u64,
+    pub key: <H as Seeded>::Seed,
     #[doc(hidden)]
     pub disps: &'static [(u32, u32)],
     #[doc(hidden)]
     pub entries: &'static [(K, V)],
 }
 
-impl<K, V> Map<K, V> {
+impl<K, V, H: HashKind> Map<K, V, H> {
     /// The number of entries.
     ///
     /// # Example
@@ -102,7 +104,7 @@ impl<K, V> Map<K, V> {
     pub fn get<Q>(&self, key: &Q) -> Option<&'static V>
     where
         K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.table().find(key).map(|(_, (_, value))| value)
     }
@@ -123,7 +125,7 @@ impl<K, V> Map<K, V> {
     pub fn get_key_value<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
     where
         K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.table().find(key).map(|(_, (k, v))| (k, v))
     }
@@ -143,7 +145,7 @@ impl<K, V> Map<K, V> {
     pub fn contains_key<Q>(&self, key: &Q) -> bool
     where
         K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.table().find(key).is_some()
     }
@@ -201,17 +203,18 @@ impl<K, V> Map<K, V> {
 
     /// The map's data as the lookup core reads it: entries in slot order.
     #[inline(always)]
-    pub(crate) const fn table(&self) -> Table<K, V> {
+    pub(crate) const fn table(&self) -> Table<K, V, H> {
         Table {
             key: self.key,
             disps: self.disps,
             idxs: None,
             entries: self.entries,
+            hasher: PhantomData,
         }
     }
 }
 
-impl<V> Map<&'static str, V> {
+impl<V, H: HashKind> Map<&'static str, V, H> {
     /// The value of `key`, if the map holds it, as a `const fn`: usable in
     /// constant expressions, where [`get`](Self::get) is not. See
     /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
@@ -234,7 +237,7 @@ impl<V> Map<&'static str, V> {
     }
 }
 
-impl<V> Map<&'static [u8], V> {
+impl<V, H: HashKind> Map<&'static [u8], V, H> {
     /// The value of `key`, if the map holds it, as a `const fn`: usable in
     /// constant expressions, where [`get`](Self::get) is not. See
     /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
@@ -264,7 +267,7 @@ impl<V> Map<&'static [u8], V> {
 /// assert!(empty.is_empty());
 /// assert_eq!(empty.get("a"), None);
 /// ```
-impl<K, V> Default for Map<K, V> {
+impl<K, V, H: HashKind> Default for Map<K, V, H> {
     #[inline]
     fn default() -> Self {
         Map {
@@ -275,14 +278,14 @@ impl<K, V> Default for Map<K, V> {
     }
 }
 
-impl<K, V> Clone for Map<K, V> {
+impl<K, V, H: HashKind> Clone for Map<K, V, H> {
     #[inline]
     fn clone(&self) -> Self {
         *self
     }
 }
 
-impl<K, V> Copy for Map<K, V> {}
+impl<K, V, H: HashKind> Copy for Map<K, V, H> {}
 
 /// The entries, in the table's slot order, as `'static` references: the map
 /// is `Copy`, so `for (k, v) in MAP` works on a `static` or `const` table.
@@ -299,7 +302,7 @@ impl<K, V> Copy for Map<K, V> {}
 /// assert_eq!(total, 3);
 /// # }
 /// ```
-impl<K, V> IntoIterator for Map<K, V> {
+impl<K, V, H: HashKind> IntoIterator for Map<K, V, H> {
     type Item = (&'static K, &'static V);
     type IntoIter = Iter<'static, K, V>;
 
@@ -309,7 +312,7 @@ impl<K, V> IntoIterator for Map<K, V> {
     }
 }
 
-impl<'a, K, V> IntoIterator for &'a Map<K, V> {
+impl<'a, K, V, H: HashKind> IntoIterator for &'a Map<K, V, H> {
     type Item = (&'a K, &'a V);
     type IntoIter = Iter<'a, K, V>;
 
@@ -319,10 +322,10 @@ impl<'a, K, V> IntoIterator for &'a Map<K, V> {
     }
 }
 
-impl<K, V, Q> Index<&Q> for Map<K, V>
+impl<K, V, Q, H: HashKind> Index<&Q> for Map<K, V, H>
 where
     K: Borrow<Q>,
-    Q: ?Sized + ZelkHash + Eq,
+    Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
 {
     type Output = V;
 
@@ -353,13 +356,13 @@ where
 /// assert_ne!(A, C);
 /// # }
 /// ```
-impl<K: ZelkHash + Eq, V: PartialEq> PartialEq for Map<K, V> {
+impl<K: HashedBy<H> + Eq, V: PartialEq, H: HashKind> PartialEq for Map<K, V, H> {
     fn eq(&self, other: &Self) -> bool {
         self.len() == other.len() && self.table().entries_in(&other.table())
     }
 }
 
-impl<K: ZelkHash + Eq, V: Eq> Eq for Map<K, V> {}
+impl<K: HashedBy<H> + Eq, V: Eq, H: HashKind> Eq for Map<K, V, H> {}
 
 /// Consistent with equality: the entries' hashes are combined in a way that
 /// does not depend on their order.
@@ -376,14 +379,14 @@ impl<K: ZelkHash + Eq, V: Eq> Eq for Map<K, V> {}
 /// assert_eq!(tables.len(), 1);
 /// # }
 /// ```
-impl<K: Hash, V: Hash> Hash for Map<K, V> {
-    fn hash<H: Hasher>(&self, state: &mut H) {
+impl<K: Hash, V: Hash, H: HashKind> Hash for Map<K, V, H> {
+    fn hash<S: Hasher>(&self, state: &mut S) {
         state.write_usize(self.len());
         state.write_u64(crate::hash::unordered_hash(self.entries));
     }
 }
 
-impl<K: fmt::Debug, V: fmt::Debug> fmt::Debug for Map<K, V> {
+impl<K: fmt::Debug, V: fmt::Debug, H: HashKind> fmt::Debug for Map<K, V, H> {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
         f.debug_map().entries(self.iter()).finish()
     }

@@ -3,9 +3,11 @@
 use core::borrow::Borrow;
 use core::fmt;
 use core::hash::{Hash, Hasher};
+use core::marker::PhantomData;
 use core::ops::Index;
 
 use crate::hash::ZelkHash;
+use crate::hashed::{HashKind, HashedBy, Seeded};
 use crate::iter::{Iter, Keys, Values};
 use crate::table::Table;
 
@@ -35,9 +37,9 @@ use crate::table::Table;
 /// assert_eq!(LEVELS.keys().copied().collect::<Vec<_>>(), ["debug", "info", "warn"]);
 /// # }
 /// ```
-pub struct OrderedMap<K: 'static, V: 'static> {
+pub struct OrderedMap<K: 'static, V: 'static, H: HashKind> {
     #[doc(hidden)]
-    pub key: u64,
+    pub key: <H as Seeded>::Seed,
     #[doc(hidden)]
     pub disps: &'static [(u32, u32)],
     #[doc(hidden)]
@@ -46,7 +48,7 @@ pub struct OrderedMap<K: 'static, V: 'static> {
     pub entries: &'static [(K, V)],
 }
 
-impl<K, V> OrderedMap<K, V> {
+impl<K, V, H: HashKind> OrderedMap<K, V, H> {
     /// The number of entries.
     ///
     /// # Example
@@ -99,7 +101,7 @@ impl<K, V> OrderedMap<K, V> {
     pub fn get<Q>(&self, key: &Q) -> Option<&'static V>
     where
         K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.table().find(key).map(|(_, (_, value))| value)
     }
@@ -118,7 +120,7 @@ impl<K, V> OrderedMap<K, V> {
     pub fn get_key_value<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
     where
         K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.table().find(key).map(|(_, (k, v))| (k, v))
     }
@@ -138,7 +140,7 @@ impl<K, V> OrderedMap<K, V> {
     pub fn contains_key<Q>(&self, key: &Q) -> bool
     where
         K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.table().find(key).is_some()
     }
@@ -158,7 +160,7 @@ impl<K, V> OrderedMap<K, V> {
     pub fn get_index_of<Q>(&self, key: &Q) -> Option<usize>
     where
         K: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.table().find(key).map(|(index, _)| index)
     }
@@ -290,17 +292,18 @@ impl<K, V> OrderedMap<K, V> {
     /// The map's data as the lookup core reads it: slots lead to positions
     /// through `idxs`.
     #[inline(always)]
-    pub(crate) const fn table(&self) -> Table<K, V> {
+    pub(crate) const fn table(&self) -> Table<K, V, H> {
         Table {
             key: self.key,
             disps: self.disps,
             idxs: Some(self.idxs),
             entries: self.entries,
+            hasher: PhantomData,
         }
     }
 }
 
-impl<V> OrderedMap<&'static str, V> {
+impl<V, H: HashKind> OrderedMap<&'static str, V, H> {
     /// The value of `key`, if the map holds it, as a `const fn`: usable in
     /// constant expressions, where [`get`](Self::get) is not. See
     /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
@@ -323,7 +326,7 @@ impl<V> OrderedMap<&'static str, V> {
     }
 }
 
-impl<V> OrderedMap<&'static [u8], V> {
+impl<V, H: HashKind> OrderedMap<&'static [u8], V, H> {
     /// The value of `key`, if the map holds it, as a `const fn`: usable in
     /// constant expressions, where [`get`](Self::get) is not. See
     /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
@@ -353,7 +356,7 @@ impl<V> OrderedMap<&'static [u8], V> {
 /// assert!(empty.is_empty());
 /// assert_eq!(empty.first(), None);
 /// ```
-impl<K, V> Default for OrderedMap<K, V> {
+impl<K, V, H: HashKind> Default for OrderedMap<K, V, H> {
     #[inline]
     fn default() -> Self {
         OrderedMap {
@@ -365,14 +368,14 @@ impl<K, V> Default for OrderedMap<K, V> {
     }
 }
 
-impl<K, V> Clone for OrderedMap<K, V> {
+impl<K, V, H: HashKind> Clone for OrderedMap<K, V, H> {
     #[inline]
     fn clone(&self) -> Self {
         *self
     }
 }
 
-impl<K, V> Copy for OrderedMap<K, V> {}
+impl<K, V, H: HashKind> Copy for OrderedMap<K, V, H> {}
 
 /// The entries, in the order of writing, as `'static` references: the map
 /// is `Copy`, so `for (k, v) in MAP` works on a `static` or `const` table.
@@ -389,7 +392,7 @@ impl<K, V> Copy for OrderedMap<K, V> {}
 /// assert_eq!(keys, ["a", "b"]);
 /// # }
 /// ```
-impl<K, V> IntoIterator for OrderedMap<K, V> {
+impl<K, V, H: HashKind> IntoIterator for OrderedMap<K, V, H> {
     type Item = (&'static K, &'static V);
     type IntoIter = Iter<'static, K, V>;
 
@@ -399,7 +402,7 @@ impl<K, V> IntoIterator for OrderedMap<K, V> {
     }
 }
 
-impl<'a, K, V> IntoIterator for &'a OrderedMap<K, V> {
+impl<'a, K, V, H: HashKind> IntoIterator for &'a OrderedMap<K, V, H> {
     type Item = (&'a K, &'a V);
     type IntoIter = Iter<'a, K, V>;
 
@@ -409,10 +412,10 @@ impl<'a, K, V> IntoIterator for &'a OrderedMap<K, V> {
     }
 }
 
-impl<K, V, Q> Index<&Q> for OrderedMap<K, V>
+impl<K, V, Q, H: HashKind> Index<&Q> for OrderedMap<K, V, H>
 where
     K: Borrow<Q>,
-    Q: ?Sized + ZelkHash + Eq,
+    Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
 {
     type Output = V;
 
@@ -442,7 +445,7 @@ where
 /// assert_eq!(M["b"], 2);
 /// # }
 /// ```
-impl<K, V> Index<usize> for OrderedMap<K, V> {
+impl<K, V, H: HashKind> Index<usize> for OrderedMap<K, V, H> {
     type Output = V;
 
     /// The value at position `index`.
@@ -476,22 +479,22 @@ impl<K, V> Index<usize> for OrderedMap<K, V> {
 /// assert_ne!(A, C);
 /// # }
 /// ```
-impl<K: PartialEq, V: PartialEq> PartialEq for OrderedMap<K, V> {
+impl<K: PartialEq, V: PartialEq, H: HashKind> PartialEq for OrderedMap<K, V, H> {
     fn eq(&self, other: &Self) -> bool {
         self.entries == other.entries
     }
 }
 
-impl<K: Eq, V: Eq> Eq for OrderedMap<K, V> {}
+impl<K: Eq, V: Eq, H: HashKind> Eq for OrderedMap<K, V, H> {}
 
 /// Consistent with equality: the entries are hashed in order.
-impl<K: Hash, V: Hash> Hash for OrderedMap<K, V> {
-    fn hash<H: Hasher>(&self, state: &mut H) {
+impl<K: Hash, V: Hash, H: HashKind> Hash for OrderedMap<K, V, H> {
+    fn hash<S: Hasher>(&self, state: &mut S) {
         self.entries.hash(state);
     }
 }
 
-impl<K: fmt::Debug, V: fmt::Debug> fmt::Debug for OrderedMap<K, V> {
+impl<K: fmt::Debug, V: fmt::Debug, H: HashKind> fmt::Debug for OrderedMap<K, V, H> {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
         f.debug_map().entries(self.iter()).finish()
     }

@@ -7,6 +7,7 @@ use core::hash::{Hash, Hasher};
 use core::ops::Index;
 
 use crate::hash::ZelkHash;
+use crate::hashed::{HashKind, HashedBy};
 use crate::iter::{Difference, Intersection, Lookup, SetIter, SymmetricDifference, Union};
 use crate::ordered_map::OrderedMap;
 
@@ -30,12 +31,12 @@ use crate::ordered_map::OrderedMap;
 /// assert_eq!(STEPS.iter().copied().collect::<Vec<_>>(), ["fetch", "build", "test"]);
 /// # }
 /// ```
-pub struct OrderedSet<T: 'static> {
+pub struct OrderedSet<T: 'static, H: HashKind> {
     #[doc(hidden)]
-    pub map: OrderedMap<T, ()>,
+    pub map: OrderedMap<T, (), H>,
 }
 
-impl<T> OrderedSet<T> {
+impl<T, H: HashKind> OrderedSet<T, H> {
     /// The number of elements.
     ///
     /// # Example
@@ -89,7 +90,7 @@ impl<T> OrderedSet<T> {
     pub fn contains<Q>(&self, value: &Q) -> bool
     where
         T: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.map.contains_key(value)
     }
@@ -110,7 +111,7 @@ impl<T> OrderedSet<T> {
     pub fn get<Q>(&self, value: &Q) -> Option<&'static T>
     where
         T: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.map.get_key_value(value).map(|(stored, ())| stored)
     }
@@ -130,7 +131,7 @@ impl<T> OrderedSet<T> {
     pub fn get_key<Q>(&self, value: &Q) -> Option<&'static T>
     where
         T: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.get(value)
     }
@@ -150,7 +151,7 @@ impl<T> OrderedSet<T> {
     pub fn get_index_of<Q>(&self, value: &Q) -> Option<usize>
     where
         T: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.map.get_index_of(value)
     }
@@ -247,7 +248,7 @@ impl<T> OrderedSet<T> {
     }
 }
 
-impl<T: ZelkHash + Eq> OrderedSet<T> {
+impl<T: HashedBy<H> + Eq, H: HashKind> OrderedSet<T, H> {
     /// The elements of this set that `other` does not hold, lazily, in this
     /// set's order.
     ///
@@ -262,7 +263,7 @@ impl<T: ZelkHash + Eq> OrderedSet<T> {
     /// ```
     #[inline]
     #[must_use]
-    pub fn difference(&self, other: &OrderedSet<T>) -> Difference<T, OrderedSet<T>> {
+    pub fn difference(&self, other: &OrderedSet<T, H>) -> Difference<T, OrderedSet<T, H>> {
         Difference::new(self.iter(), *other)
     }
 
@@ -279,7 +280,7 @@ impl<T: ZelkHash + Eq> OrderedSet<T> {
     /// ```
     #[inline]
     #[must_use]
-    pub fn intersection(&self, other: &OrderedSet<T>) -> Intersection<T, OrderedSet<T>> {
+    pub fn intersection(&self, other: &OrderedSet<T, H>) -> Intersection<T, OrderedSet<T, H>> {
         Intersection::new(self.iter(), *other)
     }
 
@@ -299,8 +300,8 @@ impl<T: ZelkHash + Eq> OrderedSet<T> {
     #[must_use]
     pub fn symmetric_difference(
         &self,
-        other: &OrderedSet<T>,
-    ) -> SymmetricDifference<T, OrderedSet<T>> {
+        other: &OrderedSet<T, H>,
+    ) -> SymmetricDifference<T, OrderedSet<T, H>> {
         SymmetricDifference::new(self.difference(other), other.difference(self))
     }
 
@@ -318,7 +319,7 @@ impl<T: ZelkHash + Eq> OrderedSet<T> {
     /// ```
     #[inline]
     #[must_use]
-    pub fn union(&self, other: &OrderedSet<T>) -> Union<T, OrderedSet<T>> {
+    pub fn union(&self, other: &OrderedSet<T, H>) -> Union<T, OrderedSet<T, H>> {
         Union::new(self.iter(), other.difference(self))
     }
 
@@ -335,7 +336,7 @@ impl<T: ZelkHash + Eq> OrderedSet<T> {
     /// # }
     /// ```
     #[must_use]
-    pub fn is_disjoint(&self, other: &OrderedSet<T>) -> bool {
+    pub fn is_disjoint(&self, other: &OrderedSet<T, H>) -> bool {
         self.map.table().is_disjoint(&other.map.table())
     }
 
@@ -352,7 +353,7 @@ impl<T: ZelkHash + Eq> OrderedSet<T> {
     /// # }
     /// ```
     #[must_use]
-    pub fn is_subset(&self, other: &OrderedSet<T>) -> bool {
+    pub fn is_subset(&self, other: &OrderedSet<T, H>) -> bool {
         self.map.table().is_subset(&other.map.table())
     }
 
@@ -369,19 +370,19 @@ impl<T: ZelkHash + Eq> OrderedSet<T> {
     /// # }
     /// ```
     #[must_use]
-    pub fn is_superset(&self, other: &OrderedSet<T>) -> bool {
+    pub fn is_superset(&self, other: &OrderedSet<T, H>) -> bool {
         other.is_subset(self)
     }
 }
 
-impl<T: ZelkHash + Eq> Lookup<T> for OrderedSet<T> {
+impl<T: HashedBy<H> + Eq, H: HashKind> Lookup<T> for OrderedSet<T, H> {
     #[inline]
     fn has(&self, value: &T) -> bool {
         self.map.table().contains(value)
     }
 }
 
-impl OrderedSet<&'static str> {
+impl<H: HashKind> OrderedSet<&'static str, H> {
     /// Whether the set holds `value`, as a `const fn`: usable in constant
     /// expressions, where [`contains`](Self::contains) is not. See
     /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
@@ -401,7 +402,7 @@ impl OrderedSet<&'static str> {
     }
 }
 
-impl OrderedSet<&'static [u8]> {
+impl<H: HashKind> OrderedSet<&'static [u8], H> {
     /// Whether the set holds `value`, as a `const fn`: usable in constant
     /// expressions, where [`contains`](Self::contains) is not. See
     /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
@@ -430,7 +431,7 @@ impl OrderedSet<&'static [u8]> {
 /// assert!(empty.is_empty());
 /// assert_eq!(empty.first(), None);
 /// ```
-impl<T> Default for OrderedSet<T> {
+impl<T, H: HashKind> Default for OrderedSet<T, H> {
     #[inline]
     fn default() -> Self {
         OrderedSet {
@@ -439,14 +440,14 @@ impl<T> Default for OrderedSet<T> {
     }
 }
 
-impl<T> Clone for OrderedSet<T> {
+impl<T, H: HashKind> Clone for OrderedSet<T, H> {
     #[inline]
     fn clone(&self) -> Self {
         *self
     }
 }
 
-impl<T> Copy for OrderedSet<T> {}
+impl<T, H: HashKind> Copy for OrderedSet<T, H> {}
 
 /// The elements, in the order of writing, as `'static` references: the set
 /// is `Copy`, so `for x in SET` works on a `static` or `const` table.
@@ -463,7 +464,7 @@ impl<T> Copy for OrderedSet<T> {}
 /// assert_eq!(steps, ["fetch", "build"]);
 /// # }
 /// ```
-impl<T> IntoIterator for OrderedSet<T> {
+impl<T, H: HashKind> IntoIterator for OrderedSet<T, H> {
     type Item = &'static T;
     type IntoIter = SetIter<'static, T>;
 
@@ -473,7 +474,7 @@ impl<T> IntoIterator for OrderedSet<T> {
     }
 }
 
-impl<'a, T> IntoIterator for &'a OrderedSet<T> {
+impl<'a, T, H: HashKind> IntoIterator for &'a OrderedSet<T, H> {
     type Item = &'a T;
     type IntoIter = SetIter<'a, T>;
 
@@ -493,7 +494,7 @@ impl<'a, T> IntoIterator for &'a OrderedSet<T> {
 /// assert_eq!(S[1], "b");
 /// # }
 /// ```
-impl<T> Index<usize> for OrderedSet<T> {
+impl<T, H: HashKind> Index<usize> for OrderedSet<T, H> {
     type Output = T;
 
     /// The element at position `index`.
@@ -527,22 +528,22 @@ impl<T> Index<usize> for OrderedSet<T> {
 /// assert_ne!(A, C);
 /// # }
 /// ```
-impl<T: PartialEq> PartialEq for OrderedSet<T> {
+impl<T: PartialEq, H: HashKind> PartialEq for OrderedSet<T, H> {
     fn eq(&self, other: &Self) -> bool {
         self.map == other.map
     }
 }
 
-impl<T: Eq> Eq for OrderedSet<T> {}
+impl<T: Eq, H: HashKind> Eq for OrderedSet<T, H> {}
 
 /// Consistent with equality: the elements are hashed in order.
-impl<T: Hash> Hash for OrderedSet<T> {
-    fn hash<H: Hasher>(&self, state: &mut H) {
+impl<T: Hash, H: HashKind> Hash for OrderedSet<T, H> {
+    fn hash<S: Hasher>(&self, state: &mut S) {
         self.map.hash(state);
     }
 }
 
-impl<T: fmt::Debug> fmt::Debug for OrderedSet<T> {
+impl<T: fmt::Debug, H: HashKind> fmt::Debug for OrderedSet<T, H> {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
         f.debug_set().entries(self.iter()).finish()
     }

@@ -5,6 +5,7 @@ use core::fmt;
 use core::hash::{Hash, Hasher};
 
 use crate::hash::ZelkHash;
+use crate::hashed::{HashKind, HashedBy};
 use crate::iter::{Difference, Intersection, Lookup, SetIter, SymmetricDifference, Union};
 use crate::map::Map;
 
@@ -31,12 +32,12 @@ use crate::map::Map;
 /// }
 /// # }
 /// ```
-pub struct Set<T: 'static> {
+pub struct Set<T: 'static, H: HashKind> {
     #[doc(hidden)]
-    pub map: Map<T, ()>,
+    pub map: Map<T, (), H>,
 }
 
-impl<T> Set<T> {
+impl<T, H: HashKind> Set<T, H> {
     /// The number of elements.
     ///
     /// # Example
@@ -90,7 +91,7 @@ impl<T> Set<T> {
     pub fn contains<Q>(&self, value: &Q) -> bool
     where
         T: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.map.contains_key(value)
     }
@@ -112,7 +113,7 @@ impl<T> Set<T> {
     pub fn get<Q>(&self, value: &Q) -> Option<&'static T>
     where
         T: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.map.get_key_value(value).map(|(stored, ())| stored)
     }
@@ -133,7 +134,7 @@ impl<T> Set<T> {
     pub fn get_key<Q>(&self, value: &Q) -> Option<&'static T>
     where
         T: Borrow<Q>,
-        Q: ?Sized + ZelkHash + Eq,
+        Q: ?Sized + ZelkHash + HashedBy<H> + Eq,
     {
         self.get(value)
     }
@@ -157,7 +158,7 @@ impl<T> Set<T> {
     }
 }
 
-impl<T: ZelkHash + Eq> Set<T> {
+impl<T: HashedBy<H> + Eq, H: HashKind> Set<T, H> {
     /// The elements of this set that `other` does not hold, lazily, in this
     /// set's slot order.
     ///
@@ -174,7 +175,7 @@ impl<T: ZelkHash + Eq> Set<T> {
     /// ```
     #[inline]
     #[must_use]
-    pub fn difference(&self, other: &Set<T>) -> Difference<T, Set<T>> {
+    pub fn difference(&self, other: &Set<T, H>) -> Difference<T, Set<T, H>> {
         Difference::new(self.iter(), *other)
     }
 
@@ -193,7 +194,7 @@ impl<T: ZelkHash + Eq> Set<T> {
     /// ```
     #[inline]
     #[must_use]
-    pub fn intersection(&self, other: &Set<T>) -> Intersection<T, Set<T>> {
+    pub fn intersection(&self, other: &Set<T, H>) -> Intersection<T, Set<T, H>> {
         Intersection::new(self.iter(), *other)
     }
 
@@ -213,7 +214,7 @@ impl<T: ZelkHash + Eq> Set<T> {
     /// ```
     #[inline]
     #[must_use]
-    pub fn symmetric_difference(&self, other: &Set<T>) -> SymmetricDifference<T, Set<T>> {
+    pub fn symmetric_difference(&self, other: &Set<T, H>) -> SymmetricDifference<T, Set<T, H>> {
         SymmetricDifference::new(self.difference(other), other.difference(self))
     }
 
@@ -233,7 +234,7 @@ impl<T: ZelkHash + Eq> Set<T> {
     /// ```
     #[inline]
     #[must_use]
-    pub fn union(&self, other: &Set<T>) -> Union<T, Set<T>> {
+    pub fn union(&self, other: &Set<T, H>) -> Union<T, Set<T, H>> {
         Union::new(self.iter(), other.difference(self))
     }
 
@@ -250,7 +251,7 @@ impl<T: ZelkHash + Eq> Set<T> {
     /// # }
     /// ```
     #[must_use]
-    pub fn is_disjoint(&self, other: &Set<T>) -> bool {
+    pub fn is_disjoint(&self, other: &Set<T, H>) -> bool {
         self.map.table().is_disjoint(&other.map.table())
     }
 
@@ -267,7 +268,7 @@ impl<T: ZelkHash + Eq> Set<T> {
     /// # }
     /// ```
     #[must_use]
-    pub fn is_subset(&self, other: &Set<T>) -> bool {
+    pub fn is_subset(&self, other: &Set<T, H>) -> bool {
         self.map.table().is_subset(&other.map.table())
     }
 
@@ -284,19 +285,19 @@ impl<T: ZelkHash + Eq> Set<T> {
     /// # }
     /// ```
     #[must_use]
-    pub fn is_superset(&self, other: &Set<T>) -> bool {
+    pub fn is_superset(&self, other: &Set<T, H>) -> bool {
         other.is_subset(self)
     }
 }
 
-impl<T: ZelkHash + Eq> Lookup<T> for Set<T> {
+impl<T: HashedBy<H> + Eq, H: HashKind> Lookup<T> for Set<T, H> {
     #[inline]
     fn has(&self, value: &T) -> bool {
         self.map.table().contains(value)
     }
 }
 
-impl Set<&'static str> {
+impl<H: HashKind> Set<&'static str, H> {
     /// Whether the set holds `value`, as a `const fn`: usable in constant
     /// expressions, where [`contains`](Self::contains) is not. See
     /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
@@ -316,7 +317,7 @@ impl Set<&'static str> {
     }
 }
 
-impl Set<&'static [u8]> {
+impl<H: HashKind> Set<&'static [u8], H> {
     /// Whether the set holds `value`, as a `const fn`: usable in constant
     /// expressions, where [`contains`](Self::contains) is not. See
     /// [Lookups in constant expressions](crate#lookups-in-constant-expressions).
@@ -345,7 +346,7 @@ impl Set<&'static [u8]> {
 /// assert!(empty.is_empty());
 /// assert!(!empty.contains(&0));
 /// ```
-impl<T> Default for Set<T> {
+impl<T, H: HashKind> Default for Set<T, H> {
     #[inline]
     fn default() -> Self {
         Set {
@@ -354,14 +355,14 @@ impl<T> Default for Set<T> {
     }
 }
 
-impl<T> Clone for Set<T> {
+impl<T, H: HashKind> Clone for Set<T, H> {
     #[inline]
     fn clone(&self) -> Self {
         *self
     }
 }
 
-impl<T> Copy for Set<T> {}
+impl<T, H: HashKind> Copy for Set<T, H> {}
 
 /// The elements, in the table's slot order, as `'static` references: the
 /// set is `Copy`, so `for x in SET` works on a `static` or `const` table.
@@ -378,7 +379,7 @@ impl<T> Copy for Set<T> {}
 /// assert_eq!(total, 6);
 /// # }
 /// ```
-impl<T> IntoIterator for Set<T> {
+impl<T, H: HashKind> IntoIterator for Set<T, H> {
     type Item = &'static T;
     type IntoIter = SetIter<'static, T>;
 
@@ -388,7 +389,7 @@ impl<T> IntoIterator for Set<T> {
     }
 }
 
-impl<'a, T> IntoIterator for &'a Set<T> {
+impl<'a, T, H: HashKind> IntoIterator for &'a Set<T, H> {
     type Item = &'a T;
     type IntoIter = SetIter<'a, T>;
 
@@ -411,23 +412,23 @@ impl<'a, T> IntoIterator for &'a Set<T> {
 /// assert_ne!(A, C);
 /// # }
 /// ```
-impl<T: ZelkHash + Eq> PartialEq for Set<T> {
+impl<T: HashedBy<H> + Eq, H: HashKind> PartialEq for Set<T, H> {
     fn eq(&self, other: &Self) -> bool {
         self.map == other.map
     }
 }
 
-impl<T: ZelkHash + Eq> Eq for Set<T> {}
+impl<T: HashedBy<H> + Eq, H: HashKind> Eq for Set<T, H> {}
 
 /// Consistent with equality: the elements' hashes are combined in a way
 /// that does not depend on their order.
-impl<T: Hash> Hash for Set<T> {
-    fn hash<H: Hasher>(&self, state: &mut H) {
+impl<T: Hash, H: HashKind> Hash for Set<T, H> {
+    fn hash<S: Hasher>(&self, state: &mut S) {
         self.map.hash(state);
     }
 }
 
-impl<T: fmt::Debug> fmt::Debug for Set<T> {
+impl<T: fmt::Debug, H: HashKind> fmt::Debug for Set<T, H> {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
         f.debug_set().entries(self.iter()).finish()
     }

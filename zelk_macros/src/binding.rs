@@ -14,10 +14,10 @@ use zelk_sys::{
     STATUS_PANIC,
 };
 
-pub(crate) fn expand(name: &str, input: TokenStream) -> TokenStream {
+pub(crate) fn expand(name: &str, hash: u8, input: TokenStream) -> TokenStream {
     let mut flat = Flat::new(input);
     // The reply is freed however the rebuild ends, unwinding included.
-    let reply = zelk_sys::expand(name, &flat.records);
+    let reply = zelk_sys::expand(name, hash, &flat.records);
     // The request is no longer needed; its memory can serve the rebuild.
     flat.records = Vec::new();
     match reply.status() {

@@ -90,9 +90,17 @@ pub mod suffix {
     pub const USIZE: u8 = 2;
 }
 
+/// The hash of a table, which a macro call and a build-time table name.
+pub mod hash {
+    /// The SipHash contract of `zelk::Map` and the rest.
+    pub const SIP: u8 = 0;
+    /// The fast hash of `zelk::fast::Map` and the rest.
+    pub const FAST: u8 = 1;
+}
+
 extern "C" {
-    /// Expands one call of the macro `name` over the request records.
-    /// Never unwinds.
+    /// Expands one call of the macro `name` over the request records, for
+    /// a table of the hash `hash` (a [`hash`] code). Never unwinds.
     ///
     /// # Safety
     /// `name` and `request` must be valid for reads of their lengths for the
@@ -100,6 +108,7 @@ extern "C" {
     pub fn zelk_macros_expand(
         name: *const u8,
         name_len: usize,
+        hash: u8,
         request: *const u8,
         request_len: usize,
     ) -> Reply;
@@ -178,15 +187,16 @@ impl ReplyText {
     }
 }
 
-/// Expands one call of the macro `name` over the request records
-/// ([`zelk_macros_expand`]), its reply owned.
-pub fn expand(name: &str, request: &[u8]) -> OwnedReply {
+/// Expands one call of the macro `name` over the request records, for a
+/// table of the hash `hash` ([`zelk_macros_expand`]), its reply owned.
+pub fn expand(name: &str, hash: u8, request: &[u8]) -> OwnedReply {
     // SAFETY: both buffers are valid for their lengths during the call, and
     // the C side neither keeps nor writes them; the reply is owned once.
     unsafe {
         OwnedReply::from_raw(zelk_macros_expand(
             name.as_ptr(),
             name.len(),
+            hash,
             request.as_ptr(),
             request.len(),
         ))
@@ -210,6 +220,8 @@ pub mod table {
     /// The reply is the table's byte form, a blob, and the values are data
     /// (`cpp/macros/include/zelk/macros/table_abi.h`).
     pub const FLAG_BLOB: u32 = 2;
+    /// The table of the fast hash (`zelk::fast`), as source or as a blob.
+    pub const FLAG_FAST_HASH: u32 = 4;
 
     /// The numbers of the byte form, whose layout the runtime crate
     /// documents (`zelk_core/src/blob/format.md`).
@@ -258,6 +270,8 @@ pub mod table {
         pub const FLAG_BYTE_ARRAYS: u8 = 1;
         /// The hash field's value for the SipHash contract.
         pub const HASH_SIP: u8 = 0;
+        /// The hash field's value for the fast hash (`zelk::fast`).
+        pub const HASH_FAST: u8 = 1;
     }
 
     // `kind`, the key kinds' numbers, and `with_key_kinds!`, from the

@@ -17,7 +17,7 @@ macro_rules! constants {
 
 fn constants() -> Vec<(u64, &'static str, &'static str)> {
     use zelk_sys::table::{self, blob_header, kind};
-    use zelk_sys::{delimiter, spacing, suffix, tag};
+    use zelk_sys::{delimiter, hash, spacing, suffix, tag};
     // The build script writes the kinds' constants from the header's rows;
     // each is checked against the header's enumerator all the same.
     macro_rules! kinds {
@@ -39,6 +39,8 @@ fn constants() -> Vec<(u64, &'static str, &'static str)> {
         zelk_sys::STATUS_NOT_ONE_EXPRESSION => ZELK_STATUS_NOT_ONE_EXPRESSION,
         zelk_sys::STATUS_TOO_LARGE => ZELK_STATUS_TOO_LARGE,
         zelk_sys::MAX_ENTRIES => ZELK_MAX_ENTRIES,
+        hash::SIP => ZELK_HASH_SIP,
+        hash::FAST => ZELK_HASH_FAST,
         tag::IDENT => ZELK_TAG_IDENT,
         tag::PUNCT => ZELK_TAG_PUNCT,
         tag::LITERAL => ZELK_TAG_LITERAL,
@@ -62,6 +64,7 @@ fn constants() -> Vec<(u64, &'static str, &'static str)> {
         table::SHAPE_ORDERED_SET => ZELK_SHAPE_ORDERED_SET,
         table::FLAG_BYTE_ARRAYS => ZELK_FLAG_BYTE_ARRAYS,
         table::FLAG_BLOB => ZELK_FLAG_BLOB,
+        table::FLAG_FAST_HASH => ZELK_FLAG_FAST_HASH,
         table::BLOB_MAGIC => ZELK_BLOB_MAGIC,
         table::BLOB_VERSION => ZELK_BLOB_VERSION,
         table::BLOB_HEADER_SIZE => ZELK_BLOB_HEADER_SIZE,
@@ -99,6 +102,7 @@ fn constants() -> Vec<(u64, &'static str, &'static str)> {
         blob_header::SIZE_RESERVED => ZELK_BLOB_SIZE_RESERVED,
         blob_header::FLAG_BYTE_ARRAYS => ZELK_BLOB_FLAG_BYTE_ARRAYS,
         blob_header::HASH_SIP => ZELK_BLOB_HASH_SIP,
+        blob_header::HASH_FAST => ZELK_BLOB_HASH_FAST,
         kind::COUNT => ZELK_KEY_KIND_COUNT,
     ];
     all.extend(zelk_sys::with_key_kinds!(kinds));

@@ -10,16 +10,17 @@ pub mod harness;
 
 use std::fmt::Debug;
 
-use zelk::{Map, OrderedMap, OrderedSet, Set, ZelkHash};
+use zelk::hashed::{HashKind, HashedBy, Map, OrderedMap, OrderedSet, Set};
+use zelk::ZelkHash;
 
 /// What the checks need of a key type.
 pub trait Key: ZelkHash + Eq + Debug + 'static {}
 impl<K: ZelkHash + Eq + Debug + 'static> Key for K {}
 
-/// A map and an ordered map built from the same entries.
-pub fn check_maps<K: Key, V: PartialEq + Debug>(
-    map: &Map<K, V>,
-    ordered: &OrderedMap<K, V>,
+/// A map and an ordered map built from the same entries, of either hash.
+pub fn check_maps<K: Key + HashedBy<H>, V: PartialEq + Debug, H: HashKind>(
+    map: &Map<K, V, H>,
+    ordered: &OrderedMap<K, V, H>,
     expected: &[(K, V)],
     absent: &[K],
 ) {
@@ -32,7 +33,11 @@ pub fn check_maps<K: Key, V: PartialEq + Debug>(
 
 /// A map holds exactly `expected`, through every lookup and its iteration,
 /// and none of `absent`.
-pub fn check_map<K: Key, V: PartialEq + Debug>(map: &Map<K, V>, expected: &[(K, V)], absent: &[K]) {
+pub fn check_map<K: Key + HashedBy<H>, V: PartialEq + Debug, H: HashKind>(
+    map: &Map<K, V, H>,
+    expected: &[(K, V)],
+    absent: &[K],
+) {
     assert_eq!(map.len(), expected.len());
     assert_eq!(map.is_empty(), expected.is_empty());
     for (k, v) in expected {
@@ -57,8 +62,8 @@ pub fn check_map<K: Key, V: PartialEq + Debug>(map: &Map<K, V>, expected: &[(K, 
 
 /// An ordered map holds exactly `expected`, through every lookup, and
 /// iterates in their order; none of `absent`.
-pub fn check_ordered_map<K: Key, V: PartialEq + Debug>(
-    map: &OrderedMap<K, V>,
+pub fn check_ordered_map<K: Key + HashedBy<H>, V: PartialEq + Debug, H: HashKind>(
+    map: &OrderedMap<K, V, H>,
     expected: &[(K, V)],
     absent: &[K],
 ) {
@@ -81,7 +86,12 @@ pub fn check_ordered_map<K: Key, V: PartialEq + Debug>(
 }
 
 /// A set and an ordered set built from the same keys.
-pub fn check_sets<K: Key>(set: &Set<K>, ordered: &OrderedSet<K>, expected: &[K], absent: &[K]) {
+pub fn check_sets<K: Key + HashedBy<H>, H: HashKind>(
+    set: &Set<K, H>,
+    ordered: &OrderedSet<K, H>,
+    expected: &[K],
+    absent: &[K],
+) {
     assert_eq!(set.len(), expected.len());
     assert_eq!(ordered.len(), expected.len());
     for (i, k) in expected.iter().enumerate() {

@@ -10,6 +10,7 @@
 use std::borrow::Borrow;
 use std::fmt::Debug;
 
+use zelk::hashed::{self, HashKind};
 use zelk::{zelk_map, zelk_ordered_map, zelk_set, Map, OrderedMap, OrderedSet, Set};
 use zelk_sys::table::{blob_header as field, BLOB_HEADER_SIZE};
 
@@ -63,8 +64,11 @@ fn hash_state(blob: &[u8]) -> (u64, Vec<(u32, u32)>, Vec<usize>) {
     (key, disps, index)
 }
 
-fn same_map<K, V>(bytes: &[u8], blob: &'static zelk::blob::Map<K, V>, table: &Map<K, V>)
-where
+fn same_map<K, V, H: HashKind>(
+    bytes: &[u8],
+    blob: &'static zelk::blob::Map<K, V>,
+    table: &hashed::Map<K, V, H>,
+) where
     K: zelk::blob::Key<Read<'static> = K> + Borrow<K::Query> + PartialEq + Debug,
     V: zelk::blob::Value<Read<'static> = V> + PartialEq + Debug,
 {
@@ -80,10 +84,10 @@ where
     assert_eq!(blob.check(), Ok(()));
 }
 
-fn same_ordered_map<K, V>(
+fn same_ordered_map<K, V, H: HashKind>(
     bytes: &[u8],
     blob: &'static zelk::blob::OrderedMap<K, V>,
-    table: &OrderedMap<K, V>,
+    table: &hashed::OrderedMap<K, V, H>,
 ) where
     K: zelk::blob::Key<Read<'static> = K> + Borrow<K::Query> + PartialEq + Debug,
     V: zelk::blob::Value<Read<'static> = V> + PartialEq + Debug,
@@ -101,8 +105,11 @@ fn same_ordered_map<K, V>(
     assert_eq!(blob.check(), Ok(()));
 }
 
-fn same_set<K>(bytes: &[u8], blob: &'static zelk::blob::Set<K>, table: &Set<K>)
-where
+fn same_set<K, H: HashKind>(
+    bytes: &[u8],
+    blob: &'static zelk::blob::Set<K>,
+    table: &hashed::Set<K, H>,
+) where
     K: zelk::blob::Key<Read<'static> = K> + Borrow<K::Query> + PartialEq + Debug,
 {
     let (key, disps, _) = hash_state(bytes);
@@ -117,10 +124,10 @@ where
     assert_eq!(blob.check(), Ok(()));
 }
 
-fn same_ordered_set<K>(
+fn same_ordered_set<K, H: HashKind>(
     bytes: &[u8],
     blob: &'static zelk::blob::OrderedSet<K>,
-    table: &OrderedSet<K>,
+    table: &hashed::OrderedSet<K, H>,
 ) where
     K: zelk::blob::Key<Read<'static> = K> + Borrow<K::Query> + PartialEq + Debug,
 {
@@ -185,6 +192,39 @@ sets! {
     hostile_char_sets: char = "lint_chars";
     large_u128_sets: u128 = "lint_u128s";
     large_array_sets: [u8; 3] = "lint_arrays";
+}
+
+/// The tables of the fast hash: the blob records it and holds the table of
+/// the fast source (hash key, displacements, slot order), which
+/// `zelk::blob` looks up under the fast hash.
+mod fast {
+    use super::*;
+    use zelk::fast::{Map, OrderedMap, OrderedSet, Set};
+
+    maps! {
+        fast_string_maps: &str = "fast_lint_strings";
+        fast_u64_maps: u64 = "fast_lint_u64s";
+    }
+
+    sets! {
+        fast_string_sets: &str = "fast_lint_strings";
+        fast_byte_string_sets: &[u8] = "fast_lint_byte_strings";
+        fast_i128_sets: i128 = "fast_lint_i128s";
+    }
+
+    #[test]
+    fn the_header_names_the_hash() {
+        let hash = |bytes: &[u8]| field(bytes, field::AT_HASH, field::SIZE_HASH);
+        assert_eq!(
+            hash(blob!("fast_lint_strings_map")),
+            u64::from(field::HASH_FAST)
+        );
+        assert_eq!(
+            hash(blob!("fast_lint_i128s_ordered_set")),
+            u64::from(field::HASH_FAST)
+        );
+        assert_eq!(hash(blob!("lint_strings_map")), u64::from(field::HASH_SIP));
+    }
 }
 
 /// The sets of every key kind, named by their key lists.

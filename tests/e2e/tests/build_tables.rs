@@ -12,7 +12,7 @@
 use std::io::Write;
 use std::process::{Command, Stdio};
 
-use zelk_build::{Error, Key, MapBuilder, OrderedMapBuilder, OrderedSetBuilder, SetBuilder};
+use zelk_build::{Error, Hash, Key, MapBuilder, OrderedMapBuilder, OrderedSetBuilder, SetBuilder};
 
 #[path = "../value_comments.rs"]
 #[allow(dead_code)]
@@ -125,8 +125,14 @@ fn value(i: usize) -> &'static str {
 }
 
 /// The four table kinds of the keys (each with the literal a macro call
-/// writes for it, by hand), by both ways.
+/// writes for it, by hand), by both ways, under both hashes: a builder of
+/// `Hash::Fast` writes the table of the macros of `zelk::fast`.
 fn check_all_kinds<K: Key + Clone>(keys: &[(K, &str)]) {
+    check_all_kinds_of(keys, Hash::Sip, "");
+    check_all_kinds_of(keys, Hash::Fast, "zelk::fast::");
+}
+
+fn check_all_kinds_of<K: Key + Clone>(keys: &[(K, &str)], hash: Hash, path: &str) {
     let map_body: Vec<String> = keys
         .iter()
         .enumerate()
@@ -139,8 +145,12 @@ fn check_all_kinds<K: Key + Clone>(keys: &[(K, &str)]) {
         map.entry(key.clone(), value(i));
         ordered_map.entry(key.clone(), value(i));
     }
-    let set: SetBuilder<K> = keys.iter().map(|(k, _)| k.clone()).collect();
-    let ordered_set: OrderedSetBuilder<K> = keys.iter().map(|(k, _)| k.clone()).collect();
+    let mut set: SetBuilder<K> = keys.iter().map(|(k, _)| k.clone()).collect();
+    let mut ordered_set: OrderedSetBuilder<K> = keys.iter().map(|(k, _)| k.clone()).collect();
+    map.hash(hash);
+    ordered_map.hash(hash);
+    set.hash(hash);
+    ordered_set.hash(hash);
     let cases = [
         ("zelk_map", map_body.join(", "), map.build()),
         ("zelk_ordered_map", map_body.join(", "), ordered_map.build()),
@@ -148,7 +158,7 @@ fn check_all_kinds<K: Key + Clone>(keys: &[(K, &str)]) {
         ("zelk_ordered_set", set_body.join(", "), ordered_set.build()),
     ];
     for (name, body, built) in cases {
-        let call = format!("{name}! {{ {body} }}");
+        let call = format!("{path}{name}! {{ {body} }}");
         let built = built.unwrap_or_else(|e| panic!("{call}: {e}"));
         assert_eq!(
             as_expansion(source_tokens(built.as_str())),

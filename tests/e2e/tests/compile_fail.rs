@@ -117,25 +117,25 @@ fn wrong_lookups_point_at_the_method_not_at_an_internal_macro() {
             "Set",
             "zelk_set! { b\"GIF8\" }",
             "contains",
-            "Set::<T>::contains",
+            "Set::<T, H>::contains",
         ),
         (
             "OrderedSet",
             "zelk_ordered_set! { b\"GIF8\" }",
             "contains",
-            "OrderedSet::<T>::contains",
+            "OrderedSet::<T, H>::contains",
         ),
         (
             "Map",
             "zelk_map! { b\"GIF8\" => 1 }",
             "get",
-            "Map::<K, V>::get",
+            "Map::<K, V, H>::get",
         ),
         (
             "OrderedMap",
             "zelk_ordered_map! { b\"GIF8\" => 1 }",
             "get",
-            "OrderedMap::<K, V>::get",
+            "OrderedMap::<K, V, H>::get",
         ),
     ];
     for (ty, table, method, bound) in cases {
@@ -163,7 +163,7 @@ fn wrong_lookups_point_at_the_method_not_at_an_internal_macro() {
             "{stderr}"
         );
         assert!(
-            stderr.contains(&format!("required by a bound in `zelk::{bound}`")),
+            stderr.contains(&format!("required by a bound in `zelk::hashed::{bound}`")),
             "{stderr}"
         );
         assert!(
@@ -252,7 +252,7 @@ fn an_unhashable_lookup_type_lists_the_key_types_not_an_internal_macro() {
     assert!(!output.status.success(), "main.rs compiled");
     for expected in [
         "the trait bound `f64: ZelkHash` is not satisfied",
-        "required by a bound in `zelk::Map::<K, V>::get`",
+        "required by a bound in `zelk::hashed::Map::<K, V, H>::get`",
         "the trait bound `f32: ZelkHash` is not satisfied",
         "required by a bound in `zelk::hash`",
         "the following other types implement trait `ZelkHash`",

@@ -72,6 +72,34 @@ mod qualified {
     ));
 }
 
+/// The tables of the fast hash, imported and by their paths.
+mod fast {
+    use zelk::fast::{Map, OrderedMap, OrderedSet, Set};
+
+    pub static STRINGS: Set<&str> = include!(concat!(
+        env!("OUT_DIR"),
+        "/generated/fast_lint_strings_set.rs"
+    ));
+    pub static ORDERED_STRING_MAP: OrderedMap<&str, u32> = include!(concat!(
+        env!("OUT_DIR"),
+        "/generated/fast_lint_strings_ordered_map.rs"
+    ));
+    pub static BYTE_STRINGS: OrderedSet<&[u8]> = include!(concat!(
+        env!("OUT_DIR"),
+        "/generated/fast_lint_byte_strings_ordered_set.rs"
+    ));
+    pub static U64_MAP: Map<u64, u32> =
+        include!(concat!(env!("OUT_DIR"), "/generated/fast_lint_u64s_map.rs"));
+}
+
+/// A table of the fast hash by its path, with no `use`.
+mod fast_qualified {
+    pub static I128S: zelk::fast::Set<i128> = include!(concat!(
+        env!("OUT_DIR"),
+        "/generated/fast_lint_i128s_set.rs"
+    ));
+}
+
 /// A dependency renamed in Cargo.toml comes in as `use zk as zelk;`: the
 /// table's `zelk` is whatever that name is in scope.
 mod renamed {
@@ -145,4 +173,28 @@ fn every_key_reads_back() {
         imported::BOOLS.iter().copied().collect::<Vec<_>>(),
         keys::bools()
     );
+}
+
+#[test]
+fn every_key_of_the_fast_tables_reads_back() {
+    for (i, key) in keys::hostile_strings().iter().enumerate() {
+        let key = key.as_str();
+        assert!(fast::STRINGS.contains(key), "{key:?}");
+        assert_eq!(
+            fast::ORDERED_STRING_MAP.get(key),
+            Some(&u32::try_from(i).unwrap()),
+            "{key:?}"
+        );
+    }
+    let bytes = keys::hostile_byte_strings();
+    assert_eq!(
+        fast::BYTE_STRINGS.iter().copied().collect::<Vec<_>>(),
+        bytes.iter().map(Vec::as_slice).collect::<Vec<_>>()
+    );
+    for (i, key) in keys::large_u64s().into_iter().enumerate() {
+        assert_eq!(fast::U64_MAP.get(&key), Some(&u32::try_from(i).unwrap()));
+    }
+    assert!(keys::large_i128s()
+        .iter()
+        .all(|k| fast_qualified::I128S.contains(k)));
 }

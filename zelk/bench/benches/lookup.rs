@@ -1,4 +1,5 @@
-//! Lookups in zelk's tables against the peers a program would choose
+//! Lookups in zelk's tables (`zelk::fast`'s, the SipHash contract's and
+//! its blobs) against the peers a program would choose
 //! instead: std's `HashMap`, `rustc-hash`'s `FxHashMap`, a sorted slice
 //! with binary search, a `match` (up to 1,000 keys) and gperf's C (string
 //! sets up to 1,000 keys, through the C ABI). The key sets and tables are
@@ -56,7 +57,7 @@ trait Query:
     + 'static
 {
     /// The borrowed form that every contender's lookup takes.
-    type Q: ?Sized + Ord + Hash + ZelkHash;
+    type Q: ?Sized + Ord + Hash + ZelkHash + zelk::fast::FastHash;
     fn q(&self) -> &Self::Q;
     /// The keys of one of the build script's data files.
     fn parse(data: &'static str) -> Vec<Self>;
@@ -322,6 +323,7 @@ macro_rules! key_set {
             miss_queries: &miss_queries,
             jobs: Vec::new(),
         };
+        c.add("zelk::fast", #[inline(always)] |q: t::Key| t::FAST.get(q.q()).copied());
         c.add("zelk", #[inline(always)] |q: t::Key| t::ZELK.get(q.q()).copied());
         c.add("zelk::blob", #[inline(always)] |q: t::Key| t::BLOB.get(q.q()));
         c.add("zelk::blob owned", #[inline(always)] |q: t::Key| owned.get(q.q()));
@@ -335,6 +337,7 @@ macro_rules! key_set {
         });
         $(extra!(c, t, $extra);)*
         c.add_part("SipHash alone", #[inline(always)] |q: t::Key| zelk::hash(q.q(), t::ZELK.key));
+        c.add_part("fast hash alone", #[inline(always)] |q: t::Key| zelk::fast::hash(q.q(), t::FAST.key));
         $rows.push(c.run());
         }
     }};

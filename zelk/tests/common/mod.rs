@@ -3,7 +3,8 @@
 
 #![allow(dead_code)]
 
-use zelk::{displace, hash, ZelkHash};
+use zelk::fast::FastHash;
+use zelk::{displace, hash, Hashes, ZelkHash};
 
 /// Where a table's keys go: the hash key, one displacement pair per bucket,
 /// and for every slot the position (in `keys`) of the key placed there.
@@ -18,6 +19,29 @@ pub struct Layout {
 /// hash keys 1, 2, ... and, for each bucket from the fullest down, the
 /// smallest displacement pair that sends its keys to free slots.
 pub fn layout<K: ZelkHash + PartialEq>(keys: &[K]) -> Layout {
+    layout_by(
+        keys,
+        |k, key| hash(k, key),
+        |selector, buckets| selector % buckets,
+    )
+}
+
+/// The same under the fast hash, whose bucket is the high half of
+/// `selector * buckets`.
+pub fn fast_layout<K: FastHash + PartialEq>(keys: &[K]) -> Layout {
+    layout_by(
+        keys,
+        |k, key| zelk::fast::hash(k, key),
+        |selector, buckets| ((u64::from(selector) * u64::from(buckets)) >> 32) as u32,
+    )
+}
+
+/// The plain search with the words and the bucket rule of a hash.
+fn layout_by<K: PartialEq>(
+    keys: &[K],
+    words: impl Fn(&K, u64) -> Hashes,
+    bucket: impl Fn(u32, u32) -> u32,
+) -> Layout {
     let n = keys.len();
     for (i, k) in keys.iter().enumerate() {
         assert!(!keys[..i].contains(k), "key {i} occurs twice");
@@ -31,19 +55,25 @@ pub fn layout<K: ZelkHash + PartialEq>(keys: &[K]) -> Layout {
     }
     let buckets = n.div_ceil(5);
     for hash_key in 1..1000u64 {
-        if let Some(layout) = try_layout(keys, buckets, hash_key) {
+        if let Some(layout) = try_layout(keys, buckets, hash_key, &words, &bucket) {
             return layout;
         }
     }
     panic!("no layout found for {n} keys");
 }
 
-fn try_layout<K: ZelkHash>(keys: &[K], buckets: usize, hash_key: u64) -> Option<Layout> {
+fn try_layout<K>(
+    keys: &[K],
+    buckets: usize,
+    hash_key: u64,
+    words_of: &impl Fn(&K, u64) -> Hashes,
+    bucket: &impl Fn(u32, u32) -> u32,
+) -> Option<Layout> {
     let n = keys.len() as u32;
-    let words: Vec<_> = keys.iter().map(|k| hash(k, hash_key)).collect();
+    let words: Vec<_> = keys.iter().map(|k| words_of(k, hash_key)).collect();
     let mut members = vec![Vec::new(); buckets];
     for (i, w) in words.iter().enumerate() {
-        members[(w.selector % buckets as u32) as usize].push(i);
+        members[bucket(w.selector, buckets as u32) as usize].push(i);
     }
     let mut order: Vec<usize> = (0..buckets).collect();
     order.sort_by_key(|&b| std::cmp::Reverse(members[b].len()));

@@ -9,6 +9,8 @@ const VERSION: u16 = 2;
 const HEADER: usize = 48;
 /// The hash field's value for the hash contract of [`crate::Map`].
 const HASH_SIP: u8 = 0;
+/// The hash field's value for the fast hash of [`crate::fast::Map`].
+const HASH_FAST: u8 = 1;
 
 /// A field of the header: its offset and its size in bytes.
 #[derive(Clone, Copy, Debug, PartialEq, Eq)]
@@ -297,6 +299,8 @@ pub(crate) struct Expected {
 #[derive(Clone, Copy, Debug)]
 pub(crate) struct Layout {
     pub(crate) key: u64,
+    /// The keys are placed by the fast hash, not the SipHash contract.
+    pub(crate) fast: bool,
     pub(crate) len: u32,
     pub(crate) buckets: u32,
     pub(crate) disps: usize,
@@ -311,6 +315,7 @@ impl Layout {
     /// The layout of the empty table over no bytes.
     pub(crate) const EMPTY: Layout = Layout {
         key: 0,
+        fast: false,
         len: 0,
         buckets: 0,
         disps: 0,
@@ -409,7 +414,8 @@ pub(crate) const fn parse(bytes: &[u8], expected: &Expected) -> Result<Layout, E
             "zelk::blob: a damaged header: reserved bytes are not zero",
         ));
     }
-    if bytes[field::HASH.at] != HASH_SIP {
+    let fast = bytes[field::HASH.at] == HASH_FAST;
+    if bytes[field::HASH.at] != HASH_SIP && !fast {
         return Err(Error::new(
             ErrorKind::Hash,
             "zelk::blob: the blob's keys are placed by a hash that this zelk does not compute: write it with the zelk_build of zelk's release",
@@ -491,6 +497,7 @@ pub(crate) const fn parse(bytes: &[u8], expected: &Expected) -> Result<Layout, E
     let value_start = key_start + key_len as usize;
     Ok(Layout {
         key,
+        fast,
         len,
         buckets,
         disps: HEADER,
@@ -503,7 +510,9 @@ pub(crate) const fn parse(bytes: &[u8], expected: &Expected) -> Result<Layout, E
 
 #[cfg(test)]
 mod tests {
-    use super::{field, HASH_SIP, HEADER, MAGIC, NO_VALUE, SHAPE_MAP, SHAPE_SET, VERSION};
+    use super::{
+        field, HASH_FAST, HASH_SIP, HEADER, MAGIC, NO_VALUE, SHAPE_MAP, SHAPE_SET, VERSION,
+    };
     use zelk_sys::table::{self, blob_header};
 
     /// The header's layout is the one the C++ writer follows.
@@ -537,6 +546,7 @@ mod tests {
         assert_eq!(HEADER, table::BLOB_HEADER_SIZE as usize);
         assert_eq!(NO_VALUE, table::BLOB_NO_VALUE);
         assert_eq!(HASH_SIP, blob_header::HASH_SIP);
+        assert_eq!(HASH_FAST, blob_header::HASH_FAST);
         assert_eq!(super::FLAG_BYTE_ARRAYS, blob_header::FLAG_BYTE_ARRAYS);
         assert_eq!(
             (u32::from(SHAPE_MAP), u32::from(SHAPE_SET)),

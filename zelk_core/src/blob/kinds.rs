@@ -6,8 +6,8 @@
 use core::fmt::Debug;
 use core::hash::Hash;
 
+use crate::fast::FastHash;
 use crate::key_kinds::{kind, width};
-use crate::ZelkHash;
 
 mod sealed {
     pub trait Sealed {}
@@ -61,7 +61,7 @@ fn span<'a>(part: &[u8], area: &'a [u8]) -> Result<&'a [u8], Damage> {
 /// ```
 pub trait Key: sealed::Sealed + Copy + 'static {
     /// The borrowed form that lookups take.
-    type Query: ?Sized + ZelkHash;
+    type Query: ?Sized + FastHash;
     /// What lookups and iteration give: the key, with text and bytes
     /// borrowed from the blob's bytes for `'a`.
     type Read<'a>: Copy + Eq + Hash + Debug;

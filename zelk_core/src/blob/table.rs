@@ -2,7 +2,9 @@
 //! and the steps from a key to the record that can hold it.
 
 use super::header::{u32_at, Layout};
-use crate::hash::{displace, ZelkHash};
+use crate::fast::hash::fast_bucket;
+use crate::fast::FastHash;
+use crate::hash::displace;
 
 mod sealed {
     pub trait Sealed {}
@@ -92,14 +94,23 @@ pub(crate) struct View<'a> {
 }
 
 impl<'a> View<'a> {
-    /// The slot that `query` hashes to, or `None` for an empty table.
-    /// Always inlined, so that a lookup in a `static` sees the table's
-    /// sizes as constants.
+    /// The slot that `query` hashes to, or `None` for an empty table, under
+    /// the hash the header names. Always inlined, so that a lookup in a
+    /// `static` sees the table's sizes as constants.
     #[inline(always)]
-    pub(crate) fn slot<Q: ?Sized + ZelkHash>(&self, query: &Q) -> Option<usize> {
+    pub(crate) fn slot<Q: ?Sized + FastHash>(&self, query: &Q) -> Option<usize> {
         let layout = &self.layout;
-        let words = query.zelk_hash_one(layout.key);
-        let bucket = words.selector.checked_rem(layout.buckets)? as usize;
+        if layout.buckets == 0 {
+            return None;
+        }
+        let (words, bucket) = if layout.fast {
+            let words = query.fast_hash_one(layout.key);
+            (words, fast_bucket(words.selector, layout.buckets))
+        } else {
+            let words = query.zelk_hash_one(layout.key);
+            (words, words.selector % layout.buckets)
+        };
+        let bucket = bucket as usize;
         let at = layout.disps + bucket * 8;
         let pair = self.bytes.get(at..at + 8)?;
         let first = u32::from_le_bytes([pair[0], pair[1], pair[2], pair[3]]);
@@ -122,7 +133,7 @@ impl<'a> View<'a> {
 
     /// The entry that `query` can be, and its record, `record` bytes long.
     #[inline(always)]
-    pub(crate) fn candidate<Q: ?Sized + ZelkHash>(
+    pub(crate) fn candidate<Q: ?Sized + FastHash>(
         &self,
         query: &Q,
         record: usize,

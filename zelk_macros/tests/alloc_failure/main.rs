@@ -95,7 +95,9 @@ fn run(name: &str, input: &TokenStream, fail_at: u64) -> (Outcome, u64) {
     let input = input.clone();
     COUNT.with(|count| count.set(0));
     FAIL_AT.with(|armed| armed.set(fail_at));
-    let result = panic::catch_unwind(AssertUnwindSafe(|| binding::expand(name, input)));
+    let result = panic::catch_unwind(AssertUnwindSafe(|| {
+        binding::expand(name, zelk_sys::hash::SIP, input)
+    }));
     FAIL_AT.with(|armed| armed.set(0));
     let outcome = match result {
         Ok(output) => Ok(dump(&output)),

@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint32_t kPartition = 256;
 }  // namespace
 
-Generator::Generator(std::size_t n) {
+Generator::Generator(std::size_t n, HashPolicy policy) : policy_(policy) {
   check_entry_count(n);
   n_ = static_cast<std::uint32_t>(n);
   const auto buckets = static_cast<std::uint32_t>((n + kKeysPerBucket - 1) / kKeysPerBucket);
@@ -56,7 +56,7 @@ void Generator::reset(std::span<const shared::Hashes> hashes) {
   std::fill(partition_start_.begin(), partition_start_.end(), 0);
   largest_ = 0;
   for (const shared::Hashes& h : hashes) {
-    const std::uint32_t b = mod_buckets_(h.selector);
+    const std::uint32_t b = bucket_of(h.selector);
     largest_ = std::max(largest_, ++bucket_size_[b]);
     ++partition_start_[b / kPartition];
   }
@@ -64,7 +64,7 @@ void Generator::reset(std::span<const shared::Hashes> hashes) {
   for (auto& start : partition_start_) position += std::exchange(start, position);
   for (std::uint32_t i = 0; i < n_; ++i) {
     const shared::Hashes& h = hashes[i];
-    staged_[partition_start_[mod_buckets_(h.selector) / kPartition]++] = Placed{h.factor, h.addend, i, h.selector};
+    staged_[partition_start_[bucket_of(h.selector) / kPartition]++] = Placed{h.factor, h.addend, i, h.selector};
   }
 }
 
@@ -98,7 +98,7 @@ void Generator::assign_buckets() {
     start += order_size_[i];
   }
   for (const Placed& key : std::span<const Placed>(staged_.get(), n_))
-    keys_[bucket_start_[mod_buckets_(key.slot)]++] = key;
+    keys_[bucket_start_[bucket_of(key.slot)]++] = key;
   assigned_ = true;
 }
 

@@ -23,8 +23,10 @@ using shared::Hashes;
 using State = HashState;
 
 // The invariants of a returned state for these words (words[i] = entry i's
-// words under state.key); an empty string when all hold.
-std::string invariant_violation(const State& state, const std::vector<Hashes>& words) {
+// words under state.key) and the bucket rule of `policy`; an empty string
+// when all hold.
+std::string invariant_violation(const State& state, const std::vector<Hashes>& words,
+                                HashPolicy policy = HashPolicy::sip) {
   const std::size_t n = words.size();
   const std::size_t buckets = (n + kKeysPerBucket - 1) / kKeysPerBucket;
   std::ostringstream err;
@@ -38,7 +40,9 @@ std::string invariant_violation(const State& state, const std::vector<Hashes>& w
   }
   std::vector<bool> used(buckets, false);
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t b = words[i].selector % static_cast<std::uint32_t>(buckets);
+    const auto count = static_cast<std::uint32_t>(buckets);
+    const std::uint32_t b =
+        policy == HashPolicy::fast ? shared::fast_bucket(words[i].selector, count) : words[i].selector % count;
     used[b] = true;
     const auto [first, second] = state.disps[b];
     const std::uint32_t slot =
@@ -81,19 +85,99 @@ std::vector<std::string> split(const std::string& text, char sep) {
   return parts;
 }
 
+// The state of a contract row: its hash key, displacements and slot map.
+State state_of_row(const test_support::ContractRecord& r) {
+  State state{r.number("key"), {}, {}};
+  for (const std::string& pair : split(r.at("disps"), ',')) {
+    const auto parts = split(pair, ':');
+    state.disps.emplace_back(std::stoul(parts[0]), std::stoul(parts[1]));
+  }
+  for (const std::string& slot : split(r.at("map"), ','))
+    state.map.push_back(static_cast<std::uint32_t>(std::stoull(slot)));
+  return state;
+}
+
 TEST(GenerateHash, ContractStatesForStringKeys) {
   for (const auto& r : test_support::read_contract("state")) {
     const std::vector<std::string> keys = split(r.at("keys"), '|');
-    State expected{r.number("key"), {}, {}};
-    for (const std::string& pair : split(r.at("disps"), ',')) {
-      const auto parts = split(pair, ':');
-      expected.disps.emplace_back(std::stoul(parts[0]), std::stoul(parts[1]));
-    }
-    for (const std::string& slot : split(r.at("map"), ','))
-      expected.map.push_back(static_cast<std::uint32_t>(std::stoull(slot)));
+    const State expected = state_of_row(r);
     EXPECT_EQ(generate_hash(keys), expected) << "line " << r.line;
     EXPECT_EQ(reference::generate_hash(std::span<const std::string>(keys)), expected) << "line " << r.line;
   }
+}
+
+TEST(GenerateHash, ContractStatesForStringKeysUnderTheFastHash) {
+  for (const auto& r : test_support::read_contract("faststate")) {
+    EXPECT_EQ(generate_hash(split(r.at("keys"), '|'), HashPolicy::fast), state_of_row(r)) << "line " << r.line;
+  }
+}
+
+std::vector<Hashes> fast_words_of(const auto& keys, std::uint64_t key) {
+  std::vector<Hashes> words;
+  for (const auto& k : keys) words.push_back(shared::fast_hash(k, key));
+  return words;
+}
+
+// Key sets that are hard for a weak hash: sequential integers of every
+// width, keys that differ in one bit or in one byte, and a large random
+// set of a million. The fast search places them all, with the state's
+// invariants under its own bucket rule.
+TEST(GenerateHash, FastHashPlacesHardKeySets) {
+  auto check = [](const auto& keys, const std::string& what) {
+    const SearchResult found = search_hash(keys, HashPolicy::fast);
+    ASSERT_TRUE(found.found()) << what;
+    const State& s = found.state();
+    EXPECT_EQ(invariant_violation(s, fast_words_of(keys, s.key), HashPolicy::fast), "") << what;
+  };
+  for (const std::size_t n : {1u, 2u, 7u, 100u, 1000u, 20000u}) {
+    std::vector<std::uint8_t> u8s;
+    std::vector<std::uint16_t> u16s;
+    std::vector<std::uint32_t> u32s;
+    std::vector<std::uint64_t> u64s;
+    std::vector<shared::u128> u128s;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i < 256) u8s.push_back(static_cast<std::uint8_t>(i));
+      u16s.push_back(static_cast<std::uint16_t>(i));
+      u32s.push_back(static_cast<std::uint32_t>(i));
+      u64s.push_back(std::uint64_t{i} << 32);  // only the high word varies
+      u128s.push_back(shared::u128(i) << 64);
+    }
+    check(u8s, "u8 n=" + std::to_string(n));
+    check(u16s, "u16 n=" + std::to_string(n));
+    check(u32s, "u32 n=" + std::to_string(n));
+    check(u64s, "u64 << 32 n=" + std::to_string(n));
+    check(u128s, "u128 << 64 n=" + std::to_string(n));
+  }
+  for (const std::size_t len : {1u, 3u, 4u, 7u, 8u, 9u, 16u, 17u, 40u}) {
+    std::vector<std::string> bits, bytes;
+    const std::string base(len, 'x');
+    for (std::size_t i = 0; i < 8 * len; ++i) {
+      std::string k = base;
+      k[i / 8] = static_cast<char>(k[i / 8] ^ (1 << (i % 8)));
+      bits.push_back(k);
+    }
+    for (std::size_t i = 0; i < len; ++i)
+      for (int v = 0; v < 256; ++v) {
+        std::string k = base;
+        k[i] = static_cast<char>(v);
+        if (v != 'x' || i == 0) bytes.push_back(k);
+      }
+    check(bits, "one bit, len " + std::to_string(len));
+    check(bytes, "one byte, len " + std::to_string(len));
+  }
+  // Keys of different lengths whose words differ by their lengths'
+  // difference ("\0122\0" and "\01222\0", 5 and 6 bytes whose last 4-byte
+  // words differ by 5 ^ 6), which a length XORed into a word could not
+  // separate under any hash key; and runs of one byte, every length from 0
+  // to 100, which differ in nothing but their length.
+  std::vector<std::string> framed, runs;
+  for (int i = 0; i < 2000; ++i) framed.push_back(std::string(1, '\0') + std::to_string(i) + std::string(1, '\0'));
+  for (std::size_t len = 0; len <= 100; ++len) runs.push_back(std::string(len, 'A'));
+  for (std::size_t len = 1; len <= 40; ++len) runs.push_back(std::string(len - 1, 'A') + "B");
+  check(framed, "framed numbers");
+  check(runs, "runs of one byte");
+  std::mt19937_64 rng(26);
+  check(random_keys(1000000, rng), "1000000 random keys");
 }
 
 TEST(GenerateHash, SmallTables) {

@@ -110,7 +110,7 @@ std::size_t total_variable(std::span<const ParsedKey> items) {
 }  // namespace
 
 Written write_blob(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys, const Values& values,
-                   const generator::HashState& state) {
+                   const generator::HashState& state, ZelkHashKind hash) {
   if (shape > ZELK_SHAPE_ORDERED_SET) throw Panic("zelk_build: unknown table shape");
   const bool set = shape == ZELK_SHAPE_SET || shape == ZELK_SHAPE_ORDERED_SET;
   const bool ordered = shape == ZELK_SHAPE_ORDERED_MAP || shape == ZELK_SHAPE_ORDERED_SET;
@@ -153,7 +153,8 @@ Written write_blob(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey>
          ZELK_BLOB_SIZE_VALUE_KIND);
   put_at(out, ZELK_BLOB_AT_FLAGS, byte_arrays ? ZELK_BLOB_FLAG_BYTE_ARRAYS : 0, ZELK_BLOB_SIZE_FLAGS);
   put_at(out, ZELK_BLOB_AT_POINTER_WIDTH, pointer_width, ZELK_BLOB_SIZE_POINTER_WIDTH);
-  put_at(out, ZELK_BLOB_AT_HASH, ZELK_BLOB_HASH_SIP, ZELK_BLOB_SIZE_HASH);
+  put_at(out, ZELK_BLOB_AT_HASH, hash == ZELK_HASH_FAST ? ZELK_BLOB_HASH_FAST : ZELK_BLOB_HASH_SIP,
+         ZELK_BLOB_SIZE_HASH);
   put_at(out, ZELK_BLOB_AT_ARRAY_LEN, values.array_len, ZELK_BLOB_SIZE_ARRAY_LEN);
   put_at(out, ZELK_BLOB_AT_ENTRIES, n, ZELK_BLOB_SIZE_ENTRIES);
   put_at(out, ZELK_BLOB_AT_HASH_KEY, state.key, ZELK_BLOB_SIZE_HASH_KEY);

@@ -193,8 +193,12 @@ template <class Sink>
 void type_path(Sink& out, TypePaths paths, std::string_view type) {
   out.ident("zelk");
   out.path_separator();
-  if (paths == TypePaths::Build) {
+  if (paths == TypePaths::Build || paths == TypePaths::FastBuild) {
     out.ident("__build");
+    out.path_separator();
+  }
+  if (paths == TypePaths::FastCrate || paths == TypePaths::FastBuild) {
+    out.ident("fast");
     out.path_separator();
   }
   out.ident(type);

@@ -1,5 +1,6 @@
 #include "zelk/macros/entry.h"
 
+#include <string>
 #include <utility>
 
 #include "zelk/macros/builder.h"
@@ -45,29 +46,42 @@ Result<std::vector<Entry>> read_input(const MacroDecl& decl, const TokenStream& 
   return std::move(set->entries);
 }
 
-void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entries, const generator::HashState& state) {
-  emit_table<TokenSink>(out, decl.emitter, decl.wrapper, TokenEntries(entries), state);
+ZelkHashKind hash_kind_of(std::uint8_t code) {
+  switch (code) {
+    case ZELK_HASH_SIP: return ZELK_HASH_SIP;
+    case ZELK_HASH_FAST: return ZELK_HASH_FAST;
+    default: throw shared::Panic("zelk: unknown table hash " + std::to_string(code));
+  }
 }
 
-TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state, Span call_site) {
+void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entries, const generator::HashState& state,
+             ZelkHashKind hash) {
+  emit_table<TokenSink>(out, decl.emitter, decl.wrapper, TokenEntries(entries), state, type_paths(hash, false));
+}
+
+TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state, Span call_site,
+                 ZelkHashKind hash) {
   StreamSink out(call_site);
-  emit_to(out, decl, entries, state);
+  emit_to(out, decl, entries, state, hash);
   return out.take();
 }
 
-void expand_to(TokenSink& out, const MacroDecl& decl, const TokenStream& input, Span call_site, PipelineHook* hook) {
-  run_pipeline(
-      [&] { return read_input(decl, input, call_site); },
-      [&](const MacroError& error) { out.append(compile_errors(error)); },
-      // The macros' panic, a compile error at the call.
-      [] { throw shared::Panic(std::string(generator::kNoHashMessage)); },
-      [&](std::span<const Entry> entries, const generator::HashState& state) { emit_to(out, decl, entries, state); },
-      hook);
+void expand_to(TokenSink& out, const MacroDecl& decl, const TokenStream& input, Span call_site, PipelineHook* hook,
+               ZelkHashKind hash) {
+  run_pipeline([&] { return read_input(decl, input, call_site); },
+               [&](const MacroError& error) { out.append(compile_errors(error)); },
+               // The macros' panic, a compile error at the call.
+               [] { throw shared::Panic(std::string(generator::kNoHashMessage)); },
+               [&](std::span<const Entry> entries, const generator::HashState& state) {
+                 emit_to(out, decl, entries, state, hash);
+               },
+               hook, policy_of(hash));
 }
 
-TokenStream expand(const MacroDecl& decl, const TokenStream& input, Span call_site, PipelineHook* hook) {
+TokenStream expand(const MacroDecl& decl, const TokenStream& input, Span call_site, PipelineHook* hook,
+                   ZelkHashKind hash) {
   StreamSink out(call_site);
-  expand_to(out, decl, input, call_site, hook);
+  expand_to(out, decl, input, call_site, hook, hash);
   return out.take();
 }
 

@@ -231,7 +231,8 @@ class ReplySink final : public TokenSink {
 
 }  // namespace
 
-std::vector<std::uint8_t> expand_records(std::string_view name, std::span<const std::uint8_t> request) {
+std::vector<std::uint8_t> expand_records(std::string_view name, ZelkHashKind hash,
+                                         std::span<const std::uint8_t> request) {
   const MacroDecl* decl = find_macro(name);
   if (decl == nullptr) throw Panic("zelk_macros: unknown macro `" + std::string(name) + "`");
   Result<Input> input = decode_request(request);
@@ -243,19 +244,20 @@ std::vector<std::uint8_t> expand_records(std::string_view name, std::span<const 
   std::vector<std::uint8_t> out;
   Writer w(out);
   ReplySink sink(w, input->span_count, count_trees(input->trees));
-  expand_to(sink, *decl, input->trees, Span{0});
+  expand_to(sink, *decl, input->trees, Span{0}, nullptr, hash);
   sink.finish();
   return out;
 }
 
 }  // namespace zelk::macros::wire
 
-extern "C" ZelkReply zelk_macros_expand(const char* name, std::size_t name_len, const std::uint8_t* request,
-                                        std::size_t request_len) noexcept {
+extern "C" ZelkReply zelk_macros_expand(const char* name, std::size_t name_len, std::uint8_t hash,
+                                        const std::uint8_t* request, std::size_t request_len) noexcept {
   namespace wire = zelk::macros::wire;
   return wire::guarded_reply("zelk_macros: unknown C++ exception", [&] {
     const std::vector<std::uint8_t> reply =
-        wire::expand_records(std::string_view(name, name_len), std::span<const std::uint8_t>(request, request_len));
+        wire::expand_records(std::string_view(name, name_len), zelk::macros::hash_kind_of(hash),
+                             std::span<const std::uint8_t>(request, request_len));
     return wire::reply_of(reply, ZELK_STATUS_OK);
   });
 }

@@ -4,6 +4,6 @@
 
 namespace zelk::generator {
 
-template SearchResult search_hash<macros::Entry>(std::span<const macros::Entry> entries);
+template SearchResult search_hash<macros::Entry>(std::span<const macros::Entry> entries, HashPolicy policy);
 
 }  // namespace zelk::generator

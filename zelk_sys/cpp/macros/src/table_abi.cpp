@@ -165,7 +165,8 @@ struct Unreadable {
 // The pipeline over the keys, with emit(keys, state) as its last step. The
 // status says where it stopped.
 template <class Emit>
-Solution run_table(std::span<const ParsedKey> keys, std::span<const std::string_view> values, Emit&& emit) {
+Solution run_table(std::span<const ParsedKey> keys, std::span<const std::string_view> values, ZelkHashKind hash,
+                   Emit&& emit) {
   Solution solution;
   run_pipeline(
       [&]() -> Result<std::span<const ParsedKey>, Unreadable> {
@@ -196,16 +197,16 @@ Solution run_table(std::span<const ParsedKey> keys, std::span<const std::string_
         solution.status = ZELK_STATUS_NO_HASH;
         solution.message = generator::kNoHashMessage;
       },
-      emit);
+      emit, nullptr, policy_of(hash));
   return solution;
 }
 
 }  // namespace
 
-Solution solve(std::span<const ParsedKey> keys, std::span<const std::string_view> values) {
+Solution solve(std::span<const ParsedKey> keys, std::span<const std::string_view> values, ZelkHashKind hash) {
   generator::HashState found;
-  Solution solution =
-      run_table(keys, values, [&](std::span<const ParsedKey>, const generator::HashState& state) { found = state; });
+  Solution solution = run_table(keys, values, hash,
+                                [&](std::span<const ParsedKey>, const generator::HashState& state) { found = state; });
   solution.state = std::move(found);
   return solution;
 }
@@ -245,7 +246,8 @@ void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays) {
 }
 
 std::string write_table(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys,
-                        std::span<const std::string_view> values, const generator::HashState& state) {
+                        std::span<const std::string_view> values, const generator::HashState& state,
+                        ZelkHashKind hash) {
   const MacroDecl& decl = macro_of(shape);
   const bool set = decl.input == InputKind::Set;
   const std::size_t n = keys.size();
@@ -257,7 +259,7 @@ std::string write_table(ZelkShape shape, bool byte_arrays, std::span<const Parse
   text.reserve(128 + 24 * state.disps.size() + (decl.emitter == EmitterKind::OrderedMap ? 16 * n : 0) + 32 * n +
                value_bytes);
   emit_table<TextSink>(text, decl.emitter, decl.wrapper, SourceEntries(keys, values, set, byte_arrays), state,
-                       TypePaths::Build);
+                       type_paths(hash, true));
   return text.take();
 }
 
@@ -289,9 +291,10 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
                       std::string_view values, std::span<const std::size_t> value_ends) {
   namespace table = zelk::macros::table;
   if (shape_code > ZELK_SHAPE_ORDERED_SET) throw zelk::shared::Panic("zelk_build: unknown table shape");
-  if ((flags & ~std::uint32_t{ZELK_FLAG_BYTE_ARRAYS | ZELK_FLAG_BLOB}) != 0) {
+  if ((flags & ~std::uint32_t{ZELK_FLAG_BYTE_ARRAYS | ZELK_FLAG_BLOB | ZELK_FLAG_FAST_HASH}) != 0) {
     throw zelk::shared::Panic("zelk_build: unknown flags");
   }
+  const ZelkHashKind hash = (flags & ZELK_FLAG_FAST_HASH) != 0 ? ZELK_HASH_FAST : ZELK_HASH_SIP;
   const auto shape = static_cast<ZelkShape>(shape_code);
   const bool set = macro_of(shape).input == InputKind::Set;
   const std::vector<zelk::macros::ParsedKey> keys = table::decode_keys(request);
@@ -320,12 +323,12 @@ ZelkReply build_reply(std::uint32_t shape_code, std::uint32_t flags, std::span<c
   const bool byte_arrays = (flags & ZELK_FLAG_BYTE_ARRAYS) != 0;
   std::string source;
   blob::Written bytes;
-  table::Solution solution =
-      table::run_table(keys, value_texts, [&](std::span<const ParsedKey> distinct, const generator::HashState& state) {
+  table::Solution solution = table::run_table(
+      keys, value_texts, hash, [&](std::span<const ParsedKey> distinct, const generator::HashState& state) {
         if (data) {
-          bytes = blob::write_blob(shape, byte_arrays, distinct, *data, state);
+          bytes = blob::write_blob(shape, byte_arrays, distinct, *data, state, hash);
         } else {
-          source = table::write_table(shape, byte_arrays, distinct, value_texts, state);
+          source = table::write_table(shape, byte_arrays, distinct, value_texts, state, hash);
         }
       });
   switch (solution.status) {

@@ -4,6 +4,6 @@
 
 namespace zelk::generator {
 
-template SearchResult search_hash<macros::ParsedKey>(std::span<const macros::ParsedKey> entries);
+template SearchResult search_hash<macros::ParsedKey>(std::span<const macros::ParsedKey> entries, HashPolicy policy);
 
 }  // namespace zelk::generator

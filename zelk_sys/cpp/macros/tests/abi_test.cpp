@@ -383,7 +383,7 @@ struct Reply {
 };
 
 Reply call(std::string_view name, const std::vector<std::uint8_t>& request) {
-  return Reply{zelk_macros_expand(name.data(), name.size(), request.data(), request.size())};
+  return Reply{zelk_macros_expand(name.data(), name.size(), ZELK_HASH_SIP, request.data(), request.size())};
 }
 
 TEST(CEntry, FailuresComeBackAsMessagesOrErrorsNeverAsExceptions) {

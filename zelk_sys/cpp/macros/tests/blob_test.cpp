@@ -100,6 +100,36 @@ TEST(Blob, HoldsTheSearchedTableInSlotOrder) {
   }
 }
 
+// A blob of the fast hash records it, and holds the fast search's table:
+// its hash key, displacements and slot order.
+TEST(Blob, OfTheFastHashRecordsItAndItsTable) {
+  std::vector<ParsedKey> keys;
+  std::vector<std::uint8_t> values = kinds(ZELK_KEY_STRING, 0, ZELK_BLOB_NO_VALUE);
+  for (std::uint32_t i = 0; i < 40; ++i) keys.push_back(text("key " + std::to_string(i)));
+  const table::Solution solution = table::solve(keys, {}, ZELK_HASH_FAST);
+  ASSERT_EQ(solution.status, ZELK_STATUS_OK);
+  ASSERT_NE(solution.state, table::solve(keys).state) << "the two hashes give one table";
+  const Reply reply = build_blob(ZELK_SHAPE_SET, keys, values, ZELK_FLAG_FAST_HASH);
+  ASSERT_EQ(reply.status, ZELK_STATUS_OK) << reply.text();
+  const std::vector<std::uint8_t>& b = reply.data;
+  EXPECT_EQ(FIELD(b, HASH), ZELK_BLOB_HASH_FAST);
+  EXPECT_EQ(FIELD(b, HASH_KEY), solution.state.key);
+  ASSERT_EQ(FIELD(b, BUCKETS), solution.state.disps.size());
+  for (std::size_t d = 0; d < solution.state.disps.size(); ++d) {
+    EXPECT_EQ(at(b, ZELK_BLOB_HEADER_SIZE + 8 * d, 4), solution.state.disps[d].first);
+    EXPECT_EQ(at(b, ZELK_BLOB_HEADER_SIZE + 8 * d + 4, 4), solution.state.disps[d].second);
+  }
+  const std::size_t records = ZELK_BLOB_HEADER_SIZE + 8 * solution.state.disps.size();
+  const std::size_t key_bytes = records + 8 * keys.size();
+  for (std::size_t slot = 0; slot < keys.size(); ++slot) {
+    const std::size_t offset = static_cast<std::size_t>(at(b, records + 8 * slot, 4));
+    const std::size_t len = static_cast<std::size_t>(at(b, records + 8 * slot + 4, 4));
+    EXPECT_EQ(std::string(b.begin() + static_cast<std::ptrdiff_t>(key_bytes + offset),
+                          b.begin() + static_cast<std::ptrdiff_t>(key_bytes + offset + len)),
+              std::string(keys[solution.state.map[slot]].text()));
+  }
+}
+
 // The ordered shapes: after the displacements, each slot's entry index,
 // then the records in the order of the entries; the hash state is the one
 // the unordered shapes get for the same keys.

@@ -288,7 +288,7 @@ TEST(TableAbi, MalformedRequestsComeBackAsPanics) {
   EXPECT_EQ(build(ZELK_SHAPE_MAP, one_key).text(), "zelk_build: one value per entry");
   EXPECT_EQ(build(ZELK_SHAPE_SET, one_key, {"1"}).text(), "zelk_build: one value per entry");
   EXPECT_EQ(build(4, one_key).text(), "zelk_build: unknown table shape");
-  EXPECT_EQ(build(ZELK_SHAPE_SET, one_key, {}, 4).text(), "zelk_build: unknown flags");
+  EXPECT_EQ(build(ZELK_SHAPE_SET, one_key, {}, 8).text(), "zelk_build: unknown flags");
   std::size_t bad_end = 5;
   ZelkReply reply = zelk_table_build(ZELK_SHAPE_MAP, 0, one_key.data(), one_key.size(), nullptr, 0, &bad_end, 1);
   EXPECT_EQ(reply.status, ZELK_STATUS_PANIC);

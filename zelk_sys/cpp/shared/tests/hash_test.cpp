@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zelk/macros/utf8.h"
+#include "zelk/shared/fast_hash.h"
 #include "zelk/shared/vocabulary.h"
 #include "zelk/test_support/contract_file.h"
 
@@ -135,12 +136,13 @@ using IntegerOf = std::conditional_t<
 
 // Calls f with the key value of the row, as the C++ type of its kind: an
 // integer's from its row of ZELK_KEY_KINDS, by its suffix, which the kinds
-// without one never match.
-void with_key_value(const ContractRecord& r, const std::function<void(std::vector<std::uint8_t>, Hashes)>& f) {
+// without one never match. f takes its encoding, its words and its words
+// under the fast hash.
+void with_key_value(const ContractRecord& r, const std::function<void(std::vector<std::uint8_t>, Hashes, Hashes)>& f) {
   const std::string& kind = r.at("kind");
   const std::string& lit = r.at("lit");
   const std::uint64_t key = r.number("key");
-  auto run = [&](const auto& value) { f(encoding_of(value), hash(value, key)); };
+  auto run = [&](const auto& value) { f(encoding_of(value), hash(value, key), fast_hash(value, key)); };
   if (kind == "str") run(decode_text(lit));
   else if (kind == "bytes") {
     const std::string text = decode_text(lit.substr(1));
@@ -166,7 +168,7 @@ TEST(KeyHashing, WordsRowsGiveTheirEncodingAndWords) {
     const Hashes expected{static_cast<std::uint32_t>(r.number("selector")),
                           static_cast<std::uint32_t>(r.number("factor")),
                           static_cast<std::uint32_t>(r.number("addend"))};
-    with_key_value(r, [&](std::vector<std::uint8_t> encoding, Hashes words) {
+    with_key_value(r, [&](std::vector<std::uint8_t> encoding, Hashes words, Hashes) {
       EXPECT_EQ(encoding, from_hex(r.at("msg"))) << "line " << r.line << " " << r.at("lit");
       EXPECT_EQ(words, expected) << "line " << r.line << " " << r.at("lit");
     });
@@ -174,6 +176,52 @@ TEST(KeyHashing, WordsRowsGiveTheirEncodingAndWords) {
   }
   // Every kind of the vocabulary has its vectors.
   EXPECT_EQ(kinds.size(), std::size_t{ZELK_KEY_KIND_COUNT});
+}
+
+Hashes words_of_row(const ContractRecord& r) {
+  return {static_cast<std::uint32_t>(r.number("selector")), static_cast<std::uint32_t>(r.number("factor")),
+          static_cast<std::uint32_t>(r.number("addend"))};
+}
+
+// The fast hash of bytes of every length around its word boundaries, under
+// several hash keys; fed in one write or in two, the words are the same.
+TEST(FastHash, MatchesContractRows) {
+  std::size_t rows = 0;
+  for (const ContractRecord& r : read_contract("fast")) {
+    const std::vector<std::uint8_t> msg = from_hex(r.at("msg"));
+    const std::uint64_t key = r.number("key");
+    const Hashes expected = words_of_row(r);
+    EXPECT_EQ(fast_words(key, msg.data(), msg.size()), expected) << "line " << r.line;
+    EXPECT_EQ(fast_hash(std::span<const std::uint8_t>(msg), key), expected) << "line " << r.line;
+    FastSink split;
+    split.write(msg.data(), msg.size() / 2);
+    split.write(msg.data() + msg.size() / 2, msg.size() - msg.size() / 2);
+    EXPECT_EQ(split.words(key), expected) << "line " << r.line << ", in two writes";
+    ++rows;
+  }
+  EXPECT_GT(rows, 100u);
+}
+
+TEST(FastHash, WordsOfEveryKeyKind) {
+  std::set<std::string> kinds;
+  for (const ContractRecord& r : read_contract("fastwords")) {
+    with_key_value(r, [&](std::vector<std::uint8_t> encoding, Hashes, Hashes fast) {
+      EXPECT_EQ(encoding, from_hex(r.at("msg"))) << "line " << r.line;
+      EXPECT_EQ(fast, words_of_row(r)) << "line " << r.line << " " << r.at("lit");
+    });
+    kinds.insert(r.at("kind"));
+  }
+  EXPECT_EQ(kinds.size(), std::size_t{ZELK_KEY_KIND_COUNT});
+}
+
+// The bucket is the high half of selector * buckets: every bucket below
+// the count, the whole range of selectors spread evenly.
+TEST(FastHash, BucketIsTheHighHalfOfTheProduct) {
+  EXPECT_EQ(fast_bucket(0, 7), 0u);
+  EXPECT_EQ(fast_bucket(UINT32_MAX, 7), 6u);
+  EXPECT_EQ(fast_bucket(0x80000000u, 10), 5u);
+  EXPECT_EQ(fast_bucket(0x80000000u - 1, 10), 4u);
+  EXPECT_EQ(fast_bucket(UINT32_MAX, 1), 0u);
 }
 
 // The borrowed and owned forms of text and bytes feed the same bytes, and

@@ -17,6 +17,7 @@
 #include "zelk/generator/generator.h"
 #include "zelk/generator/hash_state.h"
 #include "zelk/generator/seed_sequence.h"
+#include "zelk/shared/fast_hash.h"
 #include "zelk/shared/hash.h"
 #include "zelk/shared/heap_array.h"
 #include "zelk/shared/panic.h"
@@ -77,12 +78,12 @@ void hash_all(std::span<const E> entries, HashFn& hash_fn, std::uint64_t key, sh
 // candidate, buckets assigned, before any placement is tried; it ends the
 // search without a hash by returning false.
 template <class E, class HashFn, class BeforeSearch>
-SearchResult search(std::span<const E> entries, HashFn& hash_fn, BeforeSearch&& before_search) {
+SearchResult search(std::span<const E> entries, HashFn& hash_fn, HashPolicy policy, BeforeSearch&& before_search) {
   check_entry_count(entries.size());
   KeySeedSequence seeds;
   // Uninitialised: every attempt writes all words before they are read.
   const shared::HeapArray<shared::Hashes> hashes(entries.size());
-  Generator generator(entries.size());
+  Generator generator(entries.size(), policy);
   for (std::size_t attempt = 1;; ++attempt) {
     const std::uint64_t key = seeds.next_key();
     hash_all(entries, hash_fn, key, hashes.get());
@@ -106,36 +107,43 @@ inline HashState found_or_panic(SearchResult result) {
 // shared::Panic (kNoHashMessage) when no candidate places every entry.
 template <class E, class HashFn>
 HashState generate_hash_with_hash_fn(std::span<const E> entries, HashFn&& hash_fn) {
-  return detail::found_or_panic(detail::search(entries, hash_fn, [](Generator&) { return true; }));
+  return detail::found_or_panic(detail::search(entries, hash_fn, HashPolicy::sip, [](Generator&) { return true; }));
 }
 
-// The search over the entries' own hashes. Entries whose encodings are equal
-// end it before any placement is tried. Only entries with equal words under
-// the first candidate can have equal encodings, so the check needs no pass
-// over the keys beyond the hashing of that attempt.
+// The search over the entries' own hashes, under the policy's hash. Entries
+// whose encodings are equal end it before any placement is tried. Both
+// hashes are functions of the encoding alone, so only entries with equal
+// words under the first candidate can have equal encodings, and the check
+// needs no pass over the keys beyond the hashing of that attempt.
 template <class E>
-SearchResult search_hash(std::span<const E> entries) {
-  auto hash_fn = [](const E& entry, std::uint64_t key) { return shared::hash(entry, key); };
-  return detail::search(entries, hash_fn, [&](Generator& generator) {
+SearchResult search_hash(std::span<const E> entries, HashPolicy policy = HashPolicy::sip) {
+  const auto encodings_differ = [&](Generator& generator) {
     return distinct_encodings(entries, generator.equal_word_groups());
-  });
+  };
+  // One search for both hashes, which picks the hash per key: the branch is
+  // the same for every key of a search, and a second instantiation of the
+  // search would cost every cold build of the core more than it saves.
+  auto hash_fn = [policy](const E& entry, std::uint64_t key) {
+    return policy == HashPolicy::fast ? shared::fast_hash(entry, key) : shared::hash(entry, key);
+  };
+  return detail::search(entries, hash_fn, policy, encodings_differ);
 }
 
 template <class E>
-SearchResult search_hash(const std::vector<E>& entries) {
-  return search_hash(std::span<const E>(entries));
+SearchResult search_hash(const std::vector<E>& entries, HashPolicy policy = HashPolicy::sip) {
+  return search_hash(std::span<const E>(entries), policy);
 }
 
 // search_hash's state; throws shared::Panic (kNoHashMessage) where it has
 // none.
 template <class E>
-HashState generate_hash(std::span<const E> entries) {
-  return detail::found_or_panic(search_hash(entries));
+HashState generate_hash(std::span<const E> entries, HashPolicy policy = HashPolicy::sip) {
+  return detail::found_or_panic(search_hash(entries, policy));
 }
 
 template <class E>
-HashState generate_hash(const std::vector<E>& entries) {
-  return generate_hash(std::span<const E>(entries));
+HashState generate_hash(const std::vector<E>& entries, HashPolicy policy = HashPolicy::sip) {
+  return generate_hash(std::span<const E>(entries), policy);
 }
 
 }  // namespace zelk::generator

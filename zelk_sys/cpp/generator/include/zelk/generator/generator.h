@@ -14,6 +14,7 @@
 #include "zelk/generator/fast_mod.h"
 #include "zelk/generator/free_slots.h"
 #include "zelk/generator/hash_state.h"
+#include "zelk/shared/fast_hash.h"
 #include "zelk/shared/hash.h"
 #include "zelk/shared/heap_array.h"
 
@@ -29,6 +30,11 @@ struct Bucket {
   std::vector<std::size_t> keys;
 };
 
+// The two hashes of the tables: the SipHash contract, whose bucket is the
+// selector's remainder, and the fast hash, whose bucket is the high half of
+// selector x buckets. Their slots are taken alike.
+enum class HashPolicy : std::uint8_t { sip, fast };
+
 // Panics unless n entries fit the 32-bit slot arithmetic (n <= ZELK_MAX_ENTRIES,
 // zelk/shared/vocabulary.h).
 void check_entry_count(std::size_t n);
@@ -40,7 +46,7 @@ class Generator {
 
   // Working state for n entries (n < 2^32, else it panics); allocated once
   // and reused by every attempt.
-  explicit Generator(std::size_t n);
+  explicit Generator(std::size_t n, HashPolicy policy = HashPolicy::sip);
 
   // Prepares an attempt with the n words of the entries, in entry order.
   void reset(std::span<const shared::Hashes> hashes);
@@ -79,6 +85,10 @@ class Generator {
 
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
+  std::uint32_t bucket_of(std::uint32_t selector) const {
+    return policy_ == HashPolicy::fast ? shared::fast_bucket(selector, mod_buckets_.divisor()) : mod_buckets_(selector);
+  }
+
   bool place(std::uint32_t bucket, std::span<Placed> keys);
   std::uint32_t next_mark();
   bool distinct(std::span<const std::uint32_t> offsets);
@@ -88,6 +98,7 @@ class Generator {
   void commit(std::uint32_t bucket, std::span<Placed> keys, std::uint32_t first, std::uint32_t second,
               std::span<const std::uint32_t> offsets);
 
+  HashPolicy policy_;
   std::uint32_t n_ = 0;
   FastMod mod_n_;
   FastMod mod_buckets_;

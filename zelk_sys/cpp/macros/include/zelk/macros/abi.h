@@ -58,10 +58,10 @@
 
 extern "C" {
 
-// Expands one call of the macro `name` over the request records. Never
-// throws. The reply's data belongs to the caller, who hands it back to
-// zelk_free.
-ZelkReply zelk_macros_expand(const char* name, std::size_t name_len, const std::uint8_t* request,
+// Expands one call of the macro `name` over the request records, for a
+// table of the hash `hash` (a ZelkHashKind). Never throws. The reply's data
+// belongs to the caller, who hands it back to zelk_free.
+ZelkReply zelk_macros_expand(const char* name, std::size_t name_len, std::uint8_t hash, const std::uint8_t* request,
                              std::size_t request_len) noexcept;
 
 // Frees the data of a reply of either entry point (this one and
@@ -121,7 +121,8 @@ TokenStream decode_reply(std::span<const std::uint8_t> bytes, const Input& input
 
 // The whole call without the C types: the reply records, or throws
 // (reply_sink.cpp, with the entry point).
-std::vector<std::uint8_t> expand_records(std::string_view name, std::span<const std::uint8_t> request);
+std::vector<std::uint8_t> expand_records(std::string_view name, ZelkHashKind hash,
+                                         std::span<const std::uint8_t> request);
 
 // A reply of `status` with a copy of `bytes` in memory that zelk_free
 // releases; ZELK_STATUS_OUT_OF_MEMORY when the copy cannot be allocated.

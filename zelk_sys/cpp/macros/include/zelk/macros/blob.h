@@ -42,8 +42,9 @@ struct Written {
 // when `byte_arrays` is set. Throws shared::Panic for keys or values of
 // another kind than `values` gives, or a shape that does not match it. The
 // ordered shapes hold an index from each slot to its entry, and their
-// records in the order of the entries.
+// records in the order of the entries. The header records `hash`, the hash
+// that `state` was searched under.
 Written write_blob(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys, const Values& values,
-                   const generator::HashState& state);
+                   const generator::HashState& state, ZelkHashKind hash = ZELK_HASH_SIP);
 
 }  // namespace zelk::macros::blob

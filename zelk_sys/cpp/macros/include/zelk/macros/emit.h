@@ -20,6 +20,7 @@
 #include "zelk/macros/input.h"
 #include "zelk/macros/spelling.h"
 #include "zelk/macros/token.h"
+#include "zelk/shared/vocabulary.h"
 
 namespace zelk::macros {
 
@@ -166,8 +167,15 @@ class TextSink final : public LayoutSink {
 };
 
 // The paths of the types a table names: zelk::Map and the rest for a
-// macro's expansion, their aliases in zelk::__build for source text.
-enum class TypePaths : std::uint8_t { Crate, Build };
+// macro's expansion, their aliases in zelk::__build for source text; the
+// same in zelk::fast (zelk::__build::fast) for a table of the fast hash.
+enum class TypePaths : std::uint8_t { Crate, Build, FastCrate, FastBuild };
+
+// The paths of a table of that hash, for a macro's expansion or for source.
+constexpr TypePaths type_paths(ZelkHashKind hash, bool source) {
+  if (hash == ZELK_HASH_FAST) return source ? TypePaths::FastBuild : TypePaths::FastCrate;
+  return source ? TypePaths::Build : TypePaths::Crate;
+}
 
 // Which of the two map expressions a table is.
 enum class EmitterKind : std::uint8_t { Map, OrderedMap };

@@ -36,14 +36,24 @@ const MacroDecl* find_macro(std::string_view name);
 // names no macro.
 const MacroDecl& macro_of(ZelkShape shape);
 
-// Runs one macro call through run_pipeline, telling `hook` of each step.
-// User errors come back as compile_error! tokens; any other failure is
-// thrown (shared::Panic with the panic's message).
-TokenStream expand(const MacroDecl& decl, const TokenStream& input, Span call_site, PipelineHook* hook = nullptr);
+// Runs one macro call through run_pipeline, telling `hook` of each step,
+// for a table of the hash `hash` (the macros of zelk::fast ask for
+// ZELK_HASH_FAST). User errors come back as compile_error! tokens; any
+// other failure is thrown (shared::Panic with the panic's message).
+TokenStream expand(const MacroDecl& decl, const TokenStream& input, Span call_site, PipelineHook* hook = nullptr,
+                   ZelkHashKind hash = ZELK_HASH_SIP);
 
 // The same call written to `out`, whose call-site span is `call_site`.
 void expand_to(TokenSink& out, const MacroDecl& decl, const TokenStream& input, Span call_site,
-               PipelineHook* hook = nullptr);
+               PipelineHook* hook = nullptr, ZelkHashKind hash = ZELK_HASH_SIP);
+
+// The search policy of a table of the hash `hash`.
+constexpr generator::HashPolicy policy_of(ZelkHashKind hash) {
+  return hash == ZELK_HASH_FAST ? generator::HashPolicy::fast : generator::HashPolicy::sip;
+}
+
+// The hash code of a C call, or a panic for a code that names no hash.
+ZelkHashKind hash_kind_of(std::uint8_t code);
 
 TokenStream zelk_map(const TokenStream& input, Span call_site);
 TokenStream zelk_set(const TokenStream& input, Span call_site);
@@ -56,8 +66,11 @@ TokenStream zelk_ordered_set(const TokenStream& input, Span call_site);
 // The entries point into `input`, which must outlive them.
 Result<std::vector<Entry>> read_input(const MacroDecl& decl, const TokenStream& input, Span call_site);
 
-// The emitter's expression, wrapped for the set macros.
-void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entries, const generator::HashState& state);
-TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state, Span call_site);
+// The emitter's expression, wrapped for the set macros, naming the types of
+// the hash `hash`.
+void emit_to(TokenSink& out, const MacroDecl& decl, std::span<const Entry> entries, const generator::HashState& state,
+             ZelkHashKind hash = ZELK_HASH_SIP);
+TokenStream emit(const MacroDecl& decl, std::span<const Entry> entries, generator::HashState state, Span call_site,
+                 ZelkHashKind hash = ZELK_HASH_SIP);
 
 }  // namespace zelk::macros

@@ -29,9 +29,10 @@ class PipelineHook {
 // could not be read, which fail(error) takes and which ends the run. The
 // entries, hashed as their keys, are searched for a hash state; a search
 // without one calls no_hash() and ends the run. emit(entries, state) writes
-// the table. Exceptions pass through.
+// the table. The search is under the hash `policy`. Exceptions pass through.
 template <class Read, class Fail, class NoHash, class Emit>
-void run_pipeline(Read&& read, Fail&& fail, NoHash&& no_hash, Emit&& emit, PipelineHook* hook = nullptr) {
+void run_pipeline(Read&& read, Fail&& fail, NoHash&& no_hash, Emit&& emit, PipelineHook* hook = nullptr,
+                  generator::HashPolicy policy = generator::HashPolicy::sip) {
   auto entries = std::forward<Read>(read)();
   if (!entries.ok()) {
     std::forward<Fail>(fail)(std::move(entries).error());
@@ -39,7 +40,7 @@ void run_pipeline(Read&& read, Fail&& fail, NoHash&& no_hash, Emit&& emit, Pipel
   }
   const auto& read_entries = std::as_const(entries).value();
   if (hook != nullptr) hook->read(read_entries.size());
-  generator::SearchResult found = generator::search_hash(read_entries);
+  generator::SearchResult found = generator::search_hash(read_entries, policy);
   if (!found.found()) {
     std::forward<NoHash>(no_hash)();
     return;

@@ -16,7 +16,8 @@
 
 namespace zelk::generator {
 
-extern template SearchResult search_hash<macros::Entry>(std::span<const macros::Entry> entries);
-extern template SearchResult search_hash<macros::ParsedKey>(std::span<const macros::ParsedKey> entries);
+extern template SearchResult search_hash<macros::Entry>(std::span<const macros::Entry> entries, HashPolicy policy);
+extern template SearchResult search_hash<macros::ParsedKey>(std::span<const macros::ParsedKey> entries,
+                                                            HashPolicy policy);
 
 }  // namespace zelk::generator

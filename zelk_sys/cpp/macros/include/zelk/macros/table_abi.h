@@ -23,6 +23,9 @@
 //   values   = the value sources of a map's entries, one after another;
 //              value_ends[i] is where entry i's ends (none for a set)
 //
+//   with ZELK_FLAG_FAST_HASH, the table of the fast hash (zelk::fast), as
+//   source or, with ZELK_FLAG_BLOB, as a blob that records the hash.
+//
 //   with ZELK_FLAG_BLOB (the byte form, blob.h; every shape),
 //   the values are data instead, and value_ends is empty:
 //   values   = key kind:u8 (ZELK_KEY_*), N:u32 (the length of byte-array
@@ -96,7 +99,8 @@ struct Solution {
   ValueCheck bad_value_check = ValueCheck::OneExpression;        // and why
   std::string message;                                           // ZELK_STATUS_NO_HASH
 };
-Solution solve(std::span<const ParsedKey> keys, std::span<const std::string_view> values = {});
+Solution solve(std::span<const ParsedKey> keys, std::span<const std::string_view> values = {},
+               ZelkHashKind hash = ZELK_HASH_SIP);
 
 // Appends `key` as a Rust literal expression that evaluates to it: strings
 // and characters with escapes for what would not read back as itself or
@@ -107,8 +111,9 @@ void write_literal(std::string& out, const ParsedKey& key, bool byte_arrays);
 
 // The source of the table expression of `shape` over the keys, placed as
 // `state` says, with value(i) the source of entry i's value (`()` for the
-// set shapes).
+// set shapes), naming the types of the hash `hash`.
 std::string write_table(ZelkShape shape, bool byte_arrays, std::span<const ParsedKey> keys,
-                        std::span<const std::string_view> values, const generator::HashState& state);
+                        std::span<const std::string_view> values, const generator::HashState& state,
+                        ZelkHashKind hash = ZELK_HASH_SIP);
 
 }  // namespace zelk::macros::table

@@ -81,9 +81,17 @@ enum ZelkShape { ZELK_SHAPE_MAP = 0, ZELK_SHAPE_SET = 1, ZELK_SHAPE_ORDERED_MAP 
 
 /*
  * Flags of a build-time table: byte-string keys written as arrays; the
- * table's byte form (a blob) instead of its source.
+ * table's byte form (a blob) instead of its source; a table of the fast
+ * hash (zelk::fast) instead of the SipHash contract's.
  */
-enum ZelkTableFlag { ZELK_FLAG_BYTE_ARRAYS = 1, ZELK_FLAG_BLOB = 2 };
+enum ZelkTableFlag { ZELK_FLAG_BYTE_ARRAYS = 1, ZELK_FLAG_BLOB = 2, ZELK_FLAG_FAST_HASH = 4 };
+
+/*
+ * The hash of a table: the SipHash contract of zelk::Map and the rest, or
+ * the fast hash of zelk::fast::Map and the rest. A macro call and a
+ * build-time table name it.
+ */
+enum ZelkHashKind { ZELK_HASH_SIP = 0, ZELK_HASH_FAST = 1 };
 
 /*
  * The kinds of keys, a row each; the one list of them in C and C++, from
@@ -178,8 +186,12 @@ enum ZelkBlobFieldSize {
 };
 /* The flag of the header's flags field: byte-string keys are byte arrays. */
 #define ZELK_BLOB_FLAG_BYTE_ARRAYS 1u
-/* The hash field: the hash of the table's keys. 0 is the SipHash contract. */
+/*
+ * The hash field: the hash of the table's keys. 0 is the SipHash contract
+ * (zelk::Map), 1 the fast hash (zelk::fast::Map).
+ */
 #define ZELK_BLOB_HASH_SIP 0u
+#define ZELK_BLOB_HASH_FAST 1u
 /* The value kind of a set's blob: its entries have no value. */
 #define ZELK_BLOB_NO_VALUE 255u
 /* The most bytes of keys, or of values, that a blob's 32-bit offsets address. */

@@ -1,0 +1,4 @@
+zelk::fast::zelk_map! {
+    "x" => 1,
+    "x" => 2,
+}

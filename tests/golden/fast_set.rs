@@ -1,0 +1,1 @@
+zelk::fast::zelk_set! { "red", "green", "blue", "cyan", "magenta", "yellow", "black", }
