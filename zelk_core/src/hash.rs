@@ -2,7 +2,6 @@
 //! and how those words and a displacement pair give a slot.
 
 use crate::eq::bytes_eq;
-use crate::fast::hash::fast_bucket;
 use crate::sip::{sip13_bytes, sip13_short, sip13_u128, sip13_u64, SipHasher13};
 
 /// A type whose values can be looked up in a zelk table.
@@ -329,6 +328,14 @@ pub const fn displace(factor: u32, addend: u32, first: u32, second: u32) -> u32 
     second
         .wrapping_add(factor.wrapping_mul(first))
         .wrapping_add(addend)
+}
+
+/// The bucket of a key with selector `selector` among `buckets` buckets
+/// under the fast hash: the high half of `selector * buckets`, no division.
+#[inline(always)]
+#[allow(clippy::cast_possible_truncation)]
+pub(crate) const fn fast_bucket(selector: u32, buckets: u32) -> u32 {
+    ((selector as u64 * buckets as u64) >> 32) as u32
 }
 
 /// The slot of a key with words `hashes` in a table with `disps` and `len`

@@ -5,7 +5,6 @@
 //! core serve both; only the words of a key and the choice of its bucket
 //! differ. Programs name the tables by the aliases, not by these.
 
-use crate::fast::FastHash;
 use crate::hash::{Hashes, ZelkHash};
 
 pub use crate::map::Map;
@@ -58,8 +57,9 @@ impl HashKind for Fast {
 }
 
 /// A type whose values can be looked up in a table of the hash `H`: every
-/// [`ZelkHash`] type in a table of [`Sip`], every [`FastHash`] type in a
-/// table of [`Fast`].
+/// [`ZelkHash`] type in a table of [`Sip`], every
+/// [`FastHash`](crate::fast::FastHash) type in a table of [`Fast`] (whose
+/// implementation sits beside the fast hash).
 #[diagnostic::on_unimplemented(
     message = "`{Self}` cannot be looked up in a zelk table of the hash `{H}`",
     note = "lookups take a borrowed form of the key type: `&str` for `&'static str` keys, `&[u8]` for byte strings, a reference for the others"
@@ -74,12 +74,5 @@ impl<T: ?Sized + ZelkHash> HashedBy<Sip> for T {
     #[inline(always)]
     fn words_by(&self, key: u64) -> Hashes {
         self.zelk_hash_one(key)
-    }
-}
-
-impl<T: ?Sized + FastHash> HashedBy<Fast> for T {
-    #[inline(always)]
-    fn words_by(&self, key: u64) -> Hashes {
-        self.fast_hash_one(key)
     }
 }

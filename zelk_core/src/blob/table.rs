@@ -2,9 +2,9 @@
 //! and the steps from a key to the record that can hold it.
 
 use super::header::{u32_at, Layout};
-use crate::fast::hash::fast_bucket;
 use crate::fast::FastHash;
 use crate::hash::displace;
+use crate::hash::fast_bucket;
 
 mod sealed {
     pub trait Sealed {}

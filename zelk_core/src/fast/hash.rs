@@ -6,6 +6,7 @@
 
 use crate::eq::chunk;
 use crate::hash::{Hashes, ZelkHash};
+use crate::hashed::{Fast, HashedBy};
 
 const SEED_MIX: u64 = 0x9E37_79B9_7F4A_7C15;
 const BLOCK_MIX: u64 = 0xD6E8_FEB8_6659_FD93;
@@ -105,13 +106,6 @@ pub(crate) const fn fast_int_words(key: u64, v: u64, width: usize) -> Hashes {
 #[allow(clippy::cast_possible_truncation)]
 pub(crate) const fn fast_u128_words(key: u64, v: u128) -> Hashes {
     finish(key, key ^ SEED_MIX, v as u64, (v >> 64) as u64, 16)
-}
-
-/// The bucket of a key with selector `selector` among `buckets` buckets.
-#[inline(always)]
-#[allow(clippy::cast_possible_truncation)]
-pub(crate) const fn fast_bucket(selector: u32, buckets: u32) -> u32 {
-    ((selector as u64 * buckets as u64) >> 32) as u32
 }
 
 /// A type whose values can be looked up in a table of the fast hash
@@ -240,4 +234,11 @@ impl<T: ?Sized + FastHash> FastHash for &T {
 #[must_use]
 pub fn hash<T: ?Sized + FastHash>(value: &T, key: u64) -> Hashes {
     value.fast_hash_one(key)
+}
+
+impl<T: ?Sized + FastHash> HashedBy<Fast> for T {
+    #[inline(always)]
+    fn words_by(&self, key: u64) -> Hashes {
+        self.fast_hash_one(key)
+    }
 }
