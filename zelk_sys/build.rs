@@ -152,6 +152,7 @@ fn main() {
     }
     let compiler = build.get_compiler();
     let msvc = compiler.is_like_msvc();
+    build.opt_level_str(if msvc { LEVEL.1 } else { LEVEL.0 });
     if msvc {
         // cl.exe and clang-cl: C++20 with standard exceptions, and sources
         // read as UTF-8, or a non-ASCII path in a unity file's #include
@@ -181,15 +182,10 @@ fn main() {
         .and_then(|j| j.parse().ok())
         .unwrap_or(1)
         .max(1);
-    let units: Vec<(&str, PathBuf)> = [("hot", hot), ("cold", cold)]
+    let units: Vec<PathBuf> = [("hot", hot), ("cold", cold)]
         .into_iter()
         .filter(|(_, files)| !files.is_empty())
-        .map(|(name, files)| {
-            (
-                if msvc { LEVEL.1 } else { LEVEL.0 },
-                unity(&out_dir, name, &files),
-            )
-        })
+        .map(|(name, files)| unity(&out_dir, name, &files))
         .collect();
     let cxxflags = cxxflags(&target);
     // Everything the user set, in the order the compiler reads it: the
@@ -519,22 +515,19 @@ fn windows_gnu_static_runtime(compiler: &cc::Tool, target: &str) -> Option<Vec<&
     Some(libraries)
 }
 
-/// Compiles each `(opt level, source)` to an object beside it, at most
-/// `jobs` at a time.
+/// Compiles each source to an object beside it, at most `jobs` at a time.
 fn compile(
     build: &cc::Build,
-    units: &[(&str, PathBuf)],
+    units: &[PathBuf],
     jobs: usize,
     msvc: bool,
     user: &[OsString],
     after_user: &[OsString],
 ) -> Vec<PathBuf> {
+    let tool = build.get_compiler().to_command();
     let commands: Vec<(Command, PathBuf)> = units
         .iter()
-        .map(|(level, source)| {
-            let mut build = build.clone();
-            build.opt_level_str(level);
-            let tool = build.get_compiler().to_command();
+        .map(|source| {
             let mut cmd = Command::new(tool.get_program());
             cmd.args(user_flags_last(
                 tool.get_args().map(OsString::from).collect(),

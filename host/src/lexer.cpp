@@ -11,6 +11,7 @@
 namespace zelk::host {
 namespace {
 
+using macros::closing_char;
 using macros::Delimiter;
 using macros::Origin;
 using macros::Spacing;
@@ -47,16 +48,6 @@ bool is_punct_char(int c) {
     case '?': return true;
     default: return false;
   }
-}
-
-char closing_of(Delimiter d) {
-  switch (d) {
-    case Delimiter::Parenthesis: return ')';
-    case Delimiter::Bracket: return ']';
-    case Delimiter::Brace: return '}';
-    case Delimiter::None: break;
-  }
-  return '?';
 }
 
 // Words that a raw identifier or raw lifetime cannot spell.
@@ -457,7 +448,7 @@ class Lexer {
   void close(char c) {
     std::uint32_t begin = pos_++;
     if (stack_.empty()) fail(std::string("unexpected closing delimiter: `") + c + "`", begin, pos_);
-    if (closing_of(stack_.back().delimiter) != c) {
+    if (closing_char(stack_.back().delimiter) != c) {
       fail(std::string("mismatched closing delimiter: `") + c + "`", begin, pos_);
     }
     OpenGroup g = std::move(stack_.back());

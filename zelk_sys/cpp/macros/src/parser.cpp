@@ -109,10 +109,7 @@ MacroError Grammar::fail(const Cursor& c, std::string_view message) const {
 Result<const TokenTree*> Grammar::expect(const Cursor& c, std::string_view message) const {
   if (const TokenTree* t = c.peek()) return t;
   if (c.group == nullptr || c.group->delimiter == Delimiter::None) return fail(c, message);
-  const char close = c.group->delimiter == Delimiter::Brace     ? '}'
-                     : c.group->delimiter == Delimiter::Bracket ? ']'
-                                                                : ')';
-  return fail(c, std::string(message) + ", found `" + close + "`");
+  return fail(c, std::string(message) + ", found `" + closing_char(c.group->delimiter) + "`");
 }
 
 MacroError Nest::error(const Cursor& c) const {
