@@ -182,9 +182,6 @@ bool is_word(std::string_view s) {
   return true;
 }
 
-char open_char(Delimiter d) { return d == Delimiter::Parenthesis ? '(' : d == Delimiter::Brace ? '{' : '['; }
-char close_char(Delimiter d) { return d == Delimiter::Parenthesis ? ')' : d == Delimiter::Brace ? '}' : ']'; }
-
 // Appends the text of `t`, a tree the library created at the call site, to
 // `out` and counts its tokens; false (with `out` partly written) when the
 // text would not lex back to exactly `t`. `next` is the sibling that follows
@@ -217,13 +214,13 @@ bool created_text(const TokenTree& t, const TokenTree* next, std::string& out, s
     }
     case TokenTree::Kind::Group: {
       if (t.delimiter == Delimiter::None || t.open != Span{0} || t.close != Span{0}) return false;
-      out.push_back(open_char(t.delimiter));
+      out.push_back(opening_char(t.delimiter));
       out.push_back(' ');
       for (std::size_t i = 0; i < t.stream.size(); ++i) {
         const TokenTree* after = i + 1 < t.stream.size() ? &t.stream[i + 1] : nullptr;
         if (!created_text(t.stream[i], after, out, tokens)) return false;
       }
-      out.push_back(close_char(t.delimiter));
+      out.push_back(closing_char(t.delimiter));
       out.push_back(' ');
       tokens += 2;
       return true;
@@ -247,7 +244,7 @@ void lex_created(std::string_view text, TokenStream& out) {
       Delimiter d = c == '(' ? Delimiter::Parenthesis : c == '{' ? Delimiter::Brace : Delimiter::Bracket;
       open.back()->push_back(TokenTree::group(d, {}, Span{0}));
       open.push_back(&open.back()->back().stream);
-      closers.push_back(close_char(d));
+      closers.push_back(closing_char(d));
       ++i;
     } else if (c == ')' || c == '}' || c == ']') {
       if (closers.empty() || closers.back() != c) throw Panic("zelk_macros: unbalanced group in token text");

@@ -139,12 +139,10 @@ void TextSink::integer(std::uint64_t value, std::string_view suffix) {
 }
 
 void TextSink::open(Delimiter delimiter) {
-  static constexpr char kOpen[] = {'(', '{', '[', ' '};
-  static constexpr char kClose[] = {')', '}', ']', ' '};
-  const auto d = static_cast<std::size_t>(delimiter);
   if (delimiter == Delimiter::None) throw shared::Panic("zelk: no invisible groups in source text");
-  token(std::string_view(&kOpen[d], 1), Kind::Open);
-  open_.push_back(Group{kClose[d], false});
+  const char opening = opening_char(delimiter);
+  token(std::string_view(&opening, 1), Kind::Open);
+  open_.push_back(Group{closing_char(delimiter), false});
 }
 
 void TextSink::close() {

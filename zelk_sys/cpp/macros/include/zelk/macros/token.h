@@ -23,6 +23,17 @@ struct Span {
 enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
 enum class Spacing : std::uint8_t { Alone, Joint };
 
+// The character that opens a group of `d`; an invisible group has none.
+constexpr char opening_char(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return '(';
+    case Delimiter::Brace: return '{';
+    case Delimiter::Bracket: return '[';
+    case Delimiter::None: break;
+  }
+  return '\0';
+}
+
 // The character that closes a group of `d`; an invisible group has none.
 constexpr char closing_char(Delimiter d) {
   switch (d) {
