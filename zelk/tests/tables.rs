@@ -16,3 +16,48 @@ fn layout<K: Key>(keys: &[K]) -> common::Layout {
 }
 
 include!("common/table_suite.rs");
+
+/// Every key kind of the core has one row of samples, of a key type of that
+/// kind, so that the suites above (and those of the other layers) test it.
+#[test]
+fn every_key_kind_has_one_row_of_samples() {
+    macro_rules! sampled {
+        ($($kind:ident: $t:ty = [$($key:expr),* $(,)?], absent [$($absent:expr),* $(,)?];)*) => {
+            [$((stringify!($kind), <$t as zelk::blob::Key>::KIND)),*]
+        };
+    }
+    macro_rules! kinds {
+        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
+            [$((stringify!($kind), $code)),*]
+        };
+    }
+    let samples = with_key_samples!(sampled);
+    let kinds: &[(&str, u8)] = &zelk_sys::with_key_kinds!(kinds);
+    for &(kind, code) in kinds {
+        let rows: Vec<u8> = samples
+            .iter()
+            .filter(|(name, _)| *name == kind)
+            .map(|&(_, row_code)| row_code)
+            .collect();
+        assert!(
+            !rows.is_empty(),
+            "the key kind {kind} has no row in tests/data/key_samples.rs"
+        );
+        assert_eq!(
+            rows.len(),
+            1,
+            "the key kind {kind} has {} rows in tests/data/key_samples.rs",
+            rows.len()
+        );
+        assert_eq!(
+            rows[0], code,
+            "the samples of {kind} are keys of another kind"
+        );
+    }
+    for (name, _) in samples {
+        assert!(
+            kinds.iter().any(|&(kind, _)| kind == name),
+            "tests/data/key_samples.rs has a row {name}, which is no key kind"
+        );
+    }
+}
