@@ -171,8 +171,8 @@ fn every_key_type() {
     check_set(vec!['a', '\u{10ffff}', '\0'], &['b']);
     check_set(vec![true], &[false]);
     // Every integer kind: for each small n, n and the extremes held and
-    // n's neighbours absent (an unsigned kind's MIN is one from n = 1 on);
-    // for a signed kind also -n - 1 held and -n - 2 absent.
+    // n's neighbours absent (so an unsigned kind's MIN, 0, is held only
+    // with n = 0); for a signed kind also -n - 1 held and -n - 2 absent.
     macro_rules! integers {
         ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
             $(integers!(@$form $t);)*

@@ -528,7 +528,7 @@ fn scalar_keys<T: Kind>() {
         ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
             $(ints!(@$form $t);)*
         };
-        (@own $t:ty) => {};
+        (@own $ty:ty) => {};
         (@integer $ty:ty) => {
             let mut keys: Vec<$ty> = vec![0, 1, 2, 42, 100, <$ty>::MAX, <$ty>::MAX - 1];
             if <$ty>::MIN != 0 {
