@@ -1,7 +1,8 @@
 //! Tables that build.rs writes with zelk_build, compiled by rustc as a
-//! user's crate includes them: every key type, all four table kinds, every
-//! entry found and absent keys not; and a generated table equals the one
-//! the macro builds from the same entries.
+//! user's crate includes them: every key kind (its row of the key samples
+//! and, for an integer, its edge values), all four table kinds under both
+//! hashes, every entry found and absent keys not; and a generated table
+//! equals the one the macro builds from the same entries.
 
 use zelk::{zelk_map, Map, OrderedMap, OrderedSet, Set};
 use zelk_e2e::{check_maps, check_sets};
@@ -45,11 +46,36 @@ macro_rules! maps {
 maps! {
     string_maps: &str = strings, absent ["Plain", "tab\\there", " "];
     array_maps: [u8; 3] = arrays, absent [*b"abd"];
-    u8_maps: u8 = u8s, absent [2, 200];
-    i128_maps: i128 = i128s, absent [-1, i128::MIN + 1];
 }
 
-keys::with_kind_sets!(sets);
+keys::with_listed_sets!(sets);
+
+/// The sets and maps (each key mapped to its position) that build.rs
+/// writes of one list of keys, plain and ordered, under both hashes, hold
+/// exactly `$keys` and none of `$absent`.
+macro_rules! every_shape {
+    ($t:ty, $name:expr, $keys:expr, $absent:expr) => {{
+        static SET: Set<$t> = generated!(concat!($name, "_set"));
+        static ORDERED_SET: OrderedSet<$t> = generated!(concat!($name, "_ordered_set"));
+        static MAP: Map<$t, u32> = generated!(concat!($name, "_map"));
+        static ORDERED_MAP: OrderedMap<$t, u32> = generated!(concat!($name, "_ordered_map"));
+        static FAST_SET: zelk::fast::Set<$t> = generated!(concat!("fast_", $name, "_set"));
+        static FAST_ORDERED_SET: zelk::fast::OrderedSet<$t> =
+            generated!(concat!("fast_", $name, "_ordered_set"));
+        static FAST_MAP: zelk::fast::Map<$t, u32> = generated!(concat!("fast_", $name, "_map"));
+        static FAST_ORDERED_MAP: zelk::fast::OrderedMap<$t, u32> =
+            generated!(concat!("fast_", $name, "_ordered_map"));
+        let keys: &[$t] = $keys;
+        let absent: &[$t] = $absent;
+        let entries: Vec<($t, u32)> = keys.iter().copied().zip(0..).collect();
+        check_sets(&SET, &ORDERED_SET, keys, absent);
+        check_maps(&MAP, &ORDERED_MAP, &entries, absent);
+        check_sets(&FAST_SET, &FAST_ORDERED_SET, keys, absent);
+        check_maps(&FAST_MAP, &FAST_ORDERED_MAP, &entries, absent);
+    }};
+}
+
+include!("../every_kind.rs");
 
 #[test]
 fn owned_keys_and_byte_vectors() {
