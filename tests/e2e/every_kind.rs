@@ -3,7 +3,8 @@
 // after each has defined `every_shape!($t, $name, $keys, $absent)`, its
 // check of every shape of the tables named `$name` of the keys `$keys` of
 // type `$t`. A kind needs nothing here: its row of the key samples and, for
-// an integer, its row of the core's kinds give its tests.
+// an integer, its row of the core's kinds give its tests. The tables are a
+// user's own source, so they are held to the lints of tests/lints.rs.
 
 /// A test of every row of the key samples: its keys, as rustc evaluates
 /// their literals here, are the keys of its tables, whose written literals
@@ -11,6 +12,8 @@
 macro_rules! samples {
     ($($kind:ident: $t:ty = [$($key:tt)*], absent [$($absent:tt)*];)*) => {
         #[allow(non_snake_case)]
+        #[deny(warnings, unused_qualifications)]
+        #[warn(clippy::pedantic)]
         mod samples {
             use super::*;
             $(
@@ -28,6 +31,8 @@ keys::with_key_samples!(samples);
 macro_rules! integer_edges {
     ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($stored:ty))?;)*) => {
         #[allow(non_snake_case)]
+        #[deny(warnings, unused_qualifications)]
+        #[warn(clippy::pedantic)]
         mod integer_edges {
             use super::*;
             $(integer_edges!(@$form $kind: $t);)*
