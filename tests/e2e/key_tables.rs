@@ -364,8 +364,11 @@ fn bool_keys() {
     check_maps(&ONE.0, &ONE.1, &[(false, "no")], &[true]);
 }
 
+// Every kind's sets and maps come from its row of the key samples (the
+// tests of `samples` above); the sets below hold more literal forms.
+
 #[test]
-fn sets_of_every_key_kind() {
+fn sets_of_text_byte_char_and_bool_keys() {
     static STR: Sets<&str> = sets! { "b", "a", r"c", "\u{64}" };
     check_sets(&STR.0, &STR.1, &["b", "a", "c", "d"], &["e", "B"]);
     static BYTES: Sets<&[u8]> = sets! { b"xy", b"", br"\" };
@@ -379,7 +382,7 @@ fn sets_of_every_key_kind() {
 }
 
 #[test]
-fn sets_of_every_integer_kind() {
+fn sets_of_integer_keys() {
     static I8: Sets<i8> = sets! { -128i8, 127i8, -1i8 };
     check_sets(&I8.0, &I8.1, &[-128, 127, -1], &[0, 1]);
     static I16: Sets<i16> = sets! { -300i16, 300i16 };
