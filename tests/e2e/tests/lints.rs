@@ -6,7 +6,7 @@
 //! `use zelk::Map` and through a renamed `zelk`. The lookups show that the
 //! spelling keeps every key's value. The tables of every key kind are held
 //! to the same lints where tests/generated.rs and tests/blob.rs read them
-//! (every_kind.rs).
+//! (`every_kind.rs`).
 
 #![deny(warnings)]
 #![warn(clippy::pedantic)]
