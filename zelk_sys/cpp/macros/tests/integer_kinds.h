@@ -22,10 +22,18 @@ inline std::string decimal(shared::u128 v) {
   return s;
 }
 
+// The digits with a minus sign in front. (Built by appending: GCC 12 warns
+// falsely of overlapping copies in `"-" + digits` once it is inlined.)
+inline std::string negative(const std::string& digits) {
+  std::string out = "-";
+  out += digits;
+  return out;
+}
+
 // Decimal digits of a signed value, with its minus sign.
 inline std::string decimal(shared::i128 v) {
   if (v >= 0) return decimal(static_cast<shared::u128>(v));
-  return "-" + decimal(static_cast<shared::u128>(0) - static_cast<shared::u128>(v));
+  return negative(decimal(static_cast<shared::u128>(0) - static_cast<shared::u128>(v)));
 }
 
 // The decimal digits of one more than `digits`, which may pass 2^128.
@@ -69,7 +77,7 @@ inline IntegerEdges integer_edges(const KeyKindInfo& k) {
   IntegerEdges edges;
   if (k.is_signed) {
     const shared::u128 min = static_cast<shared::u128>(1) << (k.bits - 1);
-    edges.min = {min, "-" + decimal(min)};
+    edges.min = {min, negative(decimal(min))};
     edges.max = {min - 1, decimal(min - 1)};
   } else {
     edges.min = {0, "0"};

@@ -124,10 +124,16 @@ TEST(KeySamples, KeysDifferFromEachOtherAndFromTheAbsent) {
     // by the macros' own duplicate check.
     host::LexedInput body = host::lex_input(row.keys_source);
     Parser parser(body.stream, host::SpanTable::kCallSite);
-    Result<Set> set = Set::parse(parser);
-    EXPECT_TRUE(set) << testing::key_samples_at(row.line) << ": the keys of " << row.name
-                     << " as a set: " << (set ? "" : set.error().messages.at(0).text);
-    if (set) { EXPECT_EQ(set->entries.size(), row.keys.size()) << testing::key_samples_at(row.line); }
+    std::string refused;
+    try {
+      Result<Set> set = Set::parse(parser);
+      if (!set) {
+        refused = set.error().messages.at(0).text;
+      } else if (set->entries.size() != row.keys.size()) {
+        refused = std::to_string(set->entries.size()) + " entries";
+      }
+    } catch (const shared::Panic& panic) { refused = std::string("panic: ") + panic.what(); }
+    EXPECT_EQ(refused, "") << testing::key_samples_at(row.line) << ": the keys of " << row.name << " as a set";
   }
 }
 

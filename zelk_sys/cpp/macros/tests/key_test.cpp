@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -36,20 +37,18 @@ TokenStream with_invisible_groups(const TokenStream& in) {
   return out;
 }
 
+// The kinds that dump spells by a case of their own; it spells every other
+// kind as an integer, which only a kind with an integer suffix is.
+constexpr bool dumped_by_own_case(KeyKind kind) {
+  return kind == KeyKind::String || kind == KeyKind::ByteString || kind == KeyKind::Char || kind == KeyKind::Bool;
+}
+static_assert(std::all_of(std::begin(kKeyKinds), std::end(kKeyKinds),
+                          [](const KeyKindInfo& k) { return dumped_by_own_case(k.kind) == k.suffix.empty(); }),
+              "a key kind without an integer suffix needs its own case in dump");
+
 // "kind value", e.g. "i8 -128", "bytes 01 02", "str abc": each scalar by
 // its Rust type, an integer by its value.
 std::string dump(const ParsedKey& key) {
-  // The kinds that are no integer each have a case below.
-  static_assert(
-      [] {
-        for (const KeyKindInfo& k : kKeyKinds) {
-          const bool own_case = k.kind == KeyKind::String || k.kind == KeyKind::ByteString || k.kind == KeyKind::Char ||
-                                k.kind == KeyKind::Bool;
-          if (own_case == !k.suffix.empty()) return false;
-        }
-        return true;
-      }(),
-      "a key kind without an integer suffix needs its own case in dump");
   std::string out;
   switch (key.kind()) {
     case KeyKind::String:
