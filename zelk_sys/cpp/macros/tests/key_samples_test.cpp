@@ -43,8 +43,8 @@ std::string where(const KeySampleRow& row, const KeySample& sample) {
   return testing::key_samples_at(sample.line) + ": " + row.name + " key " + sample.source;
 }
 
-// Every key of every row whose kind is known and which evaluated, with its
-// row: the keys the later checks take, the others being the failures of
+// Every key of every row whose kind is known and which evaluated: the keys
+// the later checks take, the others being the failures of
 // KeysEvaluateToTheirRowsKind.
 template <class Check>
 void for_each_key(Check check) {
@@ -54,7 +54,7 @@ void for_each_key(Check check) {
       for (const KeySample& sample : *list) {
         if (!sample.key) continue;
         SCOPED_TRACE(where(row, sample));
-        check(row, *sample.key);
+        check(*sample.key);
       }
     }
   }
@@ -140,7 +140,7 @@ TEST(KeySamples, KeysDifferFromEachOtherAndFromTheAbsent) {
 // What a build-time table writes for a key is a literal that the macros
 // evaluate to that key, with byte strings also in their array form.
 TEST(KeySamples, WrittenLiteralsReadBackAsTheirKeys) {
-  for_each_key([](const KeySampleRow&, const ParsedKey& key) {
+  for_each_key([](const ParsedKey& key) {
     for (bool byte_arrays : {false, true}) {
       std::string literal;
       table::write_literal(literal, key, byte_arrays);
@@ -182,7 +182,7 @@ std::vector<std::uint8_t> request_of(const ParsedKey& key) {
 // The core reads each key's request bytes back as the key, and writes the
 // same bytes for it; a row's keys in one request read back in order.
 TEST(KeySamples, RequestBytesReadBackAsTheirKeys) {
-  for_each_key([](const KeySampleRow&, const ParsedKey& key) {
+  for_each_key([](const ParsedKey& key) {
     const std::vector<std::uint8_t> request = request_of(key);
     EXPECT_EQ(table::decode_keys(request), std::vector<ParsedKey>{key});
     EXPECT_EQ(table::encode_keys(std::span<const ParsedKey>(&key, 1)), request);
