@@ -12,9 +12,9 @@
 //! way builds in well under a second, where the source form takes tens of
 //! seconds and gigabytes (see the crate's README for when to choose which).
 //!
-//! Values are data, not source: every integer type, `bool`, `char`, text
-//! (`&str`, `String`) and bytes (`&[u8]`, `Vec<u8>`), see [`Value`]. The
-//! runtime gives text and bytes back as `&'static str` and
+//! Values are data, not source: a value of any key kind of the macros,
+//! text as `&str` or `String` and bytes as `&[u8]` or `Vec<u8>`, see
+//! [`Value`]. The runtime gives text and bytes back as `&'static str` and
 //! `&'static [u8]`, the others by value. The byte format is documented with
 //! the runtime's `zelk::blob` module.
 //!
@@ -70,8 +70,7 @@ mod sealed {
 /// |---|---|
 /// | `&str`, `String` | `&'static str` |
 /// | `&[u8]`, `Vec<u8>` | `&'static [u8]` |
-/// | `char`, `bool` | the same |
-/// | `i8` ... `i128`, `isize`, `u8` ... `u128`, `usize` | the same |
+/// | every other key type but byte arrays (`char`, `bool`, the integers) | the same |
 ///
 /// `isize` and `usize` values are stored as 8 bytes; a runtime whose
 /// pointer width cannot hold one of them refuses the blob. The trait is
@@ -409,8 +408,8 @@ impl<K: Key, V: Value, O: Order> Builder<K, V, O> {
         self.request.len == 0
     }
 
-    /// The hash of the table: [`Hash::Sip`](crate::Hash::Sip), the default,
-    /// or [`Hash::Fast`](crate::Hash::Fast), the table of `zelk::fast`'s
+    /// The hash of the table: [`Hash::Sip`], the default,
+    /// or [`Hash::Fast`], the table of `zelk::fast`'s
     /// macros. The blob records it, and `zelk::blob` reads either.
     ///
     /// ```

@@ -82,6 +82,7 @@ mod tests {
     use super::ROWS;
     use crate::blob::Key;
     use std::borrow::ToOwned;
+    use std::format;
     use std::string::String;
     use std::vec;
     use std::vec::Vec;
@@ -152,19 +153,57 @@ mod tests {
         assert_eq!(widths, read);
     }
 
-    #[test]
-    fn the_format_names_every_kind() {
-        let path = concat!(env!("CARGO_MANIFEST_DIR"), "/src/blob/format.md");
-        let text = std::fs::read_to_string(path).expect("reading format.md");
-        let words: Vec<&str> = text.split_whitespace().collect();
-        let prose = words.join(" ");
-        for (code, name, _) in rows() {
-            let entry = std::format!("{code} `{name}`");
-            assert!(
-                prose.contains(&entry),
-                "format.md numbers no kind as {entry}"
-            );
+    mod written {
+        extern crate std;
+
+        use std::format;
+        include!(concat!(
+            env!("CARGO_MANIFEST_DIR"),
+            "/../zelk_sys/tests/support/written_block.rs"
+        ));
+    }
+
+    /// `items` joined by ", " and ended by ".", in lines of at most `width`
+    /// characters, each ending with a newline.
+    fn wrapped_list(items: &[String], width: usize) -> String {
+        let mut out = String::new();
+        let mut line = String::new();
+        for (i, item) in items.iter().enumerate() {
+            let piece = if i + 1 == items.len() {
+                format!("{item}.")
+            } else {
+                format!("{item},")
+            };
+            if !line.is_empty() && line.chars().count() + 1 + piece.chars().count() > width {
+                out.push_str(&line);
+                out.push('\n');
+                line.clear();
+            }
+            if !line.is_empty() {
+                line.push(' ');
+            }
+            line.push_str(&piece);
         }
+        if !line.is_empty() {
+            out.push_str(&line);
+            out.push('\n');
+        }
+        out
+    }
+
+    #[test]
+    fn the_format_numbers_every_kind_as_the_rows_do() {
+        let items: Vec<String> = rows()
+            .into_iter()
+            .map(|(code, name, _)| std::format!("{code} `{name}`"))
+            .collect();
+        written::check_written_block(
+            concat!(env!("CARGO_MANIFEST_DIR"), "/src/blob/format.md"),
+            "<!-- the kinds' rows",
+            "<!-- end of the kinds' rows",
+            &wrapped_list(&items, 76),
+            "the kinds' numbers",
+        );
     }
 
     #[test]

@@ -136,12 +136,11 @@
 //!
 //! The tables follow a fixed hash contract with the macros, public here
 //! ([`hash`], [`displace`], [`ZelkHash`]) for programs that check or build
-//! tables: a key's encoding (its bytes for text and byte strings, its
-//! little-endian bytes at full width for integers, `isize` and `usize` as 8
-//! bytes, a `char` as its `u32`, a `bool` as one byte) is hashed with
-//! SipHash-1-3 under k0 = 0 and k1 = the table's hash key, with 128-bit
-//! output, and split into three words; the bucket is `selector % buckets`,
-//! the slot `displace(factor, addend, first, second) % len`.
+//! tables: a key's encoding (the last paragraph of [Keys](#keys)) is
+//! hashed with SipHash-1-3 under k0 = 0 and k1 = the table's hash key, with
+//! 128-bit output, and split into three words; the bucket is
+//! `selector % buckets`, the slot
+//! `displace(factor, addend, first, second) % len`.
 //!
 //! # Features
 //!

@@ -52,14 +52,8 @@ void put_at(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t v, std
 // The bytes of a text or byte-string key or value, or nothing for the
 // fixed-width kinds.
 std::optional<std::span<const std::uint8_t>> variable_bytes(const ParsedKey& key) {
-  switch (key.kind()) {
-    case KeyKind::String: {
-      const std::string_view text = key.text();
-      return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    }
-    case KeyKind::ByteString: return key.bytes();
-    default: return std::nullopt;
-  }
+  if (!key.variable()) return std::nullopt;
+  return key.variable_bytes();
 }
 
 // The bytes of the fixed-width part of a record for `key`: a char's scalar

@@ -20,18 +20,13 @@ std::uint64_t mix(std::uint64_t x) {
 
 std::uint64_t identity_hash(const ParsedKey& key) {
   const std::uint64_t kind = static_cast<std::uint64_t>(key.kind()) * 0x9e3779b97f4a7c15ULL;
-  switch (key.kind()) {
-    case KeyKind::String: return mix(kind ^ std::hash<std::string_view>{}(key.text()));
-    case KeyKind::ByteString: {
-      const std::span<const std::uint8_t> bytes = key.bytes();
-      return mix(kind ^ std::hash<std::string_view>{}(
-                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
-    }
-    default: {
-      const shared::u128 bits = key.bits();
-      return mix(kind ^ static_cast<std::uint64_t>(bits) ^ mix(static_cast<std::uint64_t>(bits >> 64)));
-    }
+  if (key.variable()) {
+    const std::span<const std::uint8_t> bytes = key.variable_bytes();
+    return mix(kind ^ std::hash<std::string_view>{}(
+                          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
   }
+  const shared::u128 bits = key.bits();
+  return mix(kind ^ static_cast<std::uint64_t>(bits) ^ mix(static_cast<std::uint64_t>(bits >> 64)));
 }
 
 }  // namespace zelk::macros

@@ -62,17 +62,13 @@ ParsedKey read_key(ByteReader& r) {
 
 void put_key(std::vector<std::uint8_t>& out, const ParsedKey& key) {
   out.push_back(static_cast<std::uint8_t>(key.kind()));
-  switch (key.kind()) {
-    case KeyKind::String:
-      put(out, key.text().size(), 8);
-      out.insert(out.end(), key.text().begin(), key.text().end());
-      return;
-    case KeyKind::ByteString:
-      put(out, key.bytes().size(), 8);
-      out.insert(out.end(), key.bytes().begin(), key.bytes().end());
-      return;
-    default: put(out, key.bits(), scalar_width(key.kind()) / 8);
+  if (key.variable()) {
+    const std::span<const std::uint8_t> bytes = key.variable_bytes();
+    put(out, bytes.size(), 8);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return;
   }
+  put(out, key.bits(), scalar_width(key.kind()) / 8);
 }
 
 // The entries of a build-time table: each key as its literal, each value

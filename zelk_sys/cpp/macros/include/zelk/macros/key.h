@@ -67,7 +67,8 @@ constexpr bool is_signed(KeyKind kind) { return key_kind_info(kind).is_signed; }
 // A key's value with its kind beside it. Every scalar kind (the integers,
 // char and bool) is held as one 128-bit pattern: its value's bits at the
 // kind's width (two's complement for the signed kinds), zero above it; a
-// string or byte string as its bytes in a buffer of its own. The storage is
+// kind of variable length (a row of width 0: a string, a byte string) as
+// its bytes in a buffer of its own. The storage is
 // a plain union rather than a std::variant: copying, comparing and reading a
 // key then instantiates nothing in each unit of the core's build, and the
 // accessors, inlined at every level, cost no call in the hash search's and
@@ -107,6 +108,10 @@ class ParsedKey {
 
   ZELK_ALWAYS_INLINE KeyKind kind() const { return kind_; }
 
+  // Whether the key is a run of bytes rather than a scalar's bits: its
+  // kind's row has no width.
+  ZELK_ALWAYS_INLINE bool variable() const { return scalar_width(kind_) == 0; }
+
   // The held value of a String, ByteString or scalar key.
   ZELK_ALWAYS_INLINE std::string_view text() const {
     assert(kind_ == KeyKind::String);
@@ -114,6 +119,11 @@ class ParsedKey {
   }
   ZELK_ALWAYS_INLINE std::span<const std::uint8_t> bytes() const {
     assert(kind_ == KeyKind::ByteString);
+    return std::span<const std::uint8_t>(data(), size_);
+  }
+  // A key of variable length's bytes, whatever its kind (a String's UTF-8).
+  ZELK_ALWAYS_INLINE std::span<const std::uint8_t> variable_bytes() const {
+    assert(variable());
     return std::span<const std::uint8_t>(data(), size_);
   }
   ZELK_ALWAYS_INLINE shared::u128 bits() const {
@@ -162,7 +172,6 @@ class ParsedKey {
     }
   }
 
-  ZELK_ALWAYS_INLINE bool variable() const { return kind_ == KeyKind::String || kind_ == KeyKind::ByteString; }
   ZELK_ALWAYS_INLINE bool on_heap() const { return size_ > kLocal; }
   ZELK_ALWAYS_INLINE const std::uint8_t* data() const { return on_heap() ? value_.heap : value_.local; }
   void init_bytes(const std::uint8_t* data, std::size_t size) {
@@ -182,11 +191,9 @@ class ParsedKey {
 };
 
 static_assert([] {
-  // Every kind but the two texts is a scalar of a known width, held in bits.
-  for (unsigned k = 0; k <= static_cast<unsigned>(kLastKeyKind); ++k) {
-    const auto kind = static_cast<KeyKind>(k);
-    const bool text = kind == KeyKind::String || kind == KeyKind::ByteString;
-    if (text != (scalar_width(kind) == 0)) return false;
+  // A scalar is held in 128 bits.
+  for (const KeyKindInfo& info : kKeyKinds) {
+    if (info.bits > 128) return false;
   }
   return true;
 }());
@@ -223,15 +230,14 @@ std::optional<WidthGuard> width_guard(std::size_t count, KeyAt key_at) {
   return guard;
 }
 
-// Feeds the held value's encoding; the kind itself is never fed. A scalar
-// feeds its bits at its width, little-endian, as the value's own type does.
+// Feeds the held value's encoding; the kind itself is never fed. A key of
+// variable length feeds its bytes; a scalar its bits at its width,
+// little-endian, as the value's own type does (a bool's 0 or 1 as one byte).
 template <class Sink>
 void zelk_hash(const ParsedKey& key, Sink& sink) {
-  switch (key.kind()) {
-    case KeyKind::String: shared::zelk_hash(key.text(), sink); return;
-    case KeyKind::ByteString: shared::zelk_hash(key.bytes(), sink); return;
-    case KeyKind::Bool: shared::zelk_hash(key.bits() != 0, sink); return;
-    default: break;
+  if (key.variable()) {
+    shared::zelk_hash(key.variable_bytes(), sink);
+    return;
   }
   const shared::u128 bits = key.bits();
   switch (scalar_width(key.kind())) {
