@@ -158,23 +158,18 @@ TEST(KeySamples, WrittenLiteralsReadBackAsTheirKeys) {
 }
 
 // The request bytes of one key as zelk_build sends them (table_abi.h): the
-// kind's code, then a text's length (u64) and bytes, or a scalar's value at
-// its width; little-endian.
+// kind's code, then a key of variable length's byte count (u64) and bytes,
+// or a scalar's value at its width; little-endian.
 std::vector<std::uint8_t> request_of(const ParsedKey& key) {
   std::vector<std::uint8_t> out{static_cast<std::uint8_t>(key.kind())};
   const auto put = [&](shared::u128 v, unsigned bytes) {
     for (unsigned i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
-  switch (key.kind()) {
-    case KeyKind::String:
-      put(key.text().size(), 8);
-      out.insert(out.end(), key.text().begin(), key.text().end());
-      break;
-    case KeyKind::ByteString:
-      put(key.bytes().size(), 8);
-      out.insert(out.end(), key.bytes().begin(), key.bytes().end());
-      break;
-    default: put(key.bits(), scalar_width(key.kind()) / 8);
+  if (key.variable()) {
+    put(key.variable_bytes().size(), 8);
+    out.insert(out.end(), key.variable_bytes().begin(), key.variable_bytes().end());
+  } else {
+    put(key.bits(), scalar_width(key.kind()) / 8);
   }
   return out;
 }
