@@ -3,12 +3,15 @@
 //! the proc macro. `zelk-expand` is taken from `ZELK_EXPAND` when set (the
 //! test script passes the one it has just built), else built here through
 //! the project's CMake build. It also writes the tables of
-//! `generated_tables.rs` with zelk_build.
+//! `generated_tables.rs` and `generated_blobs.rs` with zelk_build, and
+//! those of every key kind.
 
 use std::env;
 use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::Command;
+
+use zelk_build::{Hash, Key};
 
 #[path = "generated_blobs.rs"]
 mod generated_blobs;
@@ -44,6 +47,7 @@ fn main() {
     let tables = manifest_dir.join("tables");
     println!("cargo:rerun-if-changed={}", tables.display());
     generated_blobs::write_all(&out_dir.join("blobs"), &tables);
+    every_kind(&out_dir.join("generated"), &out_dir.join("blobs"));
     let expanded = out_dir.join("expanded");
     fs::create_dir_all(&expanded).expect("creating the directory of expansions");
     let mut names: Vec<PathBuf> = fs::read_dir(&tables)
@@ -67,6 +71,41 @@ fn main() {
         }
         fs::write(expanded.join(table.file_name().unwrap()), &output.stdout)
             .expect("writing an expansion");
+    }
+}
+
+/// The tables of every key kind, as source and as blobs, in every shape and
+/// under both hashes: those of each row of the key samples, named
+/// `sample_{KIND}`, with its keys as this program, compiled by rustc, holds
+/// them; and those of each integer kind's edge values, `edges_{KIND}`.
+fn every_kind(source: &Path, blobs: &Path) {
+    macro_rules! samples {
+        ($($kind:ident: $t:ty = [$($key:tt)*], absent [$($absent:tt)*];)*) => {$(
+            let keys: &[$t] = &[$($key)*];
+            every_shape(source, blobs, concat!("sample_", stringify!($kind)), keys);
+        )*};
+    }
+    generated_keys::with_key_samples!(samples);
+    macro_rules! integers {
+        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($stored:ty))?;)*) => {
+            $(integers!(@$form $kind: $t);)*
+        };
+        (@own $kind:ident: $t:ty) => {};
+        (@integer $kind:ident: $t:ty) => {
+            let keys = generated_keys::integer_edges(<$t>::MIN, <$t>::MAX);
+            every_shape(source, blobs, concat!("edges_", stringify!($kind)), &keys);
+        };
+    }
+    zelk_sys::with_key_kinds!(integers);
+}
+
+/// The tables of the keys as source and as blobs, in every shape, under
+/// both hashes: those of the fast hash named `fast_{name}`.
+fn every_shape<K: Key + Clone>(source: &Path, blobs: &Path, name: &str, keys: &[K]) {
+    for (hash, prefix) in [(Hash::Sip, ""), (Hash::Fast, "fast_")] {
+        let name = format!("{prefix}{name}");
+        generated_tables::every_shape(source, &name, keys, hash);
+        generated_blobs::every_shape(blobs, &name, keys, hash);
     }
 }
 

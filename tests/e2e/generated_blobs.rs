@@ -114,22 +114,27 @@ fn byte_set(tables: &Path) -> Vec<Vec<u8>> {
         .collect()
 }
 
+/// The sets and maps of the keys, plain and ordered, under `hash`, as
+/// generated_tables.rs's `every_shape` writes them as source.
+pub fn every_shape<K: Key + Clone>(dir: &Path, name: &str, keys: &[K], hash: Hash) {
+    set_of(dir, name, keys.to_vec(), hash);
+    map_of(dir, name, keys.to_vec(), hash);
+}
+
 pub fn write_all(dir: &Path, tables: &Path) {
     fs::create_dir_all(dir).expect("creating the directory of blobs");
     map(dir, "strings", keys::strings());
     map(dir, "owned_strings", keys::owned_strings());
     map(dir, "arrays", keys::arrays());
-    map(dir, "u8s", keys::u8s());
-    map(dir, "i128s", keys::i128s());
     map(dir, "lint_strings", keys::hostile_strings());
     map(dir, "lint_u64s", keys::large_u64s());
     set(dir, "byte_vecs", keys::byte_vecs());
-    macro_rules! kind_sets {
+    macro_rules! listed_sets {
         ($($test:ident: $k:ty = $keys:ident, absent $absent:expr;)*) => {
             $(set(dir, stringify!($keys), keys::$keys());)*
         };
     }
-    keys::with_kind_sets!(kind_sets);
+    keys::with_listed_sets!(listed_sets);
     set(dir, "lint_strings", keys::hostile_strings());
     set(dir, "lint_byte_strings", keys::hostile_byte_strings());
     set(dir, "lint_chars", keys::hostile_chars());

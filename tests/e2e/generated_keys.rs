@@ -1,6 +1,13 @@
 // The keys of the tables that build.rs generates with zelk_build, shared
-// with the test that looks them up (tests/generated.rs): one list per key
-// type, with the edge values of each.
+// with the tests that look them up (tests/generated.rs, tests/blob.rs,
+// tests/lints.rs): the rows of the key samples, the edge values of every
+// integer kind, and lists of keys of particular forms.
+
+use std::ops::{Add, Div, Sub};
+
+include!("../data/key_samples.rs");
+#[allow(unused_imports)] // tests/lints.rs includes this file without using it
+pub(crate) use with_key_samples;
 
 pub fn strings() -> Vec<&'static str> {
     vec![
@@ -50,33 +57,55 @@ pub fn bools() -> Vec<bool> {
     vec![true, false]
 }
 
-macro_rules! integer_keys {
-    ($($name:ident: $t:ty),*) => {$(
-        pub fn $name() -> Vec<$t> {
-            let mut keys: Vec<$t> = Vec::new();
-            // The unsigned types' MIN is 0: each value once.
-            for k in [<$t>::MIN, <$t>::MAX, 0, 1, <$t>::MAX / 2, <$t>::MIN / 2 + 3] {
-                if !keys.contains(&k) {
-                    keys.push(k);
-                }
-            }
-            keys
+/// The edge values of an integer type, from its `MIN` and `MAX`, each
+/// once (the unsigned types' `MIN` is 0): build.rs writes them for every
+/// integer kind of the core, as source and as blobs.
+pub fn integer_edges<T>(min: T, max: T) -> Vec<T>
+where
+    T: Copy + PartialEq + From<bool> + Add<Output = T> + Div<Output = T>,
+{
+    let zero = T::from(false);
+    let one = T::from(true);
+    let two = one + one;
+    let mut keys: Vec<T> = Vec::new();
+    for k in [min, max, zero, one, max / two, min / two + two + one] {
+        if !keys.contains(&k) {
+            keys.push(k);
         }
-    )*};
+    }
+    keys
 }
 
-integer_keys!(
-    i8s: i8, i16s: i16, i32s: i32, i64s: i64, i128s: i128, isizes: isize,
-    u8s: u8, u16s: u16, u32s: u32, u64s: u64, u128s: u128, usizes: usize
-);
+/// Values of the type that are none of its `integer_edges`: -1 where the
+/// type has it, 2, and those next to `MAX` and `MIN`.
+pub fn integer_absent<T>(min: T, max: T) -> Vec<T>
+where
+    T: Copy
+        + PartialEq
+        + From<bool>
+        + TryFrom<i8>
+        + Add<Output = T>
+        + Div<Output = T>
+        + Sub<Output = T>,
+{
+    let one = T::from(true);
+    let edges = integer_edges(min, max);
+    T::try_from(-1)
+        .ok()
+        .into_iter()
+        .chain([one + one, max - one, min + one])
+        .filter(|k| !edges.contains(k))
+        .collect()
+}
 
-/// The sets of every key kind, a line each: the test's name, the key type,
-/// its key list above and keys that are not in it. `build.rs` writes each
+/// The sets of the lists above, a line each: the test's name, the key
+/// type, its key list and keys that are not in it. `build.rs` writes each
 /// as source (`generated_tables.rs`) and as a blob (`generated_blobs.rs`),
-/// and `tests/generated.rs` and `tests/blob.rs` read them back: a new key
-/// kind is a key list above and a line here.
+/// and `tests/generated.rs` and `tests/blob.rs` read them back. A new key
+/// kind needs no line: every kind's tables come from its row of the key
+/// samples, and an integer kind's also from its edge values.
 #[allow(unused_macros)] // tests/lints.rs includes this file without using it
-macro_rules! with_kind_sets {
+macro_rules! with_listed_sets {
     ($then:ident) => {
         $then! {
             string_sets: &str = strings, absent ["plai", "naive 😀"];
@@ -84,23 +113,11 @@ macro_rules! with_kind_sets {
             array_sets: [u8; 3] = arrays, absent [[0, 0, 1]];
             char_sets: char = chars, absent ['b', 'E'];
             bool_sets: bool = bools, absent [];
-            i8_sets: i8 = i8s, absent [-1, 2];
-            i16_sets: i16 = i16s, absent [-1];
-            i32_sets: i32 = i32s, absent [-1];
-            i64_sets: i64 = i64s, absent [-1];
-            i128_sets: i128 = i128s, absent [-1];
-            isize_sets: isize = isizes, absent [-1];
-            u8_sets: u8 = u8s, absent [2];
-            u16_sets: u16 = u16s, absent [2];
-            u32_sets: u32 = u32s, absent [2];
-            u64_sets: u64 = u64s, absent [2];
-            u128_sets: u128 = u128s, absent [2];
-            usize_sets: usize = usizes, absent [2];
         }
     };
 }
 #[allow(unused_imports)] // tests/lints.rs includes this file without using it
-pub(crate) use with_kind_sets;
+pub(crate) use with_listed_sets;
 
 /// Strings that a table's source must escape to pass the user's lints: NUL
 /// before a digit, combining marks and what else NFC changes, bidi and

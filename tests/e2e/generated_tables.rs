@@ -68,20 +68,24 @@ fn maps_of<K: Key + Clone>(dir: &Path, name: &str, keys: Vec<K>, hash: Hash) {
     );
 }
 
+/// The sets and maps of the keys, plain and ordered, under `hash`.
+pub fn every_shape<K: Key + Clone>(dir: &Path, name: &str, keys: &[K], hash: Hash) {
+    sets_of(dir, name, keys.to_vec(), hash);
+    maps_of(dir, name, keys.to_vec(), hash);
+}
+
 pub fn write_all(dir: &Path) {
     fs::create_dir_all(dir).expect("creating the directory of generated tables");
     maps(dir, "strings", keys::strings());
     maps(dir, "owned_strings", keys::owned_strings());
     sets(dir, "byte_vecs", keys::byte_vecs());
-    macro_rules! kind_sets {
+    macro_rules! listed_sets {
         ($($test:ident: $k:ty = $keys:ident, absent $absent:expr;)*) => {
             $(sets(dir, stringify!($keys), keys::$keys());)*
         };
     }
-    keys::with_kind_sets!(kind_sets);
+    keys::with_listed_sets!(listed_sets);
     maps(dir, "arrays", keys::arrays());
-    maps(dir, "u8s", keys::u8s());
-    maps(dir, "i128s", keys::i128s());
 
     // Large tables of every key kind with the keys that are hardest to write
     // lint-clean (tests/lints.rs).

@@ -19,6 +19,119 @@ macro_rules! sets {
 type Maps<K, V> = (Map<K, V>, OrderedMap<K, V>);
 type Sets<K> = (Set<K>, OrderedSet<K>);
 
+include!("../data/key_samples.rs");
+
+/// The map body `k0 => 0, k1 => 0 + 1, ...` of a list of keys, each key
+/// mapped to its position, expanded by `$then` (`maps`): the keys' tokens
+/// are gathered up to each comma and passed on unchanged.
+macro_rules! positions {
+    ($then:ident [$($done:tt)*] ($($at:tt)*) []) => {
+        $then! { $($done)* }
+    };
+    ($then:ident [$($done:tt)*] ($($at:tt)*) [$($key:tt)+]) => {
+        $then! { $($done)* $($key)+ => $($at)* }
+    };
+    ($then:ident [$($done:tt)*] ($($at:tt)*) [$($key:tt)+] , $($rest:tt)*) => {
+        positions!($then [$($done)* $($key)+ => $($at)*,] ($($at)* + 1) [] $($rest)*)
+    };
+    ($then:ident [$($done:tt)*] ($($at:tt)*) [$($key:tt)*] $next:tt $($rest:tt)*) => {
+        positions!($then [$($done)*] ($($at)*) [$($key)* $next] $($rest)*)
+    };
+}
+
+/// The same keys, each taken as an `$k:expr` and so passed on inside an
+/// invisible group.
+macro_rules! sets_of_expressions {
+    ($($k:expr),* $(,)?) => {
+        sets! { $($k),* }
+    };
+}
+
+macro_rules! maps_of_expressions {
+    ($($k:expr),* $(,)?) => {
+        positions!(maps [] (0) [] $($k),*)
+    };
+}
+
+/// A module of tests for every row of the samples: its keys expanded by
+/// all four macros (maps of each key to its position), every key found,
+/// with its value, as rustc evaluates the same literal, the absent keys
+/// not, and the ordered kinds in the order written. The matcher takes a
+/// row's keys as single token trees, so they reach the macros as plain
+/// tokens, exactly as written in the row (a negative number as its `-` and
+/// its literal); the second pass takes them as expressions, which reach the
+/// macros in invisible groups.
+macro_rules! sample_tables {
+    ($($kind:ident: $t:ty = [$($key:tt)*], absent [$($absent:tt)*];)*) => {
+        #[allow(non_snake_case)]
+        mod samples {
+            use super::*;
+            $(
+                pub mod $kind {
+                    use super::*;
+
+                    const KEYS: &[$t] = &[$($key)*];
+                    const ABSENT: &[$t] = &[$($absent)*];
+
+                    fn entries() -> Vec<($t, u32)> {
+                        KEYS.iter().copied().zip(0..).collect()
+                    }
+
+                    #[test]
+                    fn as_plain_tokens() {
+                        static SETS: Sets<$t> = sets! { $($key)* };
+                        check_sets(&SETS.0, &SETS.1, KEYS, ABSENT);
+                        static MAPS: Maps<$t, u32> = positions!(maps [] (0) [] $($key)*);
+                        check_maps(&MAPS.0, &MAPS.1, &entries(), ABSENT);
+                    }
+
+                    #[test]
+                    fn in_invisible_groups() {
+                        static SETS: Sets<$t> = sets_of_expressions! { $($key)* };
+                        check_sets(&SETS.0, &SETS.1, KEYS, ABSENT);
+                        static MAPS: Maps<$t, u32> = maps_of_expressions! { $($key)* };
+                        check_maps(&MAPS.0, &MAPS.1, &entries(), ABSENT);
+                    }
+                }
+            )*
+        }
+    };
+}
+
+with_key_samples!(sample_tables);
+
+/// Each kind of the core has its row in the samples, of its type, so that
+/// no kind goes untested through the layers for want of cases.
+#[test]
+fn every_key_kind_has_a_row_of_samples() {
+    macro_rules! kinds {
+        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($stored:ty))?;)*) => {
+            vec![$((stringify!($kind), $name)),*]
+        };
+    }
+    macro_rules! rows {
+        ($($kind:ident: $t:ty = [$($key:tt)*], absent [$($absent:tt)*];)*) => {
+            vec![$((stringify!($kind), std::any::type_name::<$t>())),*]
+        };
+    }
+    let kinds: Vec<(&str, &str)> = zelk_sys::with_key_kinds!(kinds);
+    let rows: Vec<(&str, &str)> = with_key_samples!(rows);
+    for (kind, type_name) in &kinds {
+        let row = rows.iter().find(|(name, _)| name == kind);
+        assert_eq!(
+            row.map(|(_, t)| *t),
+            Some(*type_name),
+            "the kind {kind} has no row of type {type_name} in tests/data/key_samples.rs"
+        );
+    }
+    for (name, _) in &rows {
+        assert!(
+            kinds.iter().any(|(kind, _)| kind == name),
+            "the samples' row {name} is no kind of the core"
+        );
+    }
+}
+
 #[test]
 fn string_keys_with_escapes_and_raw_strings() {
     static M: Maps<&str, u8> = maps! {
@@ -251,8 +364,11 @@ fn bool_keys() {
     check_maps(&ONE.0, &ONE.1, &[(false, "no")], &[true]);
 }
 
+// Every kind's sets and maps come from its row of the key samples (the
+// tests of `samples` above); the sets below hold more literal forms.
+
 #[test]
-fn sets_of_every_key_kind() {
+fn sets_of_text_byte_char_and_bool_keys() {
     static STR: Sets<&str> = sets! { "b", "a", r"c", "\u{64}" };
     check_sets(&STR.0, &STR.1, &["b", "a", "c", "d"], &["e", "B"]);
     static BYTES: Sets<&[u8]> = sets! { b"xy", b"", br"\" };
@@ -266,7 +382,7 @@ fn sets_of_every_key_kind() {
 }
 
 #[test]
-fn sets_of_every_integer_kind() {
+fn sets_of_integer_keys() {
     static I8: Sets<i8> = sets! { -128i8, 127i8, -1i8 };
     check_sets(&I8.0, &I8.1, &[-128, 127, -1], &[0, 1]);
     static I16: Sets<i16> = sets! { -300i16, 300i16 };

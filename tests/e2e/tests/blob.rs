@@ -179,8 +179,6 @@ maps! {
     string_maps: &str = "strings";
     owned_string_maps: &str = "owned_strings";
     array_maps: [u8; 3] = "arrays";
-    u8_maps: u8 = "u8s";
-    i128_maps: i128 = "i128s";
     hostile_string_maps: &str = "lint_strings";
     large_u64_maps: u64 = "lint_u64s";
 }
@@ -227,13 +225,108 @@ mod fast {
     }
 }
 
-/// The sets of every key kind, named by their key lists.
-macro_rules! kind_sets {
+/// The sets of the key lists of particular forms, named by their lists.
+macro_rules! listed_sets {
     ($($test:ident: $k:ty = $keys:ident, absent $absent:expr;)*) => {
         sets! { $($test: $k = stringify!($keys);)* }
     };
 }
-keys::with_kind_sets!(kind_sets);
+keys::with_listed_sets!(listed_sets);
+
+/// The blobs of every shape of one list of keys, the maps' values the
+/// keys' positions.
+type Blobs<K> = (
+    &'static zelk::blob::Set<K>,
+    &'static zelk::blob::OrderedSet<K>,
+    &'static zelk::blob::Map<K, u32>,
+    &'static zelk::blob::OrderedMap<K, u32>,
+);
+
+/// The blobs of one list of keys hold exactly the keys, the ordered ones
+/// in their order, and none of `absent`.
+fn hold_exactly<K>(keys: &[K], absent: &[K], blobs: Blobs<K>)
+where
+    K: zelk::blob::Key<Read<'static> = K> + Borrow<K::Query> + PartialEq + Debug,
+{
+    let (set, ordered_set, map, ordered_map) = blobs;
+    let entries: Vec<(K, u32)> = keys.iter().copied().zip(0..).collect();
+    assert_eq!(set.len(), keys.len());
+    assert_eq!(map.len(), keys.len());
+    assert_eq!(
+        ordered_set.iter().collect::<Vec<K>>(),
+        keys,
+        "keys in order"
+    );
+    assert_eq!(
+        ordered_map.iter().collect::<Vec<(K, u32)>>(),
+        entries,
+        "entries in order"
+    );
+    for k in absent {
+        let query = k.borrow();
+        assert!(!set.contains(query), "absent key {k:?} found");
+        assert!(!ordered_set.contains(query), "absent key {k:?} found");
+        assert_eq!(map.get(query), None, "absent key {k:?} found");
+        assert_eq!(ordered_map.get(query), None, "absent key {k:?} found");
+    }
+}
+
+/// The types of the source tables under each hash, for `every_shape!`.
+mod sip {
+    pub use zelk::{Map, OrderedMap, OrderedSet, Set};
+}
+mod fast_hash {
+    pub use zelk::fast::{Map, OrderedMap, OrderedSet, Set};
+}
+
+/// The blobs of one list of keys in every shape, under the hash whose
+/// source types `$hash` holds, are the source tables of the same keys bit
+/// for bit, and hold exactly those keys.
+macro_rules! every_shape_of {
+    ($hash:ident, $t:ty, $name:expr, $keys:expr, $absent:expr) => {{
+        static SET: $hash::Set<$t> = source!(concat!($name, "_set"));
+        static ORDERED_SET: $hash::OrderedSet<$t> = source!(concat!($name, "_ordered_set"));
+        static MAP: $hash::Map<$t, u32> = source!(concat!($name, "_map"));
+        static ORDERED_MAP: $hash::OrderedMap<$t, u32> = source!(concat!($name, "_ordered_map"));
+        static SET_BLOB: zelk::blob::Set<$t> = zelk::blob::Set::new(blob!(concat!($name, "_set")));
+        static ORDERED_SET_BLOB: zelk::blob::OrderedSet<$t> =
+            zelk::blob::OrderedSet::new(blob!(concat!($name, "_ordered_set")));
+        static MAP_BLOB: zelk::blob::Map<$t, u32> =
+            zelk::blob::Map::new(blob!(concat!($name, "_map")));
+        static ORDERED_MAP_BLOB: zelk::blob::OrderedMap<$t, u32> =
+            zelk::blob::OrderedMap::new(blob!(concat!($name, "_ordered_map")));
+        same_set(blob!(concat!($name, "_set")), &SET_BLOB, &SET);
+        same_ordered_set(
+            blob!(concat!($name, "_ordered_set")),
+            &ORDERED_SET_BLOB,
+            &ORDERED_SET,
+        );
+        same_map(blob!(concat!($name, "_map")), &MAP_BLOB, &MAP);
+        same_ordered_map(
+            blob!(concat!($name, "_ordered_map")),
+            &ORDERED_MAP_BLOB,
+            &ORDERED_MAP,
+        );
+        hold_exactly(
+            $keys,
+            $absent,
+            (&SET_BLOB, &ORDERED_SET_BLOB, &MAP_BLOB, &ORDERED_MAP_BLOB),
+        );
+    }};
+}
+
+/// The same under both hashes, for the tables build.rs writes of every
+/// key kind.
+macro_rules! every_shape {
+    ($t:ty, $name:expr, $keys:expr, $absent:expr) => {{
+        let keys: &[$t] = $keys;
+        let absent: &[$t] = $absent;
+        every_shape_of!(sip, $t, $name, keys, absent);
+        every_shape_of!(fast_hash, $t, concat!("fast_", $name), keys, absent);
+    }};
+}
+
+include!("../every_kind.rs");
 
 /// The tables of tables/ as the macros expand them, against the blobs of
 /// the same entries.

@@ -17,6 +17,9 @@ use zelk_build::{Error, Hash, Key, MapBuilder, OrderedMapBuilder, OrderedSetBuil
 #[path = "../value_comments.rs"]
 #[allow(dead_code)]
 mod cases;
+#[path = "../generated_keys.rs"]
+#[allow(dead_code)]
+mod keys;
 
 /// Runs `zelk-expand` (with `args`) on `input`: its standard output, or its
 /// standard error as the error.
@@ -235,51 +238,45 @@ fn char_and_bool_keys() {
     check_all_kinds(&[(true, "true"), (false, "false")]);
 }
 
+/// The keys of each row of the key samples, as rustc evaluates them.
+macro_rules! sample_keys {
+    ($($kind:ident: $t:ty = [$($key:tt)*], absent [$($absent:tt)*];)*) => {
+        // The integers' rows are read; the others' literals are checked by
+        // hand above.
+        #[allow(dead_code)]
+        mod samples {
+            $(pub const $kind: &[$t] = &[$($key)*];)*
+        }
+    };
+}
+keys::with_key_samples!(sample_keys);
+
+/// Every integer kind, with the keys of its row of the samples and its
+/// edge values, each written in a macro call as the literal the source
+/// writes: its value in decimal with the type as its suffix.
 #[test]
-fn integer_keys_of_every_width() {
-    check_all_kinds(&[
-        (i8::MIN, "-128i8"),
-        (-1, "-1i8"),
-        (0, "0i8"),
-        (i8::MAX, "127i8"),
-    ]);
-    check_all_kinds(&[
-        (i16::MIN, "-32768i16"),
-        (-300, "-300i16"),
-        (i16::MAX, "32767i16"),
-    ]);
-    check_all_kinds(&[
-        (i32::MIN, "-2147483648i32"),
-        (7, "7i32"),
-        (i32::MAX, "2147483647i32"),
-    ]);
-    check_all_kinds(&[
-        (i64::MIN, "-9223372036854775808i64"),
-        (-5, "-5i64"),
-        (i64::MAX, "9223372036854775807i64"),
-    ]);
-    check_all_kinds(&[
-        (i128::MIN, "-170141183460469231731687303715884105728i128"),
-        (-1, "-1i128"),
-        (i128::MAX, "170141183460469231731687303715884105727i128"),
-    ]);
-    check_all_kinds(&[
-        (isize::MIN, "-9223372036854775808isize"),
-        (0, "0isize"),
-        (isize::MAX, "9223372036854775807isize"),
-    ]);
-    check_all_kinds(&[(0u8, "0u8"), (b'a', "97u8"), (u8::MAX, "255u8")]);
-    check_all_kinds(&[(0u16, "0u16"), (u16::MAX, "65535u16")]);
-    check_all_kinds(&[(1u32, "1u32"), (u32::MAX, "4294967295u32")]);
-    check_all_kinds(&[(2u64, "2u64"), (u64::MAX, "18446744073709551615u64")]);
-    check_all_kinds(&[
-        (3u128, "3u128"),
-        (u128::MAX, "340282366920938463463374607431768211455u128"),
-    ]);
-    check_all_kinds(&[
-        (4usize, "4usize"),
-        (usize::MAX, "18446744073709551615usize"),
-    ]);
+fn integer_keys_of_every_kind() {
+    macro_rules! integers {
+        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($stored:ty))?;)*) => {
+            $(integers!(@$form $kind: $t, $name);)*
+        };
+        (@own $kind:ident: $t:ty, $name:literal) => {};
+        (@integer $kind:ident: $t:ty, $name:literal) => {
+            let mut keys: Vec<$t> = samples::$kind.to_vec();
+            for k in keys::integer_edges(<$t>::MIN, <$t>::MAX) {
+                if !keys.contains(&k) {
+                    keys.push(k);
+                }
+            }
+            let literals: Vec<String> = keys.iter().map(|k| format!("{k}{}", $name)).collect();
+            let rows: Vec<($t, &str)> = keys
+                .into_iter()
+                .zip(literals.iter().map(String::as_str))
+                .collect();
+            check_all_kinds(&rows);
+        };
+    }
+    zelk_sys::with_key_kinds!(integers);
 }
 
 /// Enough keys for hundreds of buckets, a search of more than one attempt

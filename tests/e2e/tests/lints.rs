@@ -4,7 +4,9 @@
 //! write, they pass `cargo clippy -- -D warnings` with the pedantic group
 //! and `unused_qualifications` on, in modules with and without
 //! `use zelk::Map` and through a renamed `zelk`. The lookups show that the
-//! spelling keeps every key's value.
+//! spelling keeps every key's value. The tables of every key kind are held
+//! to the same lints where tests/generated.rs and tests/blob.rs read them
+//! (`every_kind.rs`).
 
 #![deny(warnings)]
 #![warn(clippy::pedantic)]
