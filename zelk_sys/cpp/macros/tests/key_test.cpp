@@ -37,44 +37,38 @@ TokenStream with_invisible_groups(const TokenStream& in) {
   return out;
 }
 
-// The kinds that dump spells by a case of their own; it spells every other
-// kind as an integer, which only a kind with an integer suffix is.
-constexpr bool dumped_by_own_case(KeyKind kind) {
-  return kind == KeyKind::String || kind == KeyKind::ByteString || kind == KeyKind::Char || kind == KeyKind::Bool;
-}
-static_assert(std::all_of(std::begin(kKeyKinds), std::end(kKeyKinds),
-                          [](const KeyKindInfo& k) { return dumped_by_own_case(k.kind) == k.suffix.empty(); }),
-              "a key kind without an integer suffix needs its own case in dump");
-
-// "kind value", e.g. "i8 -128", "bytes 01 02", "str abc": each scalar by
-// its Rust type, an integer by its value.
+// "kind value", e.g. "i8 -128", "bytes 01 02", "str abc": char and bool as
+// they read, any other kind by its Rust type and its bytes or the value of
+// its bits (an integer's, signed where it is), so that a new kind needs no
+// case.
 std::string dump(const ParsedKey& key) {
   std::string out;
+  const KeyKindInfo& info = key_kind_info(key.kind());
   switch (key.kind()) {
     case KeyKind::String:
       out = "str ";
       out += key.text();
-      break;
-    case KeyKind::ByteString:
-      out = "bytes";
-      for (std::uint8_t b : key.bytes()) {
-        char buf[4];
-        std::snprintf(buf, sizeof buf, " %02X", b);
-        out += buf;
-      }
-      break;
+      return out;
     case KeyKind::Char: {
       char buf[16];
       std::snprintf(buf, sizeof buf, "char U+%04X", static_cast<unsigned>(key.bits()));
-      out = buf;
-      break;
+      return buf;
     }
-    case KeyKind::Bool: out = key.bits() != 0 ? "bool true" : "bool false"; break;
-    default:
-      out = key_kind_info(key.kind()).type;
-      out += ' ';
-      out += is_signed(key.kind()) ? testing::decimal(key.signed_value()) : testing::decimal(key.bits());
+    case KeyKind::Bool: return key.bits() != 0 ? "bool true" : "bool false";
+    default: break;
   }
+  if (key.variable()) {
+    out = key.kind() == KeyKind::ByteString ? "bytes" : std::string(info.type);
+    for (std::uint8_t b : key.variable_bytes()) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, " %02X", b);
+      out += buf;
+    }
+    return out;
+  }
+  out = info.type;
+  out += ' ';
+  out += is_signed(key.kind()) ? testing::decimal(key.signed_value()) : testing::decimal(key.bits());
   return out;
 }
 
