@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "integer_kinds.h"
 #include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
 #include "zelk/macros/parser.h"
@@ -35,49 +37,38 @@ TokenStream with_invisible_groups(const TokenStream& in) {
   return out;
 }
 
-std::string u128_string(shared::u128 v) {
-  std::string s;
-  do {
-    s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
-    v /= 10;
-  } while (v != 0);
-  return s;
-}
-
-std::string i128_string(shared::i128 v) {
-  if (v >= 0) return u128_string(static_cast<shared::u128>(v));
-  std::string s = "-";
-  s += u128_string(static_cast<shared::u128>(0) - static_cast<shared::u128>(v));
-  return s;
-}
-
-// "kind value", e.g. "i8 -128", "bytes 01 02", "str abc".
+// "kind value", e.g. "i8 -128", "bytes 01 02", "str abc": char and bool as
+// they read, any other kind by its Rust type and its bytes or the value of
+// its bits (an integer's, signed where it is), so that a new kind needs no
+// case.
 std::string dump(const ParsedKey& key) {
-  static constexpr const char* kNames[] = {"str",   "bytes", "char", "i8",  "i16", "i32",  "i64",   "i128",
-                                           "isize", "u8",    "u16",  "u32", "u64", "u128", "usize", "bool"};
-  static_assert(std::size(kNames) == static_cast<std::size_t>(kLastKeyKind) + 1);
-  std::string out = kNames[static_cast<std::size_t>(key.kind())];
+  std::string out;
+  const KeyKindInfo& info = key_kind_info(key.kind());
   switch (key.kind()) {
     case KeyKind::String:
-      out += ' ';
+      out = "str ";
       out += key.text();
-      break;
-    case KeyKind::ByteString:
-      for (std::uint8_t b : key.bytes()) {
-        char buf[4];
-        std::snprintf(buf, sizeof buf, " %02X", b);
-        out += buf;
-      }
-      break;
+      return out;
     case KeyKind::Char: {
       char buf[16];
-      std::snprintf(buf, sizeof buf, " U+%04X", static_cast<unsigned>(key.bits()));
-      out += buf;
-      break;
+      std::snprintf(buf, sizeof buf, "char U+%04X", static_cast<unsigned>(key.bits()));
+      return buf;
     }
-    case KeyKind::Bool: out += key.bits() != 0 ? " true" : " false"; break;
-    default: out += ' '; out += is_signed(key.kind()) ? i128_string(key.signed_value()) : u128_string(key.bits());
+    case KeyKind::Bool: return key.bits() != 0 ? "bool true" : "bool false";
+    default: break;
   }
+  if (key.variable()) {
+    out = key.kind() == KeyKind::ByteString ? "bytes" : std::string(info.type);
+    for (std::uint8_t b : key.variable_bytes()) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, " %02X", b);
+      out += buf;
+    }
+    return out;
+  }
+  out = info.type;
+  out += ' ';
+  out += is_signed(key.kind()) ? testing::decimal(key.signed_value()) : testing::decimal(key.bits());
   return out;
 }
 
@@ -306,12 +297,26 @@ TEST(KeyEvaluation, LiteralTokenWithMinusSign) {
   }
 }
 
-// The kind never enters the hash; each kind feeds its encoding.
-TEST(KeyEvaluation, HashFeedsTheValueEncoding) {
+// The bytes that a key written as Rust source feeds to the hash, or
+// nothing where it does not evaluate.
+std::optional<std::vector<std::uint8_t>> hash_feed(const std::string& source) {
   struct Recorder {
     std::vector<std::uint8_t> bytes;
     void write(const std::uint8_t* data, std::size_t len) { bytes.insert(bytes.end(), data, data + len); }
   };
+  host::LexedInput in = host::lex_input(source);
+  Parser parser(in.stream, host::SpanTable::kCallSite);
+  Result<Expr> expr = parser.parse_expr();
+  if (!expr) return std::nullopt;
+  std::optional<ParsedKey> key = ParsedKey::from_expr(*expr);
+  if (!key) return std::nullopt;
+  Recorder recorder;
+  zelk_hash(*key, recorder);
+  return recorder.bytes;
+}
+
+// The kind never enters the hash; each kind feeds its encoding.
+TEST(KeyEvaluation, HashFeedsTheValueEncoding) {
   struct Case {
     const char* source;
     std::vector<std::uint8_t> bytes;
@@ -329,16 +334,64 @@ TEST(KeyEvaluation, HashFeedsTheValueEncoding) {
       {"false", {0}},
       {"b'a'", {0x61}},
   };
-  for (const Case& c : cases) {
-    host::LexedInput in = host::lex_input(c.source);
-    Parser parser(in.stream, host::SpanTable::kCallSite);
+  for (const Case& c : cases) EXPECT_EQ(hash_feed(c.source), c.bytes) << c.source;
+}
+
+// Every integer kind, from its row in ZELK_KEY_KINDS: the edges of its
+// range, a signed kind's digits past its maximum wrapping as the compiler
+// wraps them, the first digits its width refuses, a negation, a byte
+// array's element, and the bytes it feeds to the hash.
+TEST(KeyEvaluation, EveryIntegerKindFromItsRow) {
+  const std::vector<KeyKindInfo> kinds = testing::integer_kinds();
+  ASSERT_FALSE(kinds.empty());
+  for (const KeyKindInfo& k : kinds) {
+    const std::string type(k.type);
+    const std::string suffix(k.suffix);
+    const testing::IntegerEdges edges = testing::integer_edges(k);
+    const std::string value = type + " ";
+    const std::string all_ones = value + (k.is_signed ? "-1" : edges.all_ones);
+    const std::string too_large = "panic: cannot read integer key `" + edges.past_all_ones + suffix + "` as " + type +
+                                  ": number too large to fit in target type";
+    std::vector<std::pair<std::string, std::string>> rows = {
+        {edges.min.text + suffix, value + edges.min.text},
+        {edges.max.text + suffix, value + edges.max.text},
+        {"0" + suffix, value + "0"},
+        {edges.all_ones + suffix, all_ones},
+        {"0x" + std::string(k.bits / 4, 'f') + suffix, all_ones},
+        {"0b1" + std::string(k.bits - 1, '0') + suffix,
+         value + (k.is_signed ? edges.min.text : testing::decimal(static_cast<shared::u128>(1) << (k.bits - 1)))},
+        {edges.past_all_ones + suffix, too_large},
+        {"-" + edges.past_all_ones + suffix, too_large},
+        {"-1" + suffix, k.is_signed ? value + "-1" : "absent"},
+        {"- -1" + suffix, k.is_signed ? value + "1" : "absent"},
+        {"[1" + suffix + "]", k.kind == KeyKind::U8 ? "bytes 01" : "absent"},
+    };
+    if (k.is_signed) {
+      const std::string magnitude = edges.min.text.substr(1);
+      rows.push_back({magnitude + suffix, value + edges.min.text});
+      rows.push_back({"-" + testing::plus_one(magnitude) + suffix, value + edges.max.text});
+    }
+    for (const auto& [source, expected] : rows) EXPECT_EQ(evaluate(source), expected) << "key: " << source;
+
+    // A literal token that carries its own minus sign, as another macro
+    // may build one, is digits the unsigned parse refuses.
+    TokenStream signed_token{TokenTree::literal("-1" + suffix, Span{1})};
+    Parser parser(signed_token, Span{0});
     Result<Expr> expr = parser.parse_expr();
-    ASSERT_TRUE(expr.ok()) << c.source;
-    std::optional<ParsedKey> key = ParsedKey::from_expr(*expr);
-    ASSERT_TRUE(key.has_value()) << c.source;
-    Recorder recorder;
-    zelk_hash(*key, recorder);
-    EXPECT_EQ(recorder.bytes, c.bytes) << c.source;
+    ASSERT_TRUE(expr.ok());
+    try {
+      (void)ParsedKey::from_expr(*expr);
+      ADD_FAILURE() << "expected a panic for the token -1" << suffix;
+    } catch (const shared::Panic& panic) {
+      EXPECT_EQ(std::string(panic.what()),
+                "cannot read integer key `-1" + suffix + "` as " + type + ": invalid digit found in string");
+    }
+
+    // The value's bytes at the kind's width, little-endian.
+    std::vector<std::uint8_t> one(k.bits / 8, 0);
+    one[0] = 1;
+    EXPECT_EQ(hash_feed("1" + suffix), one) << type;
+    EXPECT_EQ(hash_feed(edges.all_ones + suffix), std::vector<std::uint8_t>(k.bits / 8, 0xFF)) << type;
   }
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "emit_test_support.h"
+#include "integer_kinds.h"
+#include "key_samples.h"
 #include "zelk/generator/generate_hash.h"
 #include "zelk/host/diagnostic.h"
 #include "zelk/host/lexer.h"
@@ -103,45 +105,68 @@ void as_expansion(TokenStream& stream) {
   stream = std::move(out);
 }
 
-// The macros' search and the build side's find the same hash state, and
-// the written table is the macros' expansion, token for token, for all
-// four macros.
-TEST(TableAbi, WritesTheMacrosExpansion) {
-  for (const std::string& body : kBodies) {
-    const std::vector<ParsedKey> keys = keys_of(body);
-    EXPECT_EQ(table::decode_keys(table::encode_keys(keys)), keys) << body;
-    table::Solution solution = table::solve(keys);
-    ASSERT_EQ(solution.status, ZELK_STATUS_OK) << body;
-    EXPECT_EQ(solution.state, generator::generate_hash(std::span<const ParsedKey>(keys))) << body;
+// The macros' search and the build side's find the same hash state for the
+// keys of `body`, each key written as the table writes it, and the written
+// table is the macros' expansion, token for token, for all four macros.
+void check_written_as_expanded(const std::string& body) {
+  const std::vector<ParsedKey> keys = keys_of(body);
+  EXPECT_EQ(table::decode_keys(table::encode_keys(keys)), keys) << body;
+  table::Solution solution = table::solve(keys);
+  ASSERT_EQ(solution.status, ZELK_STATUS_OK) << body;
+  EXPECT_EQ(solution.state, generator::generate_hash(std::span<const ParsedKey>(keys))) << body;
 
-    std::string map_body;
-    std::vector<std::string> values;
-    auto listed = lex_input(body);
-    Parser parser(listed.stream, SpanTable::kCallSite);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      values.push_back(i % 2 == 0 ? "Some(" + std::to_string(i) + ")" : "{ x }");
-      std::string literal;
-      table::write_literal(literal, keys[i], false);
-      map_body += literal + " => " + values.back() + ", ";
-    }
-    for (const MacroDecl& decl : kMacros) {
-      const bool set = decl.input == InputKind::Set;
-      auto input = lex_input(set ? body : map_body);
-      // The keys are the user's tokens in the expansion, as written.
-      TokenStream expanded = expand(decl, input.stream, SpanTable::kCallSite);
-      as_expansion(expanded);
-      const std::string expected = token_text(expanded);
-      Reply reply = build(decl.shape, table::encode_keys(keys), set ? std::vector<std::string>{} : values);
-      ASSERT_EQ(reply.status, ZELK_STATUS_OK) << decl.name << " " << body << ": " << reply.text();
-      auto written = lex_input(reply.text());
-      as_expansion(written.stream);
-      EXPECT_EQ(token_text(written.stream), expected) << decl.name << " " << body;
-    }
+  std::string map_body;
+  std::vector<std::string> values;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    values.push_back(i % 2 == 0 ? "Some(" + std::to_string(i) + ")" : "{ x }");
+    std::string literal;
+    table::write_literal(literal, keys[i], false);
+    map_body += literal + " => " + values.back() + ", ";
   }
+  for (const MacroDecl& decl : kMacros) {
+    const bool set = decl.input == InputKind::Set;
+    auto input = lex_input(set ? body : map_body);
+    // The keys are the user's tokens in the expansion, as written.
+    TokenStream expanded = expand(decl, input.stream, SpanTable::kCallSite);
+    as_expansion(expanded);
+    const std::string expected = token_text(expanded);
+    Reply reply = build(decl.shape, table::encode_keys(keys), set ? std::vector<std::string>{} : values);
+    ASSERT_EQ(reply.status, ZELK_STATUS_OK) << decl.name << " " << body << ": " << reply.text();
+    auto written = lex_input(reply.text());
+    as_expansion(written.stream);
+    EXPECT_EQ(token_text(written.stream), expected) << decl.name << " " << body;
+  }
+}
+
+TEST(TableAbi, WritesTheMacrosExpansion) {
+  for (const std::string& body : kBodies) check_written_as_expanded(body);
   // Large enough for many buckets and more than one attempt's worth.
   std::vector<ParsedKey> many;
   for (std::uint32_t i = 0; i < 20000; ++i) many.push_back(ParsedKey::string("key" + std::to_string(i * 7919)));
   EXPECT_EQ(table::solve(many).state, generator::generate_hash(std::span<const ParsedKey>(many)));
+}
+
+// The keys of each kind's row in the samples, written as the table writes
+// them; and each integer kind's edges, from its row in ZELK_KEY_KINDS.
+TEST(TableAbi, WritesTheMacrosExpansionOfEveryKind) {
+  for (const testing::KeySampleRow& row : testing::read_key_samples()) {
+    SCOPED_TRACE(testing::key_samples_at(row.line) + ": " + row.name);
+    std::string body;
+    for (const testing::KeySample& sample : row.keys) {
+      ASSERT_TRUE(sample.key) << sample.source << ": " << sample.failure;
+      table::write_literal(body, *sample.key, false);
+      body += ", ";
+    }
+    check_written_as_expanded(body);
+  }
+  for (const KeyKindInfo& k : testing::integer_kinds()) {
+    const testing::IntegerEdges edges = testing::integer_edges(k);
+    const std::string suffix(k.suffix);
+    std::string body = edges.min.text + suffix + ", " + edges.max.text + suffix + ", 1" + suffix;
+    if (k.is_signed) body += ", -1" + suffix;
+    SCOPED_TRACE(body);
+    check_written_as_expanded(body);
+  }
 }
 
 // Every literal reads back, through the macros' own evaluation, as the key
@@ -213,6 +238,36 @@ TEST(TableAbi, LiteralsAsWritten) {
   std::string array;
   table::write_literal(array, keys_of("b\"\\0a\"")[0], true);
   EXPECT_EQ(array, "*b\"\\0a\"");
+}
+
+// Each integer kind, from its row in ZELK_KEY_KINDS: the request's bytes
+// of a value (the kind's code, then the value at the kind's width,
+// little-endian) read as that value, a byte fewer as a truncated request,
+// and the literal written for it is its digits with the kind's suffix.
+TEST(TableAbi, IntegerKindsFromTheirRows) {
+  for (const KeyKindInfo& k : testing::integer_kinds()) {
+    const testing::IntegerEdges edges = testing::integer_edges(k);
+    const std::string suffix(k.suffix);
+    for (const testing::IntegerValue& value :
+         {edges.min, edges.max, testing::IntegerValue{1, "1"}, testing::IntegerValue{0, "0"}}) {
+      SCOPED_TRACE(value.text + suffix);
+      std::vector<std::uint8_t> request{static_cast<std::uint8_t>(k.kind)};
+      for (unsigned i = 0; i < k.bits / 8; ++i) request.push_back(static_cast<std::uint8_t>(value.bits >> (8 * i)));
+      const ParsedKey key = ParsedKey::scalar(k.kind, value.bits);
+      EXPECT_EQ(table::decode_keys(request), std::vector<ParsedKey>{key});
+      EXPECT_EQ(table::encode_keys(std::span<const ParsedKey>(&key, 1)), request);
+      request.pop_back();
+      Reply truncated = build(ZELK_SHAPE_SET, request);
+      EXPECT_EQ(truncated.status, ZELK_STATUS_PANIC);
+      EXPECT_EQ(truncated.text(), "zelk_build: truncated key records");
+
+      std::string literal;
+      table::write_literal(literal, key, false);
+      EXPECT_EQ(keys_of(literal), std::vector<ParsedKey>{key}) << literal;
+      std::erase(literal, '_');
+      EXPECT_EQ(literal, value.text + suffix);
+    }
+  }
 }
 
 // The pair of entries named is the macros' duplicate: the later one is the
