@@ -26,6 +26,11 @@ mod at {
     pub const RESERVED: usize = h::AT_RESERVED as usize;
 }
 
+include!(concat!(
+    env!("CARGO_MANIFEST_DIR"),
+    "/../tests/data/key_samples.rs"
+));
+
 fn leak(bytes: Vec<u8>) -> &'static [u8] {
     bytes.leak()
 }
@@ -165,18 +170,45 @@ fn every_key_type() {
     check_set(Vec::<[u8; 0]>::new(), &[[]]);
     check_set(vec!['a', '\u{10ffff}', '\0'], &['b']);
     check_set(vec![true], &[false]);
-    check_set(vec![i8::MIN, -1, 0, i8::MAX], &[1]);
-    check_set(vec![i16::MIN, i16::MAX], &[0]);
-    check_set(vec![i32::MIN, 7], &[8]);
-    check_set(vec![i64::MIN, -5], &[5]);
-    check_set(vec![i128::MIN, i128::MAX], &[0]);
-    check_set(vec![isize::MIN, 0, isize::MAX], &[1]);
-    check_set(vec![0u8, 255], &[1]);
-    check_set(vec![0u16, u16::MAX], &[1]);
-    check_set(vec![1u32, u32::MAX], &[2]);
-    check_set(vec![2u64, u64::MAX], &[3]);
-    check_set(vec![3u128, u128::MAX], &[4]);
-    check_set(vec![4usize, usize::MAX], &[5]);
+    // Every integer kind: for each small n, n and the extremes held and
+    // n's neighbours absent (so an unsigned kind's MIN, 0, is held only
+    // with n = 0); for a signed kind also -n - 1 held and -n - 2 absent.
+    macro_rules! integers {
+        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
+            $(integers!(@$form $t);)*
+        };
+        (@own $t:ty) => {};
+        (@integer $t:ty) => {
+            let small: [$t; 9] = [0, 1, 2, 3, 4, 5, 6, 7, 8];
+            // None for an unsigned kind.
+            let negated_less_one = |v: $t| v.checked_neg().and_then(|v| v.checked_sub(1));
+            for n in 0..8 {
+                let mut absent = vec![small[n + 1]];
+                absent.extend(n.checked_sub(1).map(|below| small[below]));
+                absent.extend(negated_less_one(small[n + 1]));
+                let mut keys: Vec<$t> = Vec::new();
+                let held = [small[n], <$t>::MIN, <$t>::MAX].into_iter();
+                for key in held.chain(negated_less_one(small[n])) {
+                    if !keys.contains(&key) && !absent.contains(&key) {
+                        keys.push(key);
+                    }
+                }
+                check_set(keys, &absent);
+            }
+        };
+    }
+    zelk_sys::with_key_kinds!(integers);
+    macro_rules! rows {
+        ($($kind:ident: $t:ty = [$($key:expr),* $(,)?], absent [$($absent:expr),* $(,)?];)*) => {$(
+            // The harness shows this with a failure, which names no kind
+            // itself; the expected type makes byte strings of any length
+            // slices.
+            eprintln!("the samples of {}", stringify!($kind));
+            let keys: Vec<$t> = vec![$($key),*];
+            check_set(keys, &[$($absent),*]);
+        )*};
+    }
+    with_key_samples!(rows);
     let many: Vec<u64> = (0..5000).map(|i| i * 7919).collect();
     check_set(many, &[1, 2, 3]);
 }
@@ -205,18 +237,30 @@ fn every_value_type() {
         &[(0u32, true), (1, false)],
         &[2],
     );
-    check_map(vec![(0u32, i8::MIN)], &[(0u32, i8::MIN)], &[1]);
-    check_map(vec![(0u32, i16::MIN)], &[(0u32, i16::MIN)], &[1]);
-    check_map(vec![(0u32, i32::MIN)], &[(0u32, i32::MIN)], &[1]);
-    check_map(vec![(0u32, i64::MIN)], &[(0u32, i64::MIN)], &[1]);
-    check_map(vec![(0u32, i128::MIN)], &[(0u32, i128::MIN)], &[1]);
-    check_map(vec![(0u32, isize::MIN)], &[(0u32, isize::MIN)], &[1]);
-    check_map(vec![(0u32, u8::MAX)], &[(0u32, u8::MAX)], &[1]);
-    check_map(vec![(0u32, u16::MAX)], &[(0u32, u16::MAX)], &[1]);
-    check_map(vec![(0u32, u32::MAX)], &[(0u32, u32::MAX)], &[1]);
-    check_map(vec![(0u32, u64::MAX)], &[(0u32, u64::MAX)], &[1]);
-    check_map(vec![(0u32, u128::MAX)], &[(0u32, u128::MAX)], &[1]);
-    check_map(vec![(0u32, usize::MAX)], &[(0u32, usize::MAX)], &[1]);
+    // Every integer kind's extremes.
+    macro_rules! integers {
+        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
+            $(integers!(@$form $t);)*
+        };
+        (@own $t:ty) => {};
+        (@integer $t:ty) => {
+            let extremes = [(0u32, <$t>::MIN), (1, <$t>::MAX)];
+            check_map(extremes.to_vec(), &extremes, &[2]);
+        };
+    }
+    zelk_sys::with_key_kinds!(integers);
+    // Every kind's samples, as keys and as values: each key to the key at
+    // the other end of its row.
+    macro_rules! rows {
+        ($($kind:ident: $t:ty = [$($key:expr),* $(,)?], absent [$($absent:expr),* $(,)?];)*) => {$(
+            eprintln!("the samples of {}", stringify!($kind));
+            let keys: &[$t] = &[$($key),*];
+            let entries: Vec<($t, $t)> =
+                keys.iter().copied().zip(keys.iter().rev().copied()).collect();
+            check_map(entries.clone(), &entries, &[$($absent),*]);
+        )*};
+    }
+    with_key_samples!(rows);
     check_map::<&str, u32, &str, u32>(Vec::new(), &[], &["a"]);
 }
 

@@ -215,13 +215,6 @@ impl Scheme for FastScheme {
 }
 
 fn typed_words<S: Scheme>(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes {
-    macro_rules! int {
-        ($ty:ty) => {{
-            let value = <$ty>::from_le_bytes(msg.try_into().unwrap());
-            assert_eq!(value as i128, integer_literal(lit, kind), "{lit}");
-            S::words(&value, key)
-        }};
-    }
     match kind {
         "str" => {
             let text = std::str::from_utf8(msg).unwrap();
@@ -252,20 +245,29 @@ fn typed_words<S: Scheme>(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes
             };
             S::words(&b, key)
         }
-        "i8" => int!(i8),
-        "i16" => int!(i16),
-        "i32" => int!(i32),
-        "i64" => int!(i64),
-        "i128" => int!(i128),
-        "isize" => int!(isize),
-        "u8" => int!(u8),
-        "u16" => int!(u16),
-        "u32" => int!(u32),
-        "u64" => int!(u64),
-        "u128" => int!(u128),
-        "usize" => int!(usize),
-        other => panic!("unknown kind {other}"),
+        integer => integer_words::<S>(integer, lit, msg, key),
     }
+}
+
+/// `typed_words` of the integer kinds of the core's rows: the bytes are the
+/// value in its stored type (a machine word's in 8 bytes), the literal its
+/// digits and suffix.
+fn integer_words<S: Scheme>(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes {
+    macro_rules! integers {
+        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
+            $(integers!(@$form $name, $t $(, $($stored)*)?);)*
+        };
+        (@own $name:literal, $t:ty) => {};
+        (@integer $name:literal, $t:ty, $stored:ty) => {
+            if kind == $name {
+                let value = <$stored>::from_le_bytes(msg.try_into().unwrap()) as $t;
+                assert_eq!(value as i128, integer_literal(lit, kind), "{lit}");
+                return S::words(&value, key);
+            }
+        };
+    }
+    zelk_sys::with_key_kinds!(integers);
+    panic!("unknown kind {kind}")
 }
 
 /// The core's kinds as the vectors file names them: text and bytes keys
@@ -504,8 +506,14 @@ fn one_pass_hash_matches_the_stream() {
             )*};
         }
         arrays!(0 1 2 3 4 5 6 7 8 9 15 16 17 24 31 32 33);
+        // Every integer kind of the core's rows, hashed as its value in its
+        // stored type.
         macro_rules! ints {
-            ($($ty:ty),*) => {$(
+            ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
+                $(ints!(@$form $t $(, $($stored)*)?);)*
+            };
+            (@own $ty:ty) => {};
+            (@integer $ty:ty, $stored:ty) => {
                 let bits = <$ty>::BITS;
                 let mut values: Vec<$ty> = vec![<$ty>::MIN, <$ty>::MAX, 0, 1, 2, <$ty>::MAX - 1, <$ty>::MIN + 1];
                 for shift in (7..bits).step_by(8) {
@@ -513,11 +521,11 @@ fn one_pass_hash_matches_the_stream() {
                     values.push(((1 as $ty) << shift).wrapping_sub(1));
                 }
                 for v in values {
-                    assert_eq!(hash(&v, key), streamed(&v.to_le_bytes(), key), "{} {v}", stringify!($ty));
+                    assert_eq!(hash(&v, key), streamed(&(v as $stored).to_le_bytes(), key), "{} {v}", stringify!($ty));
                 }
-            )*};
+            };
         }
-        ints!(i8, i16, i32, i64, i128, u8, u16, u32, u64, u128);
+        zelk_sys::with_key_kinds!(ints);
         // Machine words are hashed as 8 bytes on every target.
         for v in [isize::MIN, -1, 0, 1, 255, 256, isize::MAX] {
             assert_eq!(

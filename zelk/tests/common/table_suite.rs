@@ -2,6 +2,11 @@
 // after each brings in its table types, its `Key` and its `layout`: those
 // of the SipHash contract or those of zelk::fast.
 
+include!(concat!(
+    env!("CARGO_MANIFEST_DIR"),
+    "/../tests/data/key_samples.rs"
+));
+
 /// What the suite needs of a table type. Maps hold as value the position at
 /// which each key was written, so a lookup shows which entry it found.
 trait Table<K: Key>: Debug + Sized {
@@ -518,17 +523,52 @@ fn scalar_keys<T: Kind>() {
     check::<T::Of<char>, char>(&['a', 'A', 'é', '😀', '\0', char::MAX], &['b', 'E']);
     check::<T::Of<bool>, bool>(&[true, false], &[]);
     check::<T::Of<bool>, bool>(&[false], &[true]);
+    // Every integer kind of the core's rows, at its extremes.
     macro_rules! ints {
-        ($($ty:ty),*) => {$(
+        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
+            $(ints!(@$form $t);)*
+        };
+        (@own $ty:ty) => {};
+        (@integer $ty:ty) => {
             let mut keys: Vec<$ty> = vec![0, 1, 2, 42, 100, <$ty>::MAX, <$ty>::MAX - 1];
             if <$ty>::MIN != 0 {
                 keys.push(<$ty>::MIN);
             }
             check::<T::Of<$ty>, $ty>(&keys, &[3, 4, 99, 101]);
+        };
+    }
+    zelk_sys::with_key_kinds!(ints);
+    check::<T::Of<i32>, i32>(&[-1, -2, i32::MIN + 1], &[1, 2, -3]);
+}
+
+/// The keys of every kind's row of samples: the row as one table, and each
+/// key alone in a table where the row's other keys and its absent ones are
+/// not found.
+fn sampled_keys_of_every_kind<T: Kind>() {
+    fn check_row<T: Kind, K: Key>(kind: &str, keys: &[K], absent: &[K]) {
+        // The harness shows this with a failure, which names no kind itself.
+        eprintln!("the samples of {kind}");
+        check::<T::Of<K>, K>(keys, absent);
+        for (i, key) in keys.iter().enumerate() {
+            let others: Vec<K> = keys
+                .iter()
+                .enumerate()
+                .filter(|&(j, _)| j != i)
+                .map(|(_, k)| *k)
+                .chain(absent.iter().copied())
+                .collect();
+            check::<T::Of<K>, K>(std::slice::from_ref(key), &others);
+        }
+    }
+    macro_rules! rows {
+        ($($kind:ident: $t:ty = [$($key:expr),* $(,)?], absent [$($absent:expr),* $(,)?];)*) => {$(
+            // The expected types make byte strings of any length slices.
+            let keys: &[$t] = &[$($key),*];
+            let absent: &[$t] = &[$($absent),*];
+            check_row::<T, $t>(stringify!($kind), keys, absent);
         )*};
     }
-    ints!(i8, i16, i32, i64, i128, isize, u8, u16, u32, u64, u128, usize);
-    check::<T::Of<i32>, i32>(&[-1, -2, i32::MIN + 1], &[1, 2, -3]);
+    with_key_samples!(rows);
 }
 
 /// Debug shows the entries in iteration order, as std's maps and sets do.
@@ -756,6 +796,11 @@ macro_rules! suite {
             #[test]
             fn scalar_keys() {
                 super::scalar_keys::<$kind>();
+            }
+
+            #[test]
+            fn sampled_keys_of_every_kind() {
+                super::sampled_keys_of_every_kind::<$kind>();
             }
 
             #[test]
