@@ -14,12 +14,13 @@
 // statuses are those of zelk/shared/vocabulary.h):
 //
 //   keys     = key*
-//   key      = kind:u8 (ZELK_KEY_*) then, by kind:
-//     STRING, BYTE_STRING   len:u64, bytes     (a string's bytes are UTF-8)
-//     CHAR                  scalar value:u32
-//     I8 .. USIZE           the value at the kind's width (isize and usize
-//                           8 bytes, i128 and u128 16)
-//     BOOL                  0 or 1:u8
+//   key      = kind:u8 (ZELK_KEY_*) then, by the kind's row of
+//              ZELK_KEY_KINDS:
+//     width 0 (STRING, BYTE_STRING)  len:u64, bytes (a string's are UTF-8)
+//     a scalar                       its value at the row's width (isize and
+//                                    usize 8 bytes, a CHAR's scalar value
+//                                    4), each a value of its type (a BOOL's
+//                                    0 or 1)
 //   values   = the value sources of a map's entries, one after another;
 //              value_ends[i] is where entry i's ends (none for a set)
 //
