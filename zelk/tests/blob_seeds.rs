@@ -9,6 +9,11 @@ use std::path::PathBuf;
 
 use zelk_build::blob::{MapBuilder, OrderedMapBuilder, OrderedSetBuilder, SetBuilder, Table};
 
+include!(concat!(
+    env!("CARGO_MANIFEST_DIR"),
+    "/../zelk_sys/tests/support/blessing.rs"
+));
+
 /// Each seed: its file name, the fuzz target's pick of its table type (the
 /// arms of `fuzz/blob/src/lib.rs`), and its blob.
 fn seeds() -> Vec<(&'static str, u8, Table)> {
@@ -180,7 +185,7 @@ fn seeds() -> Vec<(&'static str, u8, Table)> {
 #[test]
 fn the_fuzz_seeds_are_the_blobs_of_today() {
     let dir = PathBuf::from(env!("CARGO_MANIFEST_DIR")).join("../fuzz/corpus/blob");
-    let bless = std::env::var_os("ZELK_BLESS").is_some_and(|v| v == "1");
+    let bless = blessing();
     let seeds = seeds();
     let mut stale = Vec::new();
     for (name, pick, table) in &seeds {

@@ -17,6 +17,11 @@ use std::path::PathBuf;
 
 use zelk_build::{MapBuilder, OrderedMapBuilder, OrderedSetBuilder, SetBuilder};
 
+include!(concat!(
+    env!("CARGO_MANIFEST_DIR"),
+    "/../zelk_sys/tests/support/blessing.rs"
+));
+
 /// Keys from one digit to twenty, 21 of them, so that the displacements
 /// (one pair per five keys) and the slot indices both wrap; the largest
 /// need 64-bit pointers, which adds the guard.
@@ -74,7 +79,7 @@ fn ordered_set_source() -> String {
 #[test]
 fn written_layout_of_each_builder() {
     let dir = PathBuf::from(env!("CARGO_MANIFEST_DIR")).join("tests/layout");
-    let bless = std::env::var_os("ZELK_BLESS").is_some_and(|v| v == "1");
+    let bless = blessing();
     let mut differ = Vec::new();
     for (name, source) in [
         ("map", map_source()),

@@ -118,13 +118,10 @@ pub fn max_nesting() -> usize {
     digits.parse().expect("the limit is a number")
 }
 
-/// Whether `ZELK_BLESS=1` is set: a test that compares with a checked-in
-/// expected file then writes what it got into that file instead of failing
-/// on the difference, for review in the diff. The C++ tests read the same
-/// switch.
-pub fn blessing() -> bool {
-    std::env::var_os("ZELK_BLESS").is_some_and(|bless| bless == "1")
-}
+include!(concat!(
+    env!("CARGO_MANIFEST_DIR"),
+    "/../../zelk_sys/tests/support/blessing.rs"
+));
 
 /// Runs `cmd`, giving its output whatever the status.
 pub fn run(cmd: &mut Command) -> Output {

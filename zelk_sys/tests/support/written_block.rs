@@ -2,6 +2,8 @@
 // as the key kinds' numbers in the blob format's page (included with
 // `include!` by the tests of the crates whose documents hold one).
 
+include!("blessing.rs");
+
 /// Checks that the lines of the file at `path` between the line holding
 /// `start` and the next line holding `end` are `expected`; under
 /// `ZELK_BLESS=1` writes them instead. `what` names the block in the
@@ -20,7 +22,7 @@ pub fn check_written_block(path: &str, start: &str, end: &str, expected: &str, w
     if held == expected {
         return;
     }
-    if std::env::var_os("ZELK_BLESS").is_some_and(|v| v == "1") {
+    if blessing() {
         let written = format!("{}{expected}{}", &text[..open], &text[close..]);
         std::fs::write(path, written).unwrap_or_else(|e| panic!("writing {path}: {e}"));
         return;

@@ -1,12 +1,11 @@
 #include "key_samples.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "zelk/host/diagnostic.h"
 #include "zelk/macros/parser.h"
 #include "zelk/shared/panic.h"
+#include "zelk/test_support/files.h"
 #include "zelk/test_support/token_text.h"
 
 namespace zelk::macros::testing {
@@ -33,11 +32,9 @@ class SampleFile {
  private:
   static std::string contents() {
     const std::string path = std::string(ZELK_TEST_DATA_DIR) + "/key_samples.rs";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text = test_support::slurp(path);
+    if (text.empty()) throw std::runtime_error("cannot read " + path);
+    return text;
   }
 
   host::LexedInput input_;

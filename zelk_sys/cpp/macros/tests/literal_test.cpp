@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "integer_kinds.h"
+
 namespace zelk::macros {
 namespace {
 
@@ -21,13 +23,8 @@ std::string hex_bytes(const std::vector<std::uint8_t>& bytes) {
 // An integer literal's value in decimal, its sign in front.
 std::string integer_text(const DecodedLiteral& lit) {
   if (lit.too_large) return lit.negative ? "-(over 128 bits)" : "(over 128 bits)";
-  std::string digits;
-  shared::u128 v = lit.integer;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
-    v /= 10;
-  } while (v != 0);
-  return lit.negative ? "-" + digits : digits;
+  const std::string digits = testing::decimal(lit.integer);
+  return lit.negative ? testing::negative(digits) : digits;
 }
 
 std::string escaped(const std::string& text) {
