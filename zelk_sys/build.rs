@@ -617,6 +617,7 @@ fn write_key_kinds(header: &Path, out: &Path) -> Result<(), String> {
         fs::read_to_string(header).map_err(|e| format!("reading {}: {e}", header.display()))?;
     let mut constants = String::new();
     let mut rows = String::new();
+    let mut integer_rows = String::new();
     let mut count = 0u8;
     // A row: X(NAME, CxxName, code, "type", "suffix", bits, is_signed)
     for line in text.lines() {
@@ -635,10 +636,11 @@ fn write_key_kinds(header: &Path, out: &Path) -> Result<(), String> {
         let form = if suffix == "\"\"" {
             String::from("own")
         } else {
-            format!(
-                "integer({}{bits})",
-                if is_signed == "1" { 'i' } else { 'u' }
-            )
+            let stored = format!("{}{bits}", if is_signed == "1" { 'i' } else { 'u' });
+            integer_rows.push_str(&format!(
+                "            {name} = {code}, {rust_type}, {unquoted}, {bits}, {stored};\n"
+            ));
+            format!("integer({stored})")
         };
         constants.push_str(&format!("    pub const {name}: u8 = {code};\n"));
         rows.push_str(&format!(
@@ -668,6 +670,19 @@ fn write_key_kinds(header: &Path, out: &Path) -> Result<(), String> {
          \x20   ($then:ident) => {{\n\
          \x20       $then! {{\n\
          {rows}\
+         \x20       }}\n\
+         \x20   }};\n\
+         }}\n\
+         \n\
+         /// Calls the macro `$then` with the integer kinds' rows alone,\n\
+         /// `NAME = code, \"type\", type, bits, stored;`: those of\n\
+         /// `with_key_kinds!` whose form is `integer(stored)`.\n\
+         #[doc(hidden)]\n\
+         #[macro_export]\n\
+         macro_rules! with_integer_kinds {{\n\
+         \x20   ($then:ident) => {{\n\
+         \x20       $then! {{\n\
+         {integer_rows}\
          \x20       }}\n\
          \x20   }};\n\
          }}\n"

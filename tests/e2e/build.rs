@@ -87,16 +87,12 @@ fn every_kind(source: &Path, blobs: &Path) {
     }
     generated_keys::with_key_samples!(samples);
     macro_rules! integers {
-        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($stored:ty))?;)*) => {
-            $(integers!(@$form $kind: $t);)*
-        };
-        (@own $kind:ident: $t:ty) => {};
-        (@integer $kind:ident: $t:ty) => {
+        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $stored:ty;)*) => {$(
             let keys = generated_keys::integer_edges(<$t>::MIN, <$t>::MAX);
             every_shape(source, blobs, concat!("edges_", stringify!($kind)), &keys);
-        };
+        )*};
     }
-    zelk_sys::with_key_kinds!(integers);
+    zelk_sys::with_integer_kinds!(integers);
 }
 
 /// The tables of the keys as source and as blobs, in every shape, under

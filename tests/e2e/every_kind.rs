@@ -29,24 +29,22 @@ keys::with_key_samples!(samples);
 
 /// A test of every integer kind's edge values.
 macro_rules! integer_edges {
-    ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($stored:ty))?;)*) => {
+    ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $stored:ty;)*) => {
         #[allow(non_snake_case)]
         #[deny(warnings, unused_qualifications)]
         #[warn(clippy::pedantic)]
         mod integer_edges {
             use super::*;
-            $(integer_edges!(@$form $kind: $t);)*
-        }
-    };
-    (@own $kind:ident: $t:ty) => {};
-    (@integer $kind:ident: $t:ty) => {
-        #[test]
-        fn $kind() {
-            let keys = keys::integer_edges(<$t>::MIN, <$t>::MAX);
-            let absent = keys::integer_absent(<$t>::MIN, <$t>::MAX);
-            assert!(!absent.is_empty());
-            every_shape!($t, concat!("edges_", stringify!($kind)), &keys, &absent);
+            $(
+                #[test]
+                fn $kind() {
+                    let keys = keys::integer_edges(<$t>::MIN, <$t>::MAX);
+                    let absent = keys::integer_absent(<$t>::MIN, <$t>::MAX);
+                    assert!(!absent.is_empty());
+                    every_shape!($t, concat!("edges_", stringify!($kind)), &keys, &absent);
+                }
+            )*
         }
     };
 }
-zelk_sys::with_key_kinds!(integer_edges);
+zelk_sys::with_integer_kinds!(integer_edges);

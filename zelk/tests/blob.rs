@@ -174,11 +174,7 @@ fn every_key_type() {
     // n's neighbours absent (so an unsigned kind's MIN, 0, is held only
     // with n = 0); for a signed kind also -n - 1 held and -n - 2 absent.
     macro_rules! integers {
-        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
-            $(integers!(@$form $t);)*
-        };
-        (@own $t:ty) => {};
-        (@integer $t:ty) => {
+        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $stored:ty;)*) => {$(
             let small: [$t; 9] = [0, 1, 2, 3, 4, 5, 6, 7, 8];
             // None for an unsigned kind.
             let negated_less_one = |v: $t| v.checked_neg().and_then(|v| v.checked_sub(1));
@@ -195,9 +191,9 @@ fn every_key_type() {
                 }
                 check_set(keys, &absent);
             }
-        };
+        )*};
     }
-    zelk_sys::with_key_kinds!(integers);
+    zelk_sys::with_integer_kinds!(integers);
     macro_rules! rows {
         ($($kind:ident: $t:ty = [$($key:expr),* $(,)?], absent [$($absent:expr),* $(,)?];)*) => {$(
             // The harness shows this with a failure, which names no kind
@@ -239,16 +235,12 @@ fn every_value_type() {
     );
     // Every integer kind's extremes.
     macro_rules! integers {
-        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
-            $(integers!(@$form $t);)*
-        };
-        (@own $t:ty) => {};
-        (@integer $t:ty) => {
+        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $stored:ty;)*) => {$(
             let extremes = [(0u32, <$t>::MIN), (1, <$t>::MAX)];
             check_map(extremes.to_vec(), &extremes, &[2]);
-        };
+        )*};
     }
-    zelk_sys::with_key_kinds!(integers);
+    zelk_sys::with_integer_kinds!(integers);
     // Every kind's samples, as keys and as values: each key to the key at
     // the other end of its row.
     macro_rules! rows {

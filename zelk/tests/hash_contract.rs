@@ -254,19 +254,15 @@ fn typed_words<S: Scheme>(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes
 /// digits and suffix.
 fn integer_words<S: Scheme>(kind: &str, lit: &str, msg: &[u8], key: u64) -> Hashes {
     macro_rules! integers {
-        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
-            $(integers!(@$form $name, $t $(, $($stored)*)?);)*
-        };
-        (@own $name:literal, $t:ty) => {};
-        (@integer $name:literal, $t:ty, $stored:ty) => {
+        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $stored:ty;)*) => {$(
             if kind == $name {
                 let value = <$stored>::from_le_bytes(msg.try_into().unwrap()) as $t;
                 assert_eq!(value as i128, integer_literal(lit, kind), "{lit}");
                 return S::words(&value, key);
             }
-        };
+        )*};
     }
-    zelk_sys::with_key_kinds!(integers);
+    zelk_sys::with_integer_kinds!(integers);
     panic!("unknown kind {kind}")
 }
 
@@ -509,23 +505,19 @@ fn one_pass_hash_matches_the_stream() {
         // Every integer kind of the core's rows, hashed as its value in its
         // stored type.
         macro_rules! ints {
-            ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
-                $(ints!(@$form $t $(, $($stored)*)?);)*
-            };
-            (@own $ty:ty) => {};
-            (@integer $ty:ty, $stored:ty) => {
-                let bits = <$ty>::BITS;
-                let mut values: Vec<$ty> = vec![<$ty>::MIN, <$ty>::MAX, 0, 1, 2, <$ty>::MAX - 1, <$ty>::MIN + 1];
+            ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $stored:ty;)*) => {$(
+                let bits = <$t>::BITS;
+                let mut values: Vec<$t> = vec![<$t>::MIN, <$t>::MAX, 0, 1, 2, <$t>::MAX - 1, <$t>::MIN + 1];
                 for shift in (7..bits).step_by(8) {
-                    values.push((1 as $ty) << shift);
-                    values.push(((1 as $ty) << shift).wrapping_sub(1));
+                    values.push((1 as $t) << shift);
+                    values.push(((1 as $t) << shift).wrapping_sub(1));
                 }
                 for v in values {
-                    assert_eq!(hash(&v, key), streamed(&(v as $stored).to_le_bytes(), key), "{} {v}", stringify!($ty));
+                    assert_eq!(hash(&v, key), streamed(&(v as $stored).to_le_bytes(), key), "{} {v}", stringify!($t));
                 }
-            };
+            )*};
         }
-        zelk_sys::with_key_kinds!(ints);
+        zelk_sys::with_integer_kinds!(ints);
         // Machine words are hashed as 8 bytes on every target.
         for v in [isize::MIN, -1, 0, 1, 255, 256, isize::MAX] {
             assert_eq!(

@@ -127,23 +127,19 @@ impl Key for bool {
 // value as a negation of its magnitude, which reads back as itself also for
 // the type's minimum (-128i8).
 macro_rules! integer_keys {
-    ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
-        $(integer_keys!(@$form $kind, $t $(, $($stored)*)?);)*
-    };
-    (@own $kind:ident, $t:ty) => {};
-    (@integer $kind:ident, $t:ty, $wide:ty) => {
+    ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $stored:ty;)*) => {$(
         impl sealed::Sealed for $t {}
         impl Key for $t {
             const KIND: u8 = kind::$kind;
             fn encode(&self, request: &mut Vec<u8>) {
                 request.push(Self::KIND);
-                request.extend_from_slice(&(*self as $wide).to_le_bytes());
+                request.extend_from_slice(&(*self as $stored).to_le_bytes());
             }
         }
-    };
+    )*};
 }
 
-zelk_sys::with_key_kinds!(integer_keys);
+zelk_sys::with_integer_kinds!(integer_keys);
 
 #[cfg(test)]
 mod tests {

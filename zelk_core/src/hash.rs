@@ -170,11 +170,7 @@ impl ZelkHash for bool {
 // host, so machine-word keys are 8 bytes wide on every target. A signed
 // value's bits are those of its two's complement.
 macro_rules! integer_hashes {
-    ($($kind:ident = $code:literal, $name:literal, $width:literal, $form:ident $(($($types:tt)*))?;)*) => {
-        $(integer_hashes!(@$form $(($($types)*))?);)*
-    };
-    (@own) => {};
-    (@integer ($t:ty, $wide:ty, $bits:ty)) => {
+    ($($kind:ident = $code:literal, $name:literal, $width:literal, $t:ty, $wide:ty, $bits:ty;)*) => {$(
         impl ZelkHash for $t {
             #[inline]
             #[allow(clippy::cast_lossless, clippy::cast_sign_loss)]
@@ -188,7 +184,7 @@ macro_rules! integer_hashes {
                 (*self as $wide as $bits).words(key)
             }
         }
-    };
+    )*};
 }
 
 /// The one-pass words of a value of each width.
@@ -209,7 +205,7 @@ macro_rules! words {
 
 words! { u8 => u8_words, u16 => u16_words, u32 => u32_words, u64 => u64_words, u128 => u128_words }
 
-crate::key_kinds::with_key_kinds!(integer_hashes);
+crate::key_kinds::with_integer_kinds!(integer_hashes);
 
 impl<T: ?Sized + ZelkHash> ZelkHash for &T {
     #[inline]

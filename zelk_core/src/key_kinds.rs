@@ -16,7 +16,12 @@
 /// the core gives it.
 macro_rules! with_key_kinds {
     ($then:ident) => {
-        $then! {
+        $crate::key_kinds::with_key_kinds! { [$then] }
+    };
+    // `$then` as a path, its input begun with `$before`.
+    ([$($then:tt)*] $($before:tt)*) => {
+        $($then)*! {
+            $($before)*
             STRING = 0, "&str", 8, own;
             BYTE_STRING = 1, "&[u8]", 8, own;
             CHAR = 2, "char", 4, own;
@@ -37,6 +42,30 @@ macro_rules! with_key_kinds {
     };
 }
 pub(crate) use with_key_kinds;
+
+/// Calls the macro `$then` with the integers' rows alone,
+/// `NAME = code, "type", width, type, stored, bits;`: the rows of
+/// `with_key_kinds!` of the form `integer(type, stored, bits)`.
+macro_rules! with_integer_kinds {
+    ($then:ident) => {
+        $crate::key_kinds::with_key_kinds! { [$crate::key_kinds::integer_rows] [$then] [] }
+    };
+}
+pub(crate) use with_integer_kinds;
+
+/// Passes on the integer rows of the rows that follow `[$then] [kept]`.
+macro_rules! integer_rows {
+    ([$then:ident] [$($kept:tt)*]) => {
+        $then! { $($kept)* }
+    };
+    ([$then:ident] [$($kept:tt)*] $kind:ident = $code:literal, $name:literal, $width:literal, own; $($rest:tt)*) => {
+        $crate::key_kinds::integer_rows! { [$then] [$($kept)*] $($rest)* }
+    };
+    ([$then:ident] [$($kept:tt)*] $kind:ident = $code:literal, $name:literal, $width:literal, integer($t:ty, $stored:ty, $bits:ty); $($rest:tt)*) => {
+        $crate::key_kinds::integer_rows! { [$then] [$($kept)* $kind = $code, $name, $width, $t, $stored, $bits;] $($rest)* }
+    };
+}
+pub(crate) use integer_rows;
 
 /// What the code reads of a kind's row; the type's name goes into the
 /// messages, which `with_key_kinds!` spells out where they are made.

@@ -257,11 +257,7 @@ keys::with_key_samples!(sample_keys);
 #[test]
 fn integer_keys_of_every_kind() {
     macro_rules! integers {
-        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($stored:ty))?;)*) => {
-            $(integers!(@$form $kind: $t, $name);)*
-        };
-        (@own $kind:ident: $t:ty, $name:literal) => {};
-        (@integer $kind:ident: $t:ty, $name:literal) => {
+        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $stored:ty;)*) => {$(
             let mut keys: Vec<$t> = samples::$kind.to_vec();
             for k in keys::integer_edges(<$t>::MIN, <$t>::MAX) {
                 if !keys.contains(&k) {
@@ -274,9 +270,9 @@ fn integer_keys_of_every_kind() {
                 .zip(literals.iter().map(String::as_str))
                 .collect();
             check_all_kinds(&rows);
-        };
+        )*};
     }
-    zelk_sys::with_key_kinds!(integers);
+    zelk_sys::with_integer_kinds!(integers);
 }
 
 /// Enough keys for hundreds of buckets, a search of more than one attempt

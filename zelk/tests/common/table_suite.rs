@@ -525,19 +525,15 @@ fn scalar_keys<T: Kind>() {
     check::<T::Of<bool>, bool>(&[false], &[true]);
     // Every integer kind of the core's rows, at its extremes.
     macro_rules! ints {
-        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $form:ident $(($($stored:tt)*))?;)*) => {
-            $(ints!(@$form $t);)*
-        };
-        (@own $ty:ty) => {};
-        (@integer $ty:ty) => {
-            let mut keys: Vec<$ty> = vec![0, 1, 2, 42, 100, <$ty>::MAX, <$ty>::MAX - 1];
-            if <$ty>::MIN != 0 {
-                keys.push(<$ty>::MIN);
+        ($($kind:ident = $code:literal, $name:literal, $t:ty, $bits:literal, $stored:ty;)*) => {$(
+            let mut keys: Vec<$t> = vec![0, 1, 2, 42, 100, <$t>::MAX, <$t>::MAX - 1];
+            if <$t>::MIN != 0 {
+                keys.push(<$t>::MIN);
             }
-            check::<T::Of<$ty>, $ty>(&keys, &[3, 4, 99, 101]);
-        };
+            check::<T::Of<$t>, $t>(&keys, &[3, 4, 99, 101]);
+        )*};
     }
-    zelk_sys::with_key_kinds!(ints);
+    zelk_sys::with_integer_kinds!(ints);
     check::<T::Of<i32>, i32>(&[-1, -2, i32::MIN + 1], &[1, 2, -3]);
 }
 

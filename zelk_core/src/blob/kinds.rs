@@ -232,11 +232,7 @@ macro_rules! scalars {
 // target's width cannot hold reads as no value (a blob that has one is
 // refused by `new` on such a target).
 macro_rules! integers {
-    ($($kind:ident = $code:literal, $name:literal, $width:literal, $form:ident $(($($types:tt)*))?;)*) => {
-        $(integers!(@$form $kind $(($($types)*))?);)*
-    };
-    (@own $kind:ident) => {};
-    (@integer $kind:ident ($t:ty, $wide:ty, $bits:ty)) => {
+    ($($kind:ident = $code:literal, $name:literal, $width:literal, $t:ty, $wide:ty, $bits:ty;)*) => {$(
         // The row's width is the one the reads below take.
         const _: () = assert!(width(kind::$kind) == size_of::<$wide>());
         scalars! {
@@ -246,7 +242,7 @@ macro_rules! integers {
                 |query, part| chunk::<{ size_of::<$wide>() }>(part)
                     .is_ok_and(|b| <$wide>::from_le_bytes(*b) == *query as $wide);
         }
-    };
+    )*};
 }
 
 scalars! {
@@ -262,4 +258,4 @@ scalars! {
         |query, part| part.first() == Some(&u8::from(*query));
 }
 
-crate::key_kinds::with_key_kinds!(integers);
+crate::key_kinds::with_integer_kinds!(integers);

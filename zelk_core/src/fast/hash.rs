@@ -171,11 +171,7 @@ impl FastHash for bool {
 // its bits, little-endian at its full width, as the SipHash tables feed
 // them; machine-word keys as 8 bytes on every target.
 macro_rules! integer_fast_hashes {
-    ($($kind:ident = $code:literal, $name:literal, $width:literal, $form:ident $(($($types:tt)*))?;)*) => {
-        $(integer_fast_hashes!(@$form $(($($types)*))?);)*
-    };
-    (@own) => {};
-    (@integer ($t:ty, $wide:ty, $bits:ty)) => {
+    ($($kind:ident = $code:literal, $name:literal, $width:literal, $t:ty, $wide:ty, $bits:ty;)*) => {$(
         impl FastHash for $t {
             #[inline(always)]
             #[allow(clippy::cast_lossless, clippy::cast_sign_loss)]
@@ -183,7 +179,7 @@ macro_rules! integer_fast_hashes {
                 (*self as $wide as $bits).fast_words(key)
             }
         }
-    };
+    )*};
 }
 
 /// The fast words of an unsigned integer of each width.
@@ -211,7 +207,7 @@ impl FastWords for u128 {
     }
 }
 
-crate::key_kinds::with_key_kinds!(integer_fast_hashes);
+crate::key_kinds::with_integer_kinds!(integer_fast_hashes);
 
 impl<T: ?Sized + FastHash> FastHash for &T {
     #[inline(always)]
