@@ -12,7 +12,10 @@ include!(concat!(
 trait Table<K: Key>: Debug + Sized {
     const ORDERED: bool;
     const IS_MAP: bool;
-    fn build(keys: &[K]) -> Self;
+    /// A table of `keys`, each mapped (for maps) to its position.
+    fn build(keys: &[K]) -> Self {
+        Self::build_valued(keys, &|i| i)
+    }
     fn len(&self) -> usize;
     fn is_empty(&self) -> bool;
     /// The stored key equal to `key` and, for maps, its value; checks that
@@ -124,12 +127,96 @@ fn checked_rev<T: PartialEq + Debug>(forward: Vec<T>, backward: impl Iterator<It
     forward
 }
 
+/// The methods of `Table` that a map type and its ordered twin share; the
+/// type's own `len`, `is_empty` and `keys` are named by their path, as the
+/// trait's methods have the same names.
+macro_rules! map_methods {
+    ($map:ident) => {
+        fn by_value(self) -> Vec<K> {
+            let mut seen = Vec::new();
+            for (k, v) in self {
+                let (k, v): (&'static K, &'static usize) = (k, v);
+                assert_eq!(self.get(k), Some(v));
+                seen.push(*k);
+            }
+            seen
+        }
+        fn algebra(&self, _: &Self) -> Option<[Vec<K>; 4]> {
+            None
+        }
+        fn len(&self) -> usize {
+            $map::len(self)
+        }
+        fn is_empty(&self) -> bool {
+            $map::is_empty(self)
+        }
+        fn find(&self, key: &K) -> Option<(&'static K, Option<usize>)> {
+            let kv = self.get_key_value(key);
+            assert_eq!(self.get(key), kv.map(|(_, v)| v));
+            assert_eq!(self.contains_key(key), kv.is_some());
+            if let Some((_, v)) = kv {
+                assert_eq!(&self[key], v);
+            }
+            kv.map(|(k, v)| (k, Some(*v)))
+        }
+        fn keys(&self) -> Vec<K> {
+            let from_iter: Vec<K> = self.iter().map(|(k, _)| *k).collect();
+            assert_eq!(from_iter, $map::keys(self).copied().collect::<Vec<_>>());
+            assert_eq!(
+                self.iter().map(|(_, v)| *v).collect::<Vec<_>>(),
+                self.values().copied().collect::<Vec<_>>()
+            );
+            assert_eq!(self.into_iter().len(), $map::len(self));
+            checked_rev(from_iter, $map::keys(self).rev().copied())
+        }
+    };
+}
+
+/// The methods of `Table` that a set type and its ordered twin share.
+macro_rules! set_methods {
+    ($set:ident) => {
+        fn by_value(self) -> Vec<K> {
+            let mut seen = Vec::new();
+            for k in self {
+                let k: &'static K = k;
+                assert!(self.contains(k));
+                seen.push(*k);
+            }
+            seen
+        }
+        fn algebra(&self, other: &Self) -> Option<[Vec<K>; 4]> {
+            let all = |it: &mut dyn Iterator<Item = &'static K>| it.copied().collect::<Vec<K>>();
+            Some([
+                all(&mut self.union(other)),
+                all(&mut self.intersection(other)),
+                all(&mut self.difference(other)),
+                all(&mut self.symmetric_difference(other)),
+            ])
+        }
+        fn len(&self) -> usize {
+            $set::len(self)
+        }
+        fn is_empty(&self) -> bool {
+            $set::is_empty(self)
+        }
+        fn find(&self, key: &K) -> Option<(&'static K, Option<usize>)> {
+            let k = self.get_key(key);
+            assert_eq!(self.get(key), k);
+            assert_eq!(self.contains(key), k.is_some());
+            k.map(|k| (k, None))
+        }
+        fn keys(&self) -> Vec<K> {
+            let from_iter: Vec<K> = self.iter().copied().collect();
+            assert_eq!(self.into_iter().len(), $set::len(self));
+            checked_rev(from_iter, self.iter().rev().copied())
+        }
+    };
+}
+
 impl<K: Key> Table<K> for MapOf<K> {
     const ORDERED: bool = false;
     const IS_MAP: bool = true;
-    fn build(keys: &[K]) -> Self {
-        Self::build_valued(keys, &|i| i)
-    }
+    map_methods!(Map);
     fn build_valued(keys: &[K], value: &dyn Fn(usize) -> usize) -> Self {
         let l = layout(keys);
         Map {
@@ -138,45 +225,8 @@ impl<K: Key> Table<K> for MapOf<K> {
             entries: entries_in_slots(keys, &l, value),
         }
     }
-    fn by_value(self) -> Vec<K> {
-        let mut seen = Vec::new();
-        for (k, v) in self {
-            let (k, v): (&'static K, &'static usize) = (k, v);
-            assert_eq!(self.get(k), Some(v));
-            seen.push(*k);
-        }
-        seen
-    }
     fn ends(&self) -> Option<Vec<K>> {
         None
-    }
-    fn algebra(&self, _: &Self) -> Option<[Vec<K>; 4]> {
-        None
-    }
-    fn len(&self) -> usize {
-        Map::len(self)
-    }
-    fn is_empty(&self) -> bool {
-        Map::is_empty(self)
-    }
-    fn find(&self, key: &K) -> Option<(&'static K, Option<usize>)> {
-        let kv = self.get_key_value(key);
-        assert_eq!(self.get(key), kv.map(|(_, v)| v));
-        assert_eq!(self.contains_key(key), kv.is_some());
-        if let Some((_, v)) = kv {
-            assert_eq!(&self[key], v);
-        }
-        kv.map(|(k, v)| (k, Some(*v)))
-    }
-    fn keys(&self) -> Vec<K> {
-        let from_iter: Vec<K> = self.iter().map(|(k, _)| *k).collect();
-        assert_eq!(from_iter, Map::keys(self).copied().collect::<Vec<_>>());
-        assert_eq!(
-            self.iter().map(|(_, v)| *v).collect::<Vec<_>>(),
-            self.values().copied().collect::<Vec<_>>()
-        );
-        assert_eq!(self.into_iter().len(), Map::len(self));
-        checked_rev(from_iter, Map::keys(self).rev().copied())
     }
     fn position(&self, _: &K) -> Option<usize> {
         None
@@ -186,9 +236,7 @@ impl<K: Key> Table<K> for MapOf<K> {
 impl<K: Key> Table<K> for OrderedMapOf<K> {
     const ORDERED: bool = true;
     const IS_MAP: bool = true;
-    fn build(keys: &[K]) -> Self {
-        Self::build_valued(keys, &|i| i)
-    }
+    map_methods!(OrderedMap);
     fn build_valued(keys: &[K], value: &dyn Fn(usize) -> usize) -> Self {
         let l = layout(keys);
         OrderedMap {
@@ -202,15 +250,6 @@ impl<K: Key> Table<K> for OrderedMapOf<K> {
                     .collect(),
             ),
         }
-    }
-    fn by_value(self) -> Vec<K> {
-        let mut seen = Vec::new();
-        for (k, v) in self {
-            let (k, v): (&'static K, &'static usize) = (k, v);
-            assert_eq!(self.get(k), Some(v));
-            seen.push(*k);
-        }
-        seen
     }
     fn ends(&self) -> Option<Vec<K>> {
         Some(check_ordered_ends(
@@ -226,37 +265,6 @@ impl<K: Key> Table<K> for OrderedMapOf<K> {
             }
         })
     }
-    fn algebra(&self, _: &Self) -> Option<[Vec<K>; 4]> {
-        None
-    }
-    fn len(&self) -> usize {
-        OrderedMap::len(self)
-    }
-    fn is_empty(&self) -> bool {
-        OrderedMap::is_empty(self)
-    }
-    fn find(&self, key: &K) -> Option<(&'static K, Option<usize>)> {
-        let kv = self.get_key_value(key);
-        assert_eq!(self.get(key), kv.map(|(_, v)| v));
-        assert_eq!(self.contains_key(key), kv.is_some());
-        if let Some((_, v)) = kv {
-            assert_eq!(&self[key], v);
-        }
-        kv.map(|(k, v)| (k, Some(*v)))
-    }
-    fn keys(&self) -> Vec<K> {
-        let from_iter: Vec<K> = self.iter().map(|(k, _)| *k).collect();
-        assert_eq!(
-            from_iter,
-            OrderedMap::keys(self).copied().collect::<Vec<_>>()
-        );
-        assert_eq!(
-            self.iter().map(|(_, v)| *v).collect::<Vec<_>>(),
-            self.values().copied().collect::<Vec<_>>()
-        );
-        assert_eq!(self.into_iter().len(), OrderedMap::len(self));
-        checked_rev(from_iter, OrderedMap::keys(self).rev().copied())
-    }
     fn position(&self, key: &K) -> Option<usize> {
         let i = self.get_index_of(key)?;
         let (k, v) = self.get_index(i).expect("position in range");
@@ -268,9 +276,7 @@ impl<K: Key> Table<K> for OrderedMapOf<K> {
 impl<K: Key> Table<K> for Set<K> {
     const ORDERED: bool = false;
     const IS_MAP: bool = false;
-    fn build(keys: &[K]) -> Self {
-        Self::build_valued(keys, &|i| i)
-    }
+    set_methods!(Set);
     fn build_valued(keys: &[K], _: &dyn Fn(usize) -> usize) -> Self {
         let l = layout(keys);
         Set {
@@ -281,43 +287,8 @@ impl<K: Key> Table<K> for Set<K> {
             },
         }
     }
-    fn by_value(self) -> Vec<K> {
-        let mut seen = Vec::new();
-        for k in self {
-            let k: &'static K = k;
-            assert!(self.contains(k));
-            seen.push(*k);
-        }
-        seen
-    }
     fn ends(&self) -> Option<Vec<K>> {
         None
-    }
-    fn algebra(&self, other: &Self) -> Option<[Vec<K>; 4]> {
-        let all = |it: &mut dyn Iterator<Item = &'static K>| it.copied().collect::<Vec<K>>();
-        Some([
-            all(&mut self.union(other)),
-            all(&mut self.intersection(other)),
-            all(&mut self.difference(other)),
-            all(&mut self.symmetric_difference(other)),
-        ])
-    }
-    fn len(&self) -> usize {
-        Set::len(self)
-    }
-    fn is_empty(&self) -> bool {
-        Set::is_empty(self)
-    }
-    fn find(&self, key: &K) -> Option<(&'static K, Option<usize>)> {
-        let k = self.get_key(key);
-        assert_eq!(self.get(key), k);
-        assert_eq!(self.contains(key), k.is_some());
-        k.map(|k| (k, None))
-    }
-    fn keys(&self) -> Vec<K> {
-        let from_iter: Vec<K> = self.iter().copied().collect();
-        assert_eq!(self.into_iter().len(), Set::len(self));
-        checked_rev(from_iter, self.iter().rev().copied())
     }
     fn position(&self, _: &K) -> Option<usize> {
         None
@@ -327,9 +298,7 @@ impl<K: Key> Table<K> for Set<K> {
 impl<K: Key> Table<K> for OrderedSet<K> {
     const ORDERED: bool = true;
     const IS_MAP: bool = false;
-    fn build(keys: &[K]) -> Self {
-        Self::build_valued(keys, &|i| i)
-    }
+    set_methods!(OrderedSet);
     fn build_valued(keys: &[K], _: &dyn Fn(usize) -> usize) -> Self {
         let l = layout(keys);
         OrderedSet {
@@ -340,15 +309,6 @@ impl<K: Key> Table<K> for OrderedSet<K> {
                 entries: common::leak(keys.iter().map(|&k| (k, ())).collect()),
             },
         }
-    }
-    fn by_value(self) -> Vec<K> {
-        let mut seen = Vec::new();
-        for k in self {
-            let k: &'static K = k;
-            assert!(self.contains(k));
-            seen.push(*k);
-        }
-        seen
     }
     fn ends(&self) -> Option<Vec<K>> {
         let ends = check_ordered_ends(
@@ -362,32 +322,6 @@ impl<K: Key> Table<K> for OrderedSet<K> {
             assert_eq!(&self[i], k);
         }
         Some(ends)
-    }
-    fn algebra(&self, other: &Self) -> Option<[Vec<K>; 4]> {
-        let all = |it: &mut dyn Iterator<Item = &'static K>| it.copied().collect::<Vec<K>>();
-        Some([
-            all(&mut self.union(other)),
-            all(&mut self.intersection(other)),
-            all(&mut self.difference(other)),
-            all(&mut self.symmetric_difference(other)),
-        ])
-    }
-    fn len(&self) -> usize {
-        OrderedSet::len(self)
-    }
-    fn is_empty(&self) -> bool {
-        OrderedSet::is_empty(self)
-    }
-    fn find(&self, key: &K) -> Option<(&'static K, Option<usize>)> {
-        let k = self.get_key(key);
-        assert_eq!(self.get(key), k);
-        assert_eq!(self.contains(key), k.is_some());
-        k.map(|k| (k, None))
-    }
-    fn keys(&self) -> Vec<K> {
-        let from_iter: Vec<K> = self.iter().copied().collect();
-        assert_eq!(self.into_iter().len(), OrderedSet::len(self));
-        checked_rev(from_iter, self.iter().rev().copied())
     }
     fn position(&self, key: &K) -> Option<usize> {
         let i = self.get_index_of(key)?;
